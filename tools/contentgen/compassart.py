@@ -1,7 +1,8 @@
 """The compass's art under the file ids the client's compass names: its face
 (a bronze bezel round the map disc, a turning layer with a red north mark,
 a neutral top layer), the dots and the selection ring of agents, the ping's
-marker and ring, the player's arrow, the flag buttons and flags, and the
+marker and ring, the player's arrow, the flag buttons and flags, the quest
+sign and its effect's ring, the cursors of a flag being placed, and the
 pattern the minimap shows where it has no map. 32-bit TGA images."""
 import math
 
@@ -103,6 +104,35 @@ def flag_colour(cell):
     return ((60, 160, 240), (240, 200, 40), (80, 220, 120), (220, 90, 200))[cell % 4] + (255,)
 
 
+def quest_sign(u, v, second):
+    """A gold star in range (left), an arrowhead on the rim (right)."""
+    gold = (250, 200, 50, 255)
+    if second:
+        return gold if v < 0.3 and abs(u) < (0.3 - v) * 0.6 else CLEAR
+    r, a = math.hypot(u, v), math.atan2(v, u)
+    return gold if r < 0.2 + 0.22 * abs(math.cos(2.5 * a)) else CLEAR
+
+
+def flag_cursor(colour):
+    """A pennant on a pole, the pole's foot at the hot spot's corner."""
+    def paint(w, h):
+        def pixel(x, y):
+            if x < 3 and y < h - 2:
+                return (60, 40, 20, 255)
+            return colour + (255,) if 3 <= x < 3 + (14 - abs(y - 7)) and y < 14 else CLEAR
+        return pixel
+    return paint
+
+
+def refused(w, h):
+    """A red ring crossed."""
+    def pixel(x, y):
+        u, v = (x + 0.5) / w - 0.5, (y + 0.5) / h - 0.5
+        r = math.hypot(u, v)
+        return (220, 40, 40, 255) if 0.36 < r < 0.46 or (r < 0.4 and abs(u + v) < 0.06) else CLEAR
+    return pixel
+
+
 def pattern(w, h):
     return lambda x, y: PATTERN_A if (x // 8 + y // 8) % 2 else PATTERN_B
 
@@ -121,6 +151,13 @@ ART = [
     (256681, 256, 512, sheet(4, 8, button_colour)),
     (256682, 128, 64, sheet(4, 2, flag_colour)),
     (9153, 32, 32, pattern),
+    (111829, 64, 64, halves(quest_sign)),
+    (111831, 64, 64, circle(0.38, 0.48)),
+    (265536, 32, 32, flag_cursor((60, 160, 240))),
+    (265538, 32, 32, flag_cursor((240, 200, 40))),
+    (265540, 32, 32, flag_cursor((80, 220, 120))),
+    (265542, 32, 32, flag_cursor((220, 90, 200))),
+    (89820, 32, 32, refused),
 ]
 
 

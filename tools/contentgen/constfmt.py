@@ -11,7 +11,11 @@ Tables written here:
   'PVPI' the PvP items: 9 words, word 0 the model's file id, 3 the tint, 6 the item flags
   'PVPU' the PvP upgrade unlocks: 10 words, word 0 the model's file id, 4 the item flags
   'MISN' the missions' client records: 64 words, word 2 the loading screen's
-         region, 29 the name's text id, 30 the description's (MISSION_WORDS)
+         region, 29 the name's text id, 30 the description's, 31 the map's
+         file, 32 the mission's own minimap image, 33-36 and 37-40 where the
+         map lies in its world's map in an outpost and otherwise (MISSION_FIELDS)
+  'WMCF' the world maps' chunk images: per world, index the world and the file
+         id of its chunk (0, 0), the others numbered on row by row
 """
 import struct
 
@@ -41,7 +45,8 @@ PVP_ITEM_WORDS, PVP_ITEM_GEOMETRY, PVP_ITEM_TINT, PVP_ITEM_FLAGS = 9, 0, 3, 6
 PVP_UNLOCK_WORDS, PVP_UNLOCK_GEOMETRY, PVP_UNLOCK_FLAGS = 10, 0, 4
 
 MISSION_WORDS = 64
-MISSION_FIELDS = {"region": 2, "name": 29, "description": 30, "map_file": 31}
+MISSION_FIELDS = {"region": 2, "name": 29, "description": 30, "map_file": 31, "map_image": 32,
+                  "outpost_rect": 33, "explorable_rect": 37}
 
 
 def chunk_id(text):
@@ -88,7 +93,8 @@ def mission(**fields):
     """A mission's record: the fields given, the texts not given none, the rest 0."""
     words = [0] * MISSION_WORDS
     for name, value in dict({"name": TEXT_NONE, "description": TEXT_NONE}, **fields).items():
-        words[MISSION_FIELDS[name]] = value
+        values = list(value) if isinstance(value, (tuple, list)) else [value]
+        words[MISSION_FIELDS[name]:MISSION_FIELDS[name] + len(values)] = values
     return words
 
 
@@ -117,12 +123,13 @@ def appearance_chunks(faces, styles, hair, skin):
 
 
 def const_tables(string_files=None, skills=None, pvp_items=None, pvp_unlocks=None, missions=None,
-                 professions=None, chapters=None, appearance=None):
+                 professions=None, chapters=None, appearance=None, world_chunks=None):
     """string_files: {language: [99 file ids]}; skills: {skill: record bytes};
     pvp_items, pvp_unlocks, missions: {index: words}; professions: {profession:
     [name, description, abbreviation text ids]}; chapters: {chapter: [name, short
-    name, title text ids]}; appearance: the arguments of appearance_chunks.
-    Tables not given are left out."""
+    name, title text ids]}; appearance: the arguments of appearance_chunks;
+    world_chunks: {world: file id of its chunk (0, 0)}. Tables not given are
+    left out."""
     chunks = []
     if appearance is not None:
         chunks += appearance_chunks(*appearance)
@@ -142,4 +149,6 @@ def const_tables(string_files=None, skills=None, pvp_items=None, pvp_unlocks=Non
         chunks.append((chunk_id("PROF"), rows(sorted(professions.items()))))
     if chapters is not None:
         chunks.append((chunk_id("CHAP"), rows(sorted(chapters.items()))))
+    if world_chunks is not None:
+        chunks.append((chunk_id("WMCF"), rows(sorted((world, [first]) for world, first in world_chunks.items()))))
     return container(chunks, CONTAINER_TYPE)

@@ -3,6 +3,8 @@ files. The texts are texttable.py's rows; every other id is the empty string,
 which the client logs when it asks for one.
 """
 import constfmt
+import minimapart
+import skillart
 import stringfmt
 import texttable
 
@@ -46,9 +48,13 @@ APPEARANCE = (
 def archive_files():
     """{file id: {stream: bytes}}: the constant tables and the English string files."""
     ids = [FIRST_STRING_FILE_ID + n for n in range(constfmt.STRING_FILES_PER_LANGUAGE)]
-    missions = {MISSION_DEFAULT: constfmt.mission(name=MISSION_DEFAULT_NAME, map_file=MISSION_DEFAULT_MAP_FILE_ID)}
-    tables = constfmt.const_tables({ENGLISH: ids}, missions=missions, professions=texttable.PROFESSIONS,
-                                   chapters=texttable.CHAPTERS, appearance=APPEARANCE)
+    missions = {MISSION_DEFAULT: constfmt.mission(name=MISSION_DEFAULT_NAME, map_file=MISSION_DEFAULT_MAP_FILE_ID,
+                                                  outpost_rect=minimapart.MAP_RECT,
+                                                  explorable_rect=minimapart.MAP_RECT)}
+    tables = constfmt.const_tables({ENGLISH: ids}, skills=skillart.records(), missions=missions,
+                                   professions=texttable.PROFESSIONS, chapters=texttable.CHAPTERS,
+                                   appearance=APPEARANCE,
+                                   world_chunks={minimapart.WORLD: minimapart.FIRST_CHUNK_FILE_ID})
     files = {CONST_TABLES_FILE_ID: {0: tables}}
     texts = table()
     for n, file_id in enumerate(ids):

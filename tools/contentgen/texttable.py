@@ -397,6 +397,36 @@ ROWS = [
     (47339, "Latency %num1% ms"),
     (47357, "%num1% frames per second"),
 
+    # The map's name label's subtitles by the map's kind, and the cinematic
+    # overlay: its skip button, the count of players who asked to skip, its title.
+    (819, "Outpost"),
+    (818, "Town"),
+    (820, "Arena"),
+    (755, "Skip"),
+    (756, "%num1% of %num2% want to skip"),
+    (47340, "A Cinematic"),
+    (47341, "The story goes on"),
+
+    # The start menu: its button and its items' labels.
+    (842, "Menu"),
+    (843, "All Bags"),
+    (844, "Attributes"),
+    (35893, "Skills"),
+    (846, "Log Out"),
+    (847, "Friends"),
+    (848, "Guild"),
+    (69098, "Help"),
+    (849, "Inventory"),
+    (850, "World Map"),
+    (851, "Mission Map"),
+    (852, "Observe"),
+    (853, "Leave Observation"),
+    (854, "Options"),
+    (855, "Party"),
+    (47732, "Party Search"),
+    (856, "Quest Log"),
+    (1151, "Score Chart"),
+
     # The constant tables' texts: the professions' and chapters' names.
     (96000, "No profession"), (96001, "None"), (96002, "-"),
     (96003, "Swordfighter"), (96004, "Fights up close with sword and shield."), (96005, "Sw"),
@@ -453,6 +483,23 @@ ROWS += [(27, "Back"), (28, "Next"), (348, "Create a character"), (359, "Name"),
 # The game view's windows: the announcement dialog's title, the bulleted
 # texts' queue.
 ROWS += [(823, "Announcement"), (733, "Notes")]
+# The item split dialog's OK button and prompt, for a stack moved to a slot.
+ROWS += [(32942, "Move"), (32945, "How many?")]
+
+# The chat window: its title, the state button, the tabs (the third while
+# observing), the filters, the hints; a line said (the sender as anchor 1,
+# then the players' text, shown as typed), a party line, an observed hero's,
+# a sender with a guild tag, the time stamp (colour, time), the match's mark,
+# the templates' names, and the notice of a line too long.
+ROWS += [(845, "Chat"), (722, "All"), (723, "Guild"), (724, "Team"), (725, "Team"), (726, "Trade"),
+         (16194, "Alliance"), (727, "Whisper"), (718, "All"), (717, "Guild"), (719, "Team"), (720, "Team"),
+         (721, "Trade"), (27504, "Alliance"), (716, "Notices"), (730, "Name"),
+         (728, "Press Enter to chat"), (729, "Message"),
+         (1643, "<a=1>%str1%</a>: <quote>%str2%"), (1644, "<a=1>%str1%</a> (observed): <quote>%str2%"),
+         (36304, "<a=1>%str1%</a> (party): <quote>%str2%"), (2067, "%str1% [%str2%]"),
+         (100270, "<c=%str1%>[%str2%]</c>"), (57736, "[Match] "),
+         (75648, "Skill template: "), (75647, "Equipment template: "),
+         (63457, "The line cannot take more.")]
 
 # The game view's performance overlay (frame rates and the message rate) and
 # the server's load after it; a character's line in the log (name, message).
@@ -484,3 +531,25 @@ ROWS += [(40825, "The login service could not be reached."), (41252, "The login 
 # description, abbreviation) and a chapter's (name, short name, title).
 PROFESSIONS = {p: [96000 + 3 * p, 96001 + 3 * p, 96002 + 3 * p] for p in range(11)}
 CHAPTERS = {c: [96040 + 3 * c, 96041 + 3 * c, 96042 + 3 * c] for c in range(6)}
+
+# The skills of the stand-in's bar: a skill's (name, description).
+SKILLS = {s: (97000 + 2 * s, 97001 + 2 * s) for s in range(1, 9)}
+ROWS += [(text_id, text) for s, texts in SKILLS.items() for text_id, text in zip(texts, [
+    ("Ember Strike", "Strike the target with a burst of flame."),
+    ("Stone Ward", "Raise a ward of stone before you."),
+    ("Quick Step", "Move faster for a short while."),
+    ("Mending Word", "Speak a word that heals an ally."),
+    ("Frost Lance", "Hurl a lance of ice at the target."),
+    ("Rally Cry", "Call your allies to fight on."),
+    ("Shadow Veil", "Wrap yourself in shadow."),
+    ("Iron Will", "Stand firm against harm."),
+][s - 1])]
+# The compass's flag buttons' tips.
+ROWS += [(51741, "Drag the flag to move it; double-click it to take it back."),
+         (50495, "Flag of your heroes and henchmen: drag it onto the compass or the world."),
+         (51766, "Flag of your party: drag it onto the compass or the world."),
+         (50496, "Flag of %str1%: drag it onto the compass or the world.")]
+
+# The in-game windows' texts, each window's in a module of windowtexts/.
+import windowtexts  # noqa: E402
+ROWS += windowtexts.rows()

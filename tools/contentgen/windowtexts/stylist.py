@@ -1,0 +1,11 @@
+"""The stylist window's texts."""
+
+ROWS = [
+    (34, "Random"),
+    (84433, "Stylist"),
+    (84439, "Change sex"),
+    (87541, "This change uses one stylist visit."),
+    (87542, "This change uses one visit of the sex-change stylist."),
+    (87543, "Use a stylist visit for the new look?"),
+    (87544, "Use a sex-change stylist visit for the new look?"),
+]
