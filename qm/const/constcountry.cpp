@@ -16,7 +16,7 @@ bool IsCodeLetter(uint32_t c) {
     return c >= 'A' && c <= 'Z';
 }
 
-[[maybe_unused]] const bool s_defaults = (IConstCountryReset(), true);
+[[maybe_unused]] const bool s_countryDefaults = (IConstCountryReset(), true);
 
 }  // namespace
 

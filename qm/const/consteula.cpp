@@ -23,7 +23,7 @@ void SetRow(unsigned territory, const unsigned fileIds[]) {
     }
 }
 
-[[maybe_unused]] const bool s_defaults = (IConstEulaReset(), true);
+[[maybe_unused]] const bool s_eulaDefaults = (IConstEulaReset(), true);
 
 }  // namespace
 

@@ -110,3 +110,5 @@ bool IConstTeamColorsLoad(const uint8_t* data, unsigned bytes);
 void IConstTeamColorsReset();
 bool IConstGuildEmblemsLoad(const uint8_t* data, unsigned bytes);
 void IConstGuildEmblemsReset();
+bool IConstWorldMapLoad(const uint8_t* data, unsigned bytes);
+void IConstWorldMapReset();

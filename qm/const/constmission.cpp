@@ -16,7 +16,7 @@ void SetDefault(ConstMissionClientData* record) {
 }
 
 // Filled before the first lookup whether or not a file is ever loaded.
-[[maybe_unused]] const bool s_defaults = (IConstMissionsReset(), true);
+[[maybe_unused]] const bool s_missionDefaults = (IConstMissionsReset(), true);
 
 }  // namespace
 

@@ -19,6 +19,11 @@ enum : unsigned {
     CONST_MISSION_WORD_NAME = 29,           // text id
     CONST_MISSION_WORD_DESCRIPTION = 30,    // text id
     CONST_MISSION_WORD_MAP_FILE = 31,       // archive file id of the map; 0 none (the default map)
+    CONST_MISSION_WORD_MAP_IMAGE = 32,      // archive file id of the mission's own minimap image; 0 none
+    // Four words each (x0, y0, x1, y1): where the map lies in its world's
+    // map, in world-map texels, in an outpost and otherwise; x0 == x1 none.
+    CONST_MISSION_WORD_OUTPOST_RECT = 33,
+    CONST_MISSION_WORD_EXPLORABLE_RECT = 37,
 };
 // Bits of the flags word.
 const uint32_t CONST_MISSION_FLAG_NO_RETURN = 0x400;  // a character's summary does not remember it

@@ -1,6 +1,7 @@
 // The skills' records from their chunk of the constant tables' file.
 #include "qm/const/constskill.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "base/os/win32/core/ederror.h"
@@ -30,7 +31,7 @@ void SetDefault(ConstSkill* s, SkillId id) {
     s->fullTextId = CONST_TEXT_NONE;
 }
 
-[[maybe_unused]] const bool s_defaults = (IConstSkillsReset(), true);
+[[maybe_unused]] const bool s_skillDefaults = (IConstSkillsReset(), true);
 
 // The fields of a record, each read at its offset.
 void Read(const uint8_t* row, size_t offset, uint8_t* out) {
@@ -136,4 +137,9 @@ bool IConstSkillsLoad(const uint8_t* data, unsigned bytes) {
 void IConstSkillsReset() {
     for (SkillId id = 0; id < SKILLS; ++id)
         SetDefault(&s_skills[id], id);
+}
+
+uint32_t ConstSkillScale(unsigned rank, uint32_t value0, uint32_t value15) {
+    const double value = (double)value0 + std::round(((double)value15 - (double)value0) * rank / 15);
+    return value > 0 ? (uint32_t)value : 0;
 }

@@ -77,3 +77,7 @@ static_assert(offsetof(ConstSkill, conciseTextId) == 152);
 
 // The record of a skill below SKILLS (asserted).
 const ConstSkill& ConstSkillGetData(SkillId skill);
+
+// A scaled value at a rank: value0 at rank 0 to value15 at rank 15, rounded
+// to the nearest whole number, not below 0.
+uint32_t ConstSkillScale(unsigned rank, uint32_t value0, uint32_t value15);

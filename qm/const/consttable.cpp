@@ -62,6 +62,7 @@ bool ConstTablesLoadData(const void* data, unsigned bytes) {
         {CONST_CHUNK_TEAM_COLORS, IConstTeamColorsLoad}, {CONST_CHUNK_GUILD_EMBLEMS, IConstGuildEmblemsLoad},
         {CONST_CHUNK_APPEARANCE_STYLES, IConstAppearanceStylesLoad},
         {CONST_CHUNK_APPEARANCE_COLORS, IConstAppearanceColorsLoad},
+        {CONST_CHUNK_WORLD_MAP, IConstWorldMapLoad},
     };
     for (const Table& table : tables) {
         CChunk chunk(riff, table.chunk);
@@ -108,4 +109,5 @@ void ConstTablesReset() {
     IConstTeamColorsReset();
     IConstGuildEmblemsReset();
     IConstAppearanceReset();
+    IConstWorldMapReset();
 }

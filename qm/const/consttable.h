@@ -37,6 +37,7 @@ const uint32_t CONST_CHUNK_TEAM_COLORS = ConstChunkId("TCOL");  // the team colo
 const uint32_t CONST_CHUNK_GUILD_EMBLEMS = ConstChunkId("EMBL");  // the guild emblems' art
 const uint32_t CONST_CHUNK_APPEARANCE_STYLES = ConstChunkId("APFS");  // new characters' faces and hair styles
 const uint32_t CONST_CHUNK_APPEARANCE_COLORS = ConstChunkId("APCO");  // their hair and skin colours
+const uint32_t CONST_CHUNK_WORLD_MAP = ConstChunkId("WMCF");  // the world maps' chunk images
 
 // From the default archive's file, once it is open; false (logged) when the
 // file is missing or not a container.

@@ -135,7 +135,8 @@ FrameId Add(FrameId queue, const UiPlacementItem& item) {
         FrameSetUserData(window, NextTurn());
     if (s_active && FrameGetParent(s_active) == queue)
         FrameSendMsg(s_active, UI_QUEUED_MSG_WAITING, nullptr, nullptr);
-    if (!s_active)
+    // A window that left the queue while it was made (nothing to show) takes no turn.
+    if (!s_active && IsQueued(window))
         Activate(window, queue);
     return window;
 }

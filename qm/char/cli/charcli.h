@@ -44,6 +44,11 @@ struct CharCliPlayerRecord {
 const CharCliPlayerRecord& CharCliPlayerGetRecord(uint32_t playerId);
 uint32_t CharCliPlayerGetValue48(uint32_t playerId);
 void CharCliPlayerSetRecord(uint32_t playerId, const CharCliPlayerRecord& record);
+// The project's own message 0x1db: a player's name and party size (the
+// record's second word). False, with a log line, for player 0 or a name that
+// is empty or does not end within CHAR_NAME_CHARS.
+bool CharCliPlayerSetNameAndSize(uint32_t player, const wchar_t name[], uint32_t partySize);
+void CharCliPlayerChannelRegister();
 
 // Map markers: points on the map the server names by id.
 struct CharCliMarker {
@@ -97,6 +102,29 @@ bool CharCliAnnounce(const wchar_t codedText[]);
 const unsigned UI_MSG_SCREEN_EFFECT = 0x10000034;
 const unsigned CHAR_SCREEN_EFFECTS = 4;
 bool CharCliScreenEffect(uint32_t kind, float strength);
+
+// An agent's line of speech, broadcast as UI_MSG_SPEECH {agent, coded text,
+// 0, 0} for the bubble over it; and the mission clock's row, broadcast as
+// UI_MSG_MISSION_CLOCK {boxed, no clock, coded text}. An agent id of 0 or
+// 0x1000000 and above, or text that is not coded text, is refused with a log
+// line.
+const unsigned UI_MSG_SPEECH = 0x10000017;
+const unsigned UI_MSG_MISSION_CLOCK = 0x10000092;
+bool CharCliSpeech(uint32_t agent, const wchar_t codedText[]);
+bool CharCliMissionClock(uint32_t boxed, uint32_t noClock, const wchar_t codedText[]);
+
+// The character's experience and level, with the experience at which its
+// level starts and the next begins (0xFFFFFFFF: no further level), as the
+// server last told them; each change is broadcast as UI_MSG_STAT_CHANGED
+// with the statistic as its value (0 the experience, 9 the level). False
+// before the server told them.
+const unsigned UI_MSG_STAT_CHANGED = 0x10000066;
+const unsigned CHAR_STAT_EXPERIENCE = 0, CHAR_STAT_LEVEL = 9;
+struct CharCliExperience {
+    uint32_t experience, level, levelStart, levelEnd;
+};
+void CharCliSetExperience(const CharCliExperience& experience);
+bool CharCliGetExperience(CharCliExperience* out);
 
 // Character creation's session on the game connection: what the server says
 // of the character being made is raised to the creation screens. The

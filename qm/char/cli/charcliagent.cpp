@@ -2,6 +2,7 @@
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/log.h"
 #include "base/rtl/str.h"
+#include "engine/frame/frame.h"
 #include "engine/text/text.h"
 #include "qm/char/cli/charcliint.h"
 #include "qm/mission/cli/missioncli.h"
@@ -65,6 +66,8 @@ bool CharCliAgentSetName(AgentId agent, const wchar_t codedName[]) {
     TArray<wchar_t>& name = Find(agent)->name;
     name.Clear();
     name.Append(codedName, StrLen(codedName) + 1);
+    uint32_t named[1] = {agent};
+    FrameBroadcast(UI_MSG_AGENT_NAME_CHANGED, named, sizeof(named));
     return true;
 }
 

@@ -79,6 +79,8 @@ void CharCliAgentClearAll();
 // The agent's display name as coded text: its own name, else its player's
 // name, else the "unknown" text. Scratch text (engine/text).
 const wchar_t* CharCliAgentGetName(AgentId agent);
+// Raised when an agent is named or renamed: {agent}.
+const unsigned UI_MSG_AGENT_NAME_CHANGED = 0x1000001e;
 // Null when the server gave no appearance.
 const CharCliAppearanceSummary* CharCliAgentGetAppearance(AgentId agent);
 // 0 for a slot at or past CHAR_EQUIP_SLOTS and for an agent the client does not hold.

@@ -138,3 +138,14 @@ bool CharCliMinimapStrokeArrived(uint32_t owner, uint32_t stroke, uint32_t knotC
     FrameBroadcast(UI_MSG_MINIMAP_STROKE, &note, 0);
     return true;
 }
+
+bool CharCliQuestLocated(int32_t challenge, float x, float y) {
+    const bool none = x == INFINITY && y == INFINITY;
+    if (!none && !(std::isfinite(x) && std::isfinite(y))) {
+        LogPrintf(LOG_ERROR, "CharCli: the location of quest %d is no point; dropped", challenge);
+        return false;
+    }
+    CharCliQuestLocation location = {challenge, x, y};
+    FrameBroadcast(UI_MSG_QUEST_LOCATION, &location, sizeof location);
+    return true;
+}

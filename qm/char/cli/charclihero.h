@@ -67,6 +67,15 @@ struct CharCliMinimapPing {
     uint32_t colour;
 };
 // The knots as the wire packs them: y << 16 | x, 16 bits each, signed.
+// A challenge's (quest's) location as the services tell it, raised to the UI
+// as UI_MSG_QUEST_LOCATION {challenge, x, y}; (+inf, +inf) withdraws it, any
+// other point that is not finite is refused with a log line.
+const unsigned UI_MSG_QUEST_LOCATION = 0x10000149;
+struct CharCliQuestLocation {
+    int32_t challenge;
+    float x, y;
+};
+bool CharCliQuestLocated(int32_t challenge, float x, float y);
 bool CharCliMinimapStrokeArrived(uint32_t owner, uint32_t stroke, uint32_t knotCount, const uint32_t packed[]);
 
 // The explored area of the world map: one bit per 32 x 32 tiles in rows of

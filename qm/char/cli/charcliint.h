@@ -6,8 +6,10 @@
 
 #include "base/rtl/array.h"
 #include "qm/char/cli/charcli.h"
+#include "qm/char/cli/charclibuffint.h"
 #include "qm/char/cli/charcliagent.h"
 #include "qm/char/cli/charclihero.h"
+#include "qm/char/cli/charcliskill.h"
 #include "qm/char/cli/charcliview.h"
 #include "qm/char/cli/charcliworld.h"
 
@@ -49,6 +51,19 @@ struct CharCliBulletItem {
     wchar_t text[CHAR_BULLET_TEXT_CHARS];
 };
 
+// An agent's skill bar: per hot key the skill, its copy, the adrenaline and
+// the recharge's end (TimeGetMs; 0 none, CHAR_SKILL_RECHARGE_ENDLESS endless).
+struct CharCliSkillBar {
+    AgentId agent;
+    SkillId skills[CHAR_SKILL_HOTKEYS];
+    uint32_t copies[CHAR_SKILL_HOTKEYS];
+    uint32_t adrenaline[CHAR_SKILL_HOTKEYS];
+    uint32_t rechargeEnd[CHAR_SKILL_HOTKEYS];
+    uint32_t toggledOff;  // a bit per hot key
+    uint32_t pending;     // a bit per hot key
+    unsigned activeHotKey;
+};
+
 struct CharCliContext {
     CharCliContext() = default;
     ~CharCliContext();
@@ -76,6 +91,9 @@ struct CharCliContext {
     TArray<CharCliEventRecord*> eventRecords;  // by agent id; null where no event named the agent
     CharCliControlled controlled = {};
     TArray<CharCliBulletItem> bullets;
+    TArray<CharCliSkillBar> skillBars;
+    CharCliBuffs buffs;
+    CharCliStats stats;
 };
 
 CharCliContext* ICharCliContext();

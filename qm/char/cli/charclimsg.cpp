@@ -4,15 +4,25 @@
 #include "qm/char/cli/charclimsg.h"
 
 #include <bit>
+#include <cmath>
 #include <iterator>
 
 #include "base/rtl/log.h"
 #include "net/msg/msgconn.h"
+#include "qm/cinematic/cli/cinematiccli.h"
+#include "qm/char/cli/charcliacq.h"
+#include "qm/char/cli/charclibuild.h"
+#include "qm/char/cli/charclihero.h"
+#include "qm/char/cli/charclibuff.h"
 #include "qm/char/cli/charcliint.h"
+#include "qm/char/cli/charcliparty.h"
+#include "qm/char/cli/charcliquest.h"
+#include "qm/char/cli/charclititle.h"
 #include "qm/char/cli/charcliview.h"
 #include "qm/item/cli/itemcli.h"
 #include "qm/mission/cli/missioncli.h"
 #include "qm/net/cli/netcli.h"
+#include "qm/party/cli/partycli.h"
 
 namespace {
 
@@ -61,6 +71,8 @@ int OnEmblem(const void* msg, uintptr_t) {
 
 int OnProfessions(const void* msg, uintptr_t) {
     const CWords m(msg);
+    if (!CharCliBuildSetProfessions(m.U(0), m.U(1), m.U(2)))
+        return 1;
     if (const CharCliViewHooks* hooks = Hooks())
         hooks->professions(m.U(0), m.U(1), m.U(2));
     return 1;
@@ -225,6 +237,23 @@ int OnAnnouncement(const void* msg, uintptr_t) {
     return 1;
 }
 
+int OnSpeech(const void* msg, uintptr_t) {
+    CharCliSpeech(CWords(msg).U(0), (const wchar_t*)((const uint32_t*)msg + 2));
+    return 1;
+}
+
+int OnMissionClock(const void* msg, uintptr_t) {
+    const CWords m(msg);
+    CharCliMissionClock(m.U(0), m.U(1), (const wchar_t*)((const uint32_t*)msg + 3));
+    return 1;
+}
+
+int OnExperience(const void* msg, uintptr_t) {
+    const CWords m(msg);
+    CharCliSetExperience({m.U(0), m.U(1), m.U(2), m.U(3)});
+    return 1;
+}
+
 int OnBulletText(const void* msg, uintptr_t) {
     const CWords m(msg);
     CharCliBulletTextAdd(m.U(0), (const wchar_t*)((const uint32_t*)msg + 2));
@@ -284,8 +313,76 @@ int OnMinimapStroke(const void* msg, uintptr_t) {
     return 1;
 }
 
+int OnOwnParty(const void* msg, uintptr_t) {
+    PartyCliOnOwnParty((const uint32_t*)msg + 1);
+    return 1;
+}
+
+int OnHeroes(const void* msg, uintptr_t) {
+    const CWords m(msg);
+    const unsigned count = m.U(0);
+    if (count > CHAR_SENT_HEROES_MAX) {
+        LogPrintf(LOG_ERROR, "CharCli: a list of %u heroes dropped", count);
+        return 1;
+    }
+    CharCliHero heroes[CHAR_SENT_HEROES_MAX];
+    for (unsigned i = 0; i < count; ++i)
+        heroes[i] = {m.U(1 + 2 * i), m.U(2 + 2 * i), {0, 0}, INFINITY, INFINITY, 0};
+    CharCliHeroSetAll(count, heroes);
+    return 1;
+}
+
+int OnQuestLocation(const void* msg, uintptr_t) {
+    const CWords m(msg);
+    CharCliQuestLocated((int32_t)m.U(0), m.F(1), m.F(2));
+    return 1;
+}
+
 int OnBulletClear(const void*, uintptr_t) {
     CharCliBulletTextClear();
+    return 1;
+}
+
+int OnCinematicBegin(const void* msg, uintptr_t) {
+    CinematicCliBegin(CWords(msg).U(0));
+    return 1;
+}
+
+int OnCinematicEnd(const void*, uintptr_t) {
+    CinematicCliEnd();
+    return 1;
+}
+
+int OnCinematicSkipCount(const void* msg, uintptr_t) {
+    const CWords m(msg);
+    CinematicCliSkipCount(m.U(0), m.U(1));
+    return 1;
+}
+
+int OnSkillBar(const void* msg, uintptr_t) {
+    const CWords m(msg);
+    SkillId skills[CHAR_SKILL_HOTKEYS];
+    for (unsigned i = 0; i < CHAR_SKILL_HOTKEYS; ++i)
+        skills[i] = m.U(1 + i);
+    CharCliSkillBarSetAll(m.U(0), skills);
+    return 1;
+}
+
+int OnSkillRecharge(const void* msg, uintptr_t) {
+    const CWords m(msg);
+    CharCliSkillBarOnRecharge(m.U(0), m.U(1), m.U(2), m.U(3));
+    return 1;
+}
+
+int OnSkillAdrenaline(const void* msg, uintptr_t) {
+    const CWords m(msg);
+    CharCliSkillBarOnAdrenaline(m.U(0), m.U(1), m.U(2));
+    return 1;
+}
+
+int OnSkillActive(const void* msg, uintptr_t) {
+    const CWords m(msg);
+    CharCliSkillBarOnActive(m.U(0), m.U(1));
     return 1;
 }
 
@@ -338,8 +435,24 @@ const uint32_t s1E0[] = {CHAR_S_ANNOUNCEMENT, TEXT};
 const uint32_t s1E1[] = {CHAR_S_BULLET_TEXT, V, TEXT};
 const uint32_t s1E2[] = {CHAR_S_BULLET_CLEAR};
 const uint32_t s1E8[] = {CHAR_S_SCREEN_EFFECT, V, V};
+const uint32_t sA6[] = {CHAR_S_SPEECH, V, TEXT};
+const uint32_t s1F6[] = {CHAR_S_MISSION_CLOCK, V, V, TEXT};
+const uint32_t s1F7[] = {CHAR_S_EXPERIENCE, V, V, V, V};
+const uint32_t s1D0[] = {CHAR_S_SKILL_BAR, V, V, V, V, V, V, V, V, V};
+static_assert(std::size(s1D0) == 2 + CHAR_SKILL_HOTKEYS);
+const uint32_t s1D1[] = {CHAR_S_SKILL_RECHARGE, V, V, V, V};
+const uint32_t s1D2[] = {CHAR_S_SKILL_ADRENALINE, V, V, V};
+const uint32_t s1D3[] = {CHAR_S_SKILL_ACTIVE, V, V};
 const uint32_t s1E4[] = {CHAR_S_MINIMAP_STROKE, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V};
 static_assert(std::size(s1E4) == 4 + CHAR_DRAW_KNOTS_MAX);
+const uint32_t s1F0[] = {CINEMATIC_S_BEGIN, V};
+const uint32_t s1F1[] = {CINEMATIC_S_END};
+const uint32_t s1F2[] = {CINEMATIC_S_SKIP_COUNT, V, V};
+const uint32_t s1D8[] = {CHAR_S_OWN_PARTY, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V};
+static_assert(std::size(s1D8) == 1 + PARTY_SENT_FIELDS);
+const uint32_t s1D9[] = {CHAR_S_HEROES, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V};
+static_assert(std::size(s1D9) == 2 + 2 * CHAR_SENT_HEROES_MAX);
+const uint32_t s1DA[] = {CHAR_S_QUEST_LOCATION, V, V, V};
 
 const uint32_t c43[] = {CHAR_C_MOVE_TO_POINT, V, V, V, V};
 const uint32_t c44[] = {CHAR_C_MOVE_TO_GROUND_POINT, V, V, V, V};
@@ -353,8 +466,25 @@ const uint32_t c1E[] = {CHAR_C_HERO_MOVE_TO_POINT, V, V, V, V, V};
 const uint32_t c1F[] = {CHAR_C_HEROES_MOVE_TO_POINT, V, V, V, V};
 const uint32_t c31[] = {CHAR_C_DRAW_MINIMAP, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V};
 static_assert(std::size(c31) == 3 + CHAR_DRAW_KNOTS_MAX);
+const uint32_t c1F0[] = {CINEMATIC_C_SKIP};
+
+const uint32_t c28[] = {CHAR_C_CALL_TARGET, V, V};
+const uint32_t c2C[] = {CHAR_C_WORLD_ACTION_0, V, V};
+const uint32_t c39[] = {CHAR_C_WORLD_ACTION_1, V};
+const uint32_t c3F[] = {CHAR_C_WORLD_ACTION_2, V, V};
+const uint32_t c45[] = {CHAR_C_WORLD_ACTION_3, V, V};
+const uint32_t c57[] = {CHAR_C_WORLD_ACTION_5, V, V};
 
 const uint32_t c66[] = {CHAR_C_CREATE_OPTION, V, V};
+const uint32_t c36[] = {CHAR_C_EQUIP_ITEM, V};
+const uint32_t c37[] = {CHAR_C_EQUIP_ITEM_HERO, V, V};
+const uint32_t c55[] = {CHAR_C_UNEQUIP_ITEM, V, V, V};
+const uint32_t c56[] = {CHAR_C_UNEQUIP_ITEM_HERO, V, V, V, V};
+const uint32_t c2D[] = {CHAR_C_SKILL_USE_INSTANT, V, V, V, V};
+const uint32_t c4C[] = {CHAR_C_SKILL_USE, V, V, V, V};
+const uint32_t c62[] = {CHAR_C_SKILL_BAR_SET, V, V, V, V};
+const uint32_t c64[] = {CHAR_C_SKILL_BAR_SWAP, V, V, V, V, V};
+const uint32_t c65[] = {CHAR_C_SKILL_BAR_MOVE, V, V, V, V};
 const uint32_t cItemSlotColor[] = {ITEM_C_SLOT_COLOR, V, V};
 // The name's words, then the 8-byte value's two.
 const uint32_t cMissionCreate[] = {MISSION_C_CREATE_CHARACTER, V, V, V, V, V, V, V, V, V, V, V, V};
@@ -365,7 +495,10 @@ const MsgSendDef s_sends[] = {
     CHAR_SEND(c43), CHAR_SEND(c44), CHAR_SEND(c46),           CHAR_SEND(c4D),
     CHAR_SEND(c4E), CHAR_SEND(c66), CHAR_SEND(cItemSlotColor), CHAR_SEND(cMissionCreate),
     CHAR_SEND(c48), CHAR_SEND(c4A),
-    CHAR_SEND(c1E), CHAR_SEND(c1F), CHAR_SEND(c31),
+    CHAR_SEND(c1E), CHAR_SEND(c1F), CHAR_SEND(c31), CHAR_SEND(c1F0),
+    CHAR_SEND(c28), CHAR_SEND(c2C), CHAR_SEND(c39), CHAR_SEND(c3F), CHAR_SEND(c45), CHAR_SEND(c57),
+    CHAR_SEND(c36), CHAR_SEND(c37), CHAR_SEND(c55), CHAR_SEND(c56),
+    CHAR_SEND(c2D), CHAR_SEND(c4C), CHAR_SEND(c62), CHAR_SEND(c64), CHAR_SEND(c65),
 };
 #undef CHAR_SEND
 
@@ -384,10 +517,35 @@ const MsgRecvDef s_recvs[] = {
     CHAR_RECV(s1CA, OnCreated),     CHAR_RECV(s1CB, OnCreateFailed), CHAR_RECV(s1CC, OnCreateItem),
     CHAR_RECV(s1C6, OnAgentName),   CHAR_RECV(s1E8, OnScreenEffect),
     CHAR_RECV(s1E4, OnMinimapStroke), CHAR_RECV(s1C7, OnMapTransfer),
+    CHAR_RECV(sA6, OnSpeech),       CHAR_RECV(s1F6, OnMissionClock), CHAR_RECV(s1F7, OnExperience),
+    CHAR_RECV(s1F0, OnCinematicBegin), CHAR_RECV(s1F1, OnCinematicEnd), CHAR_RECV(s1F2, OnCinematicSkipCount),
+    CHAR_RECV(s1D8, OnOwnParty),
+    CHAR_RECV(s1D0, OnSkillBar), CHAR_RECV(s1D1, OnSkillRecharge), CHAR_RECV(s1D2, OnSkillAdrenaline),
+    CHAR_RECV(s1D3, OnSkillActive), CHAR_RECV(s1D9, OnHeroes),      CHAR_RECV(s1DA, OnQuestLocation),
 };
 #undef CHAR_RECV
 
 }  // namespace
+
+void CharCliRequestEquipItem(uint32_t item) {
+    const uint32_t words[] = {CHAR_C_EQUIP_ITEM, item};
+    ICharCliSend(words, (unsigned)std::size(words));
+}
+
+void CharCliRequestEquipItemHero(uint32_t agent, uint32_t item) {
+    const uint32_t words[] = {CHAR_C_EQUIP_ITEM_HERO, agent, item};
+    ICharCliSend(words, (unsigned)std::size(words));
+}
+
+void CharCliRequestUnequipItem(unsigned equipSlot, uint32_t bagId, unsigned slot) {
+    const uint32_t words[] = {CHAR_C_UNEQUIP_ITEM, equipSlot, bagId, slot};
+    ICharCliSend(words, (unsigned)std::size(words));
+}
+
+void CharCliRequestUnequipItemHero(uint32_t agent, unsigned equipSlot, uint32_t bagId, unsigned slot) {
+    const uint32_t words[] = {CHAR_C_UNEQUIP_ITEM_HERO, agent, equipSlot, bagId, slot};
+    ICharCliSend(words, (unsigned)std::size(words));
+}
 
 void CharCliRequestCreateOption(unsigned campaign, unsigned profession) {
     const uint32_t words[] = {CHAR_C_CREATE_OPTION, campaign, profession};
@@ -407,6 +565,18 @@ const MsgSendDef* CharCliChannelGetSendDefs(unsigned* count) {
 void CharCliChannelRegister() {
     MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_sends, (unsigned)std::size(s_sends), s_recvs,
                        (unsigned)std::size(s_recvs));
+    // The other tables of the game connection: items, players, quests, the party, buffs,
+    // owned skills, attributes, titles, the stylist's look and the skills offered.
+    ItemCliChannelRegister();
+    CharCliPlayerChannelRegister();
+    CharCliQuestChannelRegister();
+    CharCliPartyChannelRegister();
+    CharCliBuffChannelRegister();
+    CharCliOwnedChannelRegister();
+    CharCliAttribChannelRegister();
+    CharCliTitleChannelRegister();
+    CharCliStyleChannelRegister();
+    CharCliAcqChannelRegister();
 }
 
 void ICharCliSend(const uint32_t words[], unsigned count) {

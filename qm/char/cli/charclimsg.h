@@ -38,6 +38,7 @@ enum : uint32_t {
     CHAR_S_HEALTH = 0xa3,         // kind, agent, source, row, fraction (f32), value, flags
     CHAR_S_HEALTH_ALT = 0xa4,     // the same
     CHAR_S_RELEASE_AT = 0xa5,     // agent, x (f32), y (f32), plane, seconds (f32), effect, key
+    CHAR_S_SPEECH = 0xa6,         // agent, coded text (256 characters)
     CHAR_S_PROFESSIONS_ALT = 0xa7,  // as 0x59
     CHAR_S_AWAIT_ARRIVAL = 0xa8,  // agent, key, value
     CHAR_S_TEXT = 0xef,           // form, agent, kind, number
@@ -60,8 +61,17 @@ enum : uint32_t {
     CHAR_S_BULLET_CLEAR = 0x1e2,  // (none)
     // Effects on the player's view: this client's own numbers.
     CHAR_S_SCREEN_EFFECT = 0x1e8,  // kind, strength (f32)
+    // The mission clock's row: this client's own number.
+    CHAR_S_MISSION_CLOCK = 0x1f6,  // boxed, no clock, coded text (256 characters)
+    CHAR_S_EXPERIENCE = 0x1f7,     // experience, level, the level's start and end
     // A party member's minimap stroke: this client's own number.
     CHAR_S_MINIMAP_STROKE = 0x1e4,  // owner, stroke, knot count, 16 knots (y << 16 | x)
+    // The own party whole (PartyCliOnOwnParty's fields): this client's own number.
+    CHAR_S_OWN_PARTY = 0x1d8,
+    // The player's active heroes: this client's own number.
+    CHAR_S_HEROES = 0x1d9,  // count, CHAR_SENT_HEROES_MAX x {hero, agent}
+    // A challenge's location: this client's own number.
+    CHAR_S_QUEST_LOCATION = 0x1da,  // challenge, x (f32), y (f32)
     // Character creation's session: this client's own numbers.
     CHAR_S_CREATE_READY = 0x1c8,       // player, agent: the session's temporary character
     CHAR_S_CREATE_PROFESSION = 0x1c9,  // agent, profession: confirmed
@@ -72,6 +82,20 @@ enum : uint32_t {
     // item, equipment slot, item type, dye: an item the server equipped on
     // the temporary character (a starter item, or one in its new colour)
     CHAR_S_CREATE_ITEM = 0x1cc,
+    // The skill bars: this client's own numbers.
+    CHAR_S_SKILL_BAR = 0x1d0,         // agent, 8 skills (the copies are counted by the client)
+    CHAR_S_SKILL_RECHARGE = 0x1d1,    // agent, skill, copy, ms (0 none, 0x7FFFFFFF endless): ends its pending use
+    CHAR_S_SKILL_ADRENALINE = 0x1d2,  // agent, hot key, adrenaline
+    CHAR_S_SKILL_ACTIVE = 0x1d3,      // agent, hot key (8 none)
+};
+
+// Client to server: the skills (see charcliskill.h).
+enum : uint32_t {
+    CHAR_C_SKILL_USE_INSTANT = 0x2d,  // skill, copy, target, report
+    CHAR_C_SKILL_USE = 0x4c,          // the same
+    CHAR_C_SKILL_BAR_SET = 0x62,      // agent, hot key, skill, copy
+    CHAR_C_SKILL_BAR_SWAP = 0x64,     // agent, skill 1, copy 1, skill 2, copy 2
+    CHAR_C_SKILL_BAR_MOVE = 0x65,     // agent, skill, copy, other hot key
 };
 
 // Client to server: the heroes' orders and the minimap drawing.
@@ -80,6 +104,28 @@ enum : uint32_t {
     CHAR_C_HEROES_MOVE_TO_POINT = 0x1f,  // x (f32), y (f32), plane, extra
     CHAR_C_DRAW_MINIMAP = 0x31,          // stroke, knot count, 16 knots (y << 16 | x)
 };
+
+// Client to server: the world actions and the call of a target.
+enum : uint32_t {
+    CHAR_C_CALL_TARGET = 0x28,      // type, target
+    CHAR_C_WORLD_ACTION_0 = 0x2c,   // target, report
+    CHAR_C_WORLD_ACTION_1 = 0x39,   // target
+    CHAR_C_WORLD_ACTION_2 = 0x3f,   // target, report
+    CHAR_C_WORLD_ACTION_3 = 0x45,   // target, report
+    CHAR_C_WORLD_ACTION_5 = 0x57,   // target, report
+};
+// Client to server: equipping the character or a hero, and taking an item
+// off into a bag (by the server's bag id; slot 255 any).
+enum : uint32_t {
+    CHAR_C_EQUIP_ITEM = 0x36,         // item
+    CHAR_C_EQUIP_ITEM_HERO = 0x37,    // hero agent, item
+    CHAR_C_UNEQUIP_ITEM = 0x55,       // equipment slot, bag id, slot
+    CHAR_C_UNEQUIP_ITEM_HERO = 0x56,  // hero agent, equipment slot, bag id, slot
+};
+void CharCliRequestEquipItem(uint32_t item);
+void CharCliRequestEquipItemHero(uint32_t agent, uint32_t item);
+void CharCliRequestUnequipItem(unsigned equipSlot, uint32_t bagId, unsigned slot);
+void CharCliRequestUnequipItemHero(uint32_t agent, unsigned equipSlot, uint32_t bagId, unsigned slot);
 
 // Client to server: creation.
 enum : uint32_t {
@@ -101,6 +147,8 @@ enum : uint32_t {
     CHAR_TEXT_FLOAT = 1,
 };
 
+const unsigned CHAR_SENT_HEROES_MAX = 8;
+
 // The receive table: its definitions and handlers.
 const MsgRecvDef* CharCliChannelGetRecvDefs(unsigned* count);
 // The send table: the character channel's requests and the item and
@@ -115,8 +163,25 @@ void CharCliChannelRegister();
 // During creation: the campaign (0 for a PvP character) and the profession
 // asked of the game server for the character being made.
 void CharCliRequestCreateOption(unsigned campaign, unsigned profession);
+
+// Client to server: the stylist's new look (its send table registers with the channel's).
+enum : uint32_t {
+    CHAR_C_APPEARANCE_CHANGE = 0x5b,  // packed appearance word
+    CHAR_S_OPEN_STYLIST = 0x220,      // the project's own: a stylist serves the player
+};
+const unsigned UI_MSG_OPEN_STYLIST = 0x10000043;  // the broadcast of CHAR_S_OPEN_STYLIST
+void CharCliRequestAppearanceChange(uint32_t appearance);
+void CharCliStyleChannelRegister();
 // The player selected an agent or a player of the own side: told to the
 // game server (id 0, or an agent past the agents' limit, is refused with a
 // log line).
 void CharCliSendSelectAgent(uint32_t agent);
 void CharCliSendSelectPlayer(uint32_t player);
+// A world action 0..5 on a target (0x2c, 0x39, 0x3f, 0x45, 0x57; action 4,
+// the trade, is the UI's own and sends nothing), report when the party is
+// told of it (action 1 has no such field); and the target called to the
+// party's attention (0x28). A target 0 or past the agents' limit, or an
+// action past 5, is refused with a log line.
+const unsigned CHAR_WORLD_ACTIONS = 6;
+void CharCliRequestWorldAction(unsigned action, uint32_t target, bool report);
+void CharCliRequestCallTarget(unsigned type, uint32_t target);

@@ -1,5 +1,5 @@
-// The selection reports: which agent or player of the own side the player
-// selected, for the game server.
+// The selection reports (which agent or player of the own side the player
+// selected) and the world actions on a target, for the game server.
 #include "base/rtl/log.h"
 #include "engine/agent/agent.h"
 #include "qm/char/cli/charcliint.h"
@@ -21,4 +21,24 @@ void CharCliSendSelectPlayer(uint32_t player) {
     }
     const uint32_t words[] = {CHAR_C_SELECT_PLAYER, player};
     ICharCliSend(words, 2);
+}
+
+void CharCliRequestWorldAction(unsigned action, uint32_t target, bool report) {
+    static const uint32_t IDS[CHAR_WORLD_ACTIONS] = {CHAR_C_WORLD_ACTION_0, CHAR_C_WORLD_ACTION_1, CHAR_C_WORLD_ACTION_2,
+                                                     CHAR_C_WORLD_ACTION_3, 0, CHAR_C_WORLD_ACTION_5};
+    if (action >= CHAR_WORLD_ACTIONS || !IDS[action] || !target || target >= AGENT_ID_LIMIT) {
+        LogPrintf(LOG_ERROR, "CharCli: world action %u on agent %u not sent", action, target);
+        return;
+    }
+    const uint32_t words[] = {IDS[action], target, report ? 1u : 0u};
+    ICharCliSend(words, action == 1 ? 2 : 3);
+}
+
+void CharCliRequestCallTarget(unsigned type, uint32_t target) {
+    if (!target || target >= AGENT_ID_LIMIT) {
+        LogPrintf(LOG_ERROR, "CharCli: call of agent %u not sent", target);
+        return;
+    }
+    const uint32_t words[] = {CHAR_C_CALL_TARGET, type, target};
+    ICharCliSend(words, 3);
 }

@@ -3,6 +3,7 @@
 
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/log.h"
+#include "qm/char/cli/charclibuff.h"
 #include "qm/char/cli/charcliint.h"
 #include "qm/mission/cli/missioncli.h"
 
@@ -146,6 +147,8 @@ void CharCliWorldLeave() {
     c->worldEntered = false;
     c->agentReady = false;
     CharCliPlayerClearAll();
+    CharCliSkillBarClearAll();
+    CharCliBuffClearAll();
     CharCliEventReset();
     AgentDestroyAll(1);
     MissionCliSetPlayerId(0);

@@ -5,6 +5,9 @@
 #include "base/rtl/array.h"
 #include "base/rtl/log.h"
 #include "base/rtl/prop.h"
+#include "engine/agent/agent.h"
+#include "engine/frame/frame.h"
+#include "net/msg/msgconn.h"
 
 namespace {
 
@@ -12,6 +15,7 @@ struct CinematicCliContext {
     TArray<CinematicCliShot> shots;
     unsigned shot = 0;
     float elapsed = 0;  // seconds into the shot
+    bool begun = false;  // between the server's begin and its end
 };
 
 void* Create() {
@@ -56,7 +60,52 @@ bool CinematicCliSetCamera(unsigned count, const CinematicCliShot shots[]) {
 }
 
 bool CinematicCliIsRunning() {
-    return Context()->shots.Count() != 0;
+    return Context()->begun || Context()->shots.Count() != 0;
+}
+
+bool CinematicCliBegin(uint32_t resume) {
+    if (resume > 1) {
+        LogPrintf(LOG_ERROR, L"Cinematic: begin dropped, its resume flag %u is neither 0 nor 1", (unsigned)resume);
+        return false;
+    }
+    CinematicCliContext* c = Context();
+    if (c->begun) {
+        LogPrintf(LOG_ERROR, L"Cinematic: a second begin taken as the running cinematic's");
+        return false;
+    }
+    c->begun = true;
+    FrameBroadcast(CINEMATIC_MSG_BEGIN, (void*)(uintptr_t)resume, 0);
+    return true;
+}
+
+bool CinematicCliEnd() {
+    CinematicCliContext* c = Context();
+    if (!c->begun) {
+        LogPrintf(LOG_ERROR, L"Cinematic: an end without a begin ignored");
+        return false;
+    }
+    c->begun = false;
+    FrameBroadcast(CINEMATIC_MSG_END, nullptr, 0);
+    return true;
+}
+
+bool CinematicCliSkipCount(uint32_t count, uint32_t total) {
+    if (count > total) {
+        LogPrintf(LOG_ERROR, L"Cinematic: skip count %u of %u dropped", (unsigned)count, (unsigned)total);
+        return false;
+    }
+    uint32_t words[] = {count, total};
+    FrameBroadcast(CINEMATIC_MSG_SKIP_COUNT, words, sizeof(words));
+    return true;
+}
+
+void CinematicCliRequestSkip() {
+    if (!Context()->begun)
+        return;
+    const uint32_t words[] = {CINEMATIC_C_SKIP};
+    if (MsgConn* conn = AgentGetConnection())
+        MsgConnSend(conn, (unsigned)sizeof(words), words);
+    LogPrintf(LOG_INFO, L"Cinematic: skip asked");
 }
 
 void CinematicCliUpdateCamera(float seconds, Coord3f* eye, Coord3f* target, float* fov, uint32_t* flags) {

@@ -15,6 +15,11 @@
 #include "qm/const/constskill.h"
 #include "qm/const/consttable.h"
 #include "tools/hostrun/hostfolder.h"
+#include "testpaths.h"
+
+// In a namespace of their own: a test program may also hold the graphics
+// recorder's Bytes, and builds its files together.
+namespace constrows {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -81,6 +86,32 @@ inline Bytes Rows(const std::vector<std::vector<uint32_t>>& rows) {
     return out;
 }
 
+// A skill's row for the skills' chunk: the index, then the record's 40
+// words, every "none" field at its none value and the rest 0; a test sets
+// the words it needs by their byte offset (Word).
+struct SkillRecordRow {
+    std::vector<uint32_t> words;
+    explicit SkillRecordRow(SkillId skill) : words(1 + CONST_SKILL_BYTES / 4, 0) {
+        words[0] = skill;
+        Word(0) = skill;
+        Word(40) = 51u << 8 | 48u << 16;  // no attribute, no title
+        Word(44) = SKILLS;                // no linked skill
+        Word(76) = CONST_SKILL_RECHARGE_NONE;
+        Word(108) = SKILLS;  // no alternate
+        Word(136) = CONST_SKILL_EFFECT_NONE;
+    }
+    uint32_t& Word(unsigned offset) { return words[1 + offset / 4]; }
+};
+inline bool LoadSkillRows(const std::vector<SkillRecordRow>& skills) {
+    std::vector<std::vector<uint32_t>> rows;
+    for (const SkillRecordRow& s : skills)
+        rows.push_back(s.words);
+    return LoadGuarded(Container({{CONST_CHUNK_SKILLS, Rows(rows)}}));
+}
+
+}  // namespace constrows
+using namespace constrows;
+
 // The generator's test rows (tools/contentgen/testtables.py) and their named values.
 namespace consttest {
 
@@ -92,12 +123,13 @@ const uint32_t PVP_UNLOCK_GEOMETRY = 0x20111, PVP_UNLOCK_FLAGS = 0x4;
 
 // The tables' file of the test rows, written once per run; empty when the
 // generator could not run.
-inline const Bytes& GeneratedTables() {
-    static const Bytes s_tables = [] {
+inline const constrows::Bytes& GeneratedTables() {
+    static const constrows::Bytes s_tables = [] {
         HostFolder folder("qm-const-tables");
-        const bool ran = folder.Run("python3 '" QM_SOURCE_DIR "/tools/contentgen/constgen' --out-dir '" +
-                                    folder.Unix("") + "' > '" + folder.Unix("gen.log") + "' 2>&1");
-        return ran ? folder.Read("tables.dat") : Bytes();
+        const bool ran =
+            folder.Run("python3 '" + std::string(QM_SOURCE_DIR) + "/tools/contentgen/constgen' --out-dir '" +
+                       folder.Unix("") + "' > '" + folder.Unix("gen.log") + "' 2>&1");
+        return ran ? folder.Read("tables.dat") : constrows::Bytes();
     }();
     return s_tables;
 }

@@ -1,5 +1,5 @@
 // The items by id in the item slot of each context.
-#include "qm/item/cli/itemcli.h"
+#include "qm/item/cli/itemcliint.h"
 
 #include <new>
 
@@ -19,6 +19,7 @@ struct Item {
     ItemCliData data;
     TArray<wchar_t> name, fullName;  // coded text; empty: none
     TArray<ItemCliModifier> modifiers;
+    uint32_t quantity = 1;
     THashLink link;
 };
 
@@ -142,7 +143,20 @@ void ItemCliRemoveItem(ItemId item) {
         context->Remove(found);
 }
 
+unsigned ItemCliGetQuantity(ItemId item) {
+    const Item* found = item ? Context()->Find(item) : nullptr;
+    return found ? found->quantity : 0;
+}
+
+void IItemCliSetQuantity(ItemId item, uint32_t quantity) {
+    Item* found = item ? Context()->Find(item) : nullptr;
+    ASSERT_TEXT(found, "ItemCliValidate(itemId)");
+    found->quantity = quantity;
+}
+
 void ItemCliClear() {
     Context()->Clear();
     ItemCliClearEquipment();
+    IItemCliBagsClear();
+    IItemCliSetsClear();
 }

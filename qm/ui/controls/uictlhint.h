@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/frame/frame.h"
+#include "qm/ui/controls/uictlgroupheader.h"
 
 // --- hint box: pushed as a class on a frame, with these class flags.
 const unsigned UI_HINT_CLOSABLE = 0x1;
@@ -15,23 +16,7 @@ const unsigned UI_HINT_WARNING = 0x2;
 const unsigned UI_HINT_SECOND_LOOK = 0x4;
 int UiCtlHintProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 
-// --- group header. Create parameter: the name's coded text.
-const unsigned UI_GROUP_HEADER_STYLE_FIXED = 0x1000;     // no expand button, the name disabled
-const unsigned UI_GROUP_HEADER_STYLE_NAME_INERT = 0x2000;  // the name takes no mouse input
-enum : unsigned {
-    UI_GROUP_HEADER_MSG_IS_OPEN = 70,   // p2: uint32_t*
-    UI_GROUP_HEADER_MSG_GET_NAME = 71,  // p2: TArray<wchar_t>*
-    UI_GROUP_HEADER_MSG_SET_OPEN = 72,  // p1: flag
-    UI_GROUP_HEADER_MSG_SET_NAME = 73,  // p1: coded text
-};
-// Notifications: 6 opened (param 1) or closed (0); 7 the name's text is ready.
-const unsigned UI_GROUP_HEADER_NOTIFY_TOGGLED = 6;
-const unsigned UI_GROUP_HEADER_NOTIFY_READY = 7;
-enum : unsigned {
-    UI_GROUP_HEADER_CHILD_CHECK = 0,
-    UI_GROUP_HEADER_CHILD_NAME = 1,
-};
-int UiCtlGroupHeaderProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// --- group header: uictlgroupheader.h, a name the layers read as public.
 
 // --- shy text: a static text that fades while the mouse is over the sibling
 // with the watched child code (none at first).

@@ -20,6 +20,13 @@ int WindowProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     return FrameDefProc(hdr, p1, p2);
 }
 
+// A window with nothing to show: out of its queue as it is made.
+int EmptyWindowProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
+    if (hdr->msgId == FRAME_MSG_CREATE)
+        FrameNotify(hdr->frameId, UI_QUEUED_NOTIFY_DONE, 0, nullptr);
+    return FrameDefProc(hdr, p1, p2);
+}
+
 int ListenerProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     if (hdr->msgId == UI_MSG_FRAME_QUEUE_SHOWN)
         g_shownBroadcasts.push_back((uintptr_t)p1);
@@ -130,3 +137,17 @@ TEST_F(UiFrameQueueTest, ContainerAlignsItsChildrenToTheNearerEdges) {
 }
 
 }  // namespace
+
+// A window that leaves its queue while it is made takes no turn: the next
+// window added is shown at once.
+TEST_F(UiFrameQueueTest, AWindowGoneWhileMadeTakesNoTurn) {
+    const FrameId q = Queue(0);
+    const UiPlacementItem empty = {0, 1, EmptyWindowProc, 0};
+    FrameId window = 0;
+    FrameSendMsg(q, UI_FRAME_QUEUE_MSG_ADD, (void*)&empty, &window);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(UiFrameQueueGetActive(), 0u);
+    EXPECT_FALSE(FrameIsShown(window));
+    const FrameId next = Add(q, 2);
+    EXPECT_EQ(UiFrameQueueGetActive(), next);
+}

@@ -11,8 +11,17 @@
 #include <vector>
 
 #include "net/msg/msgconn.h"
+#include "qm/char/cli/charclibuff.h"
+#include "qm/char/cli/charcliacq.h"
+#include "qm/item/cli/itemclitome.h"
+#include "qm/char/cli/charclibuild.h"
 #include "qm/char/cli/charclimsg.h"
+#include "qm/char/cli/charcliparty.h"
+#include "qm/char/cli/charcliquest.h"
+#include "qm/char/cli/charclititle.h"
+#include "qm/item/cli/itemcli.h"
 #include "qm/net/cli/netcli.h"
+#include "qm/party/cli/partycli.h"
 #include "tools/standin/sicodec.h"
 #include "tools/standin/sicrypt.h"
 #include "tools/standin/servers/sichar.h"
@@ -105,11 +114,21 @@ public:
     // The client's receive table as the stand-in reads it.
     static const standin::Defs& ClientReceives() {
         static const standin::Defs s_defs = [] {
+            // The other channels of the game connection come with the character channel.
+            using FGetRecvDefs = const MsgRecvDef* (*)(unsigned* count);
+            const FGetRecvDefs channels[] = {CharCliChannelGetRecvDefs,      ItemCliChannelGetRecvDefs,
+                                             CharCliQuestChannelGetRecvDefs, CharCliPartyChannelGetRecvDefs,
+                                             CharCliBuffChannelGetRecvDefs,  CharCliOwnedChannelGetRecvDefs,
+                                             CharCliAttribChannelGetRecvDefs, CharCliTitleChannelGetRecvDefs,
+                                             PartyCliChannelGetRecvDefs,      CharCliAcqChannelGetRecvDefs,
+                                             ItemCliTomeChannelGetRecvDefs};
             standin::Defs defs;
-            unsigned count = 0;
-            const MsgRecvDef* recvs = CharCliChannelGetRecvDefs(&count);
-            for (unsigned i = 0; i < count; ++i)
-                defs.Add(recvs[i].cmds, recvs[i].count);
+            for (FGetRecvDefs channel : channels) {
+                unsigned count = 0;
+                const MsgRecvDef* recvs = channel(&count);
+                for (unsigned i = 0; i < count; ++i)
+                    defs.Add(recvs[i].cmds, recvs[i].count);
+            }
             return defs;
         }();
         return s_defs;

@@ -5,6 +5,7 @@
 // is dropped with a log line, the connection kept.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <string>
@@ -12,8 +13,10 @@
 
 #include "base/rtl/log.h"
 #include "qm/char/cli/charcliagent.h"
+#include "qm/char/cli/charclihero.h"
 #include "qm/char/cli/charcliview.h"
 #include "qm/char/cli/tests/charclichannel.h"
+#include "tools/standin/servers/sicompass.h"
 
 namespace {
 
@@ -285,7 +288,7 @@ TEST_F(CharCliChannel, EveryMessageAtItsBoundsKeepsTheConnection) {
             }
         }
     }
-    EXPECT_EQ(sent, (unsigned)std::size(bounds) * 163);
+    EXPECT_EQ(sent, (unsigned)std::size(bounds) * 238);
     Take();
     Send(CharTag(7, 1));
     EXPECT_EQ(Take(), std::vector<std::string>{"tag 7 1"});
@@ -295,4 +298,24 @@ TEST_F(CharCliChannel, EveryMessageAtItsBoundsKeepsTheConnection) {
     EXPECT_EQ(CharCliAgentGetProp(7, 1), 0u);
     Send(CharEquip(7, 1, 9));
     EXPECT_EQ(CharCliAgentGetProp(7, 1), 9u);
+}
+
+// The game server's list of the player's heroes: each with no point ordered;
+// a count past the message's room is dropped and the list kept.
+TEST_F(CharCliChannel, TheHeroesListReplacesTheActiveHeroes) {
+    Send(standin::CompassHeroes({{1, 7}, {4, 9}}));
+    ASSERT_EQ(CharCliHeroGetCount(), 2u);
+    unsigned cursor = 1;
+    const CharCliHero* second = CharCliHeroEnum(&cursor);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->hero, 4u);
+    EXPECT_EQ(second->agent, 9u);
+    EXPECT_FALSE(std::isfinite(second->x));
+    MsgBuilder tooMany(0x1d9);
+    tooMany.V(standin::COMPASS_HEROES + 1);
+    for (unsigned i = 0; i < 2 * standin::COMPASS_HEROES; ++i)
+        tooMany.V(7);
+    Send(tooMany);
+    EXPECT_EQ(CharCliHeroGetCount(), 2u);
+    CharCliHeroSetAll(0, nullptr);
 }

@@ -26,6 +26,8 @@ const standin::Defs& CreationDefs() {
         const uint32_t option[] = {0x66, v, v};
         const uint32_t color[] = {0x74, v, v};
         const uint32_t create[] = {0x91, v, v, v, v, v, v, v, v, v, v, v, v};
+        const uint32_t appearance[] = {0x5b, v};
+        defs.Add(appearance, 2);
         defs.Add(option, 3);
         defs.Add(color, 3);
         defs.Add(create, 13);
@@ -54,6 +56,11 @@ TEST_F(CharCliRequestTest, CreationRequestsGoOnTheGameConnection) {
     const uint32_t NO = L'N' | L'o' << 16, RA = L'r' | L'a' << 16;
     EXPECT_EQ(m_channel.Sent(CreationDefs()),
               (std::vector<Words>{{0x66, 0, 6}, {0x74, 2, 13}, {0x91, NO, RA, 0, 0, 0, 0, 0, 0, 0, 0, 0x04123456, 0}}));
+}
+
+TEST_F(CharCliRequestTest, TheStylistsLookGoesOutAsItsAppearanceWord) {
+    CharCliRequestAppearanceChange(0x12345678);
+    EXPECT_EQ(m_channel.Sent(CreationDefs()), (std::vector<Words>{{0x5b, 0x12345678}}));
 }
 
 TEST_F(CharCliRequestTest, ALongNameIsCutToNineteenCharactersAndTerminated) {
@@ -86,4 +93,18 @@ TEST_F(CharCliRequestTest, SelectionReports) {
     CharCliSendSelectAgent(AGENT_ID_LIMIT);
     CharCliSendSelectPlayer(0);
     EXPECT_EQ(m_channel.Sent(standin::WorldClientDefs()), (std::vector<Words>{{0x48, 41}, {0x4a, 7}}));
+}
+
+// The world actions by number (action 1 without the report, action 4 the
+// UI's own), the call of a target; bad targets and actions are not sent.
+TEST_F(CharCliRequestTest, WorldActionsAndCalls) {
+    for (unsigned action = 0; action < CHAR_WORLD_ACTIONS; ++action)
+        CharCliRequestWorldAction(action, 41, action == 2);
+    CharCliRequestWorldAction(CHAR_WORLD_ACTIONS, 41, false);
+    CharCliRequestWorldAction(0, 0, false);
+    CharCliRequestWorldAction(0, AGENT_ID_LIMIT, false);
+    CharCliRequestCallTarget(10, 41);
+    CharCliRequestCallTarget(0, 0);
+    EXPECT_EQ(m_channel.Sent(standin::WorldClientDefs()),
+              (std::vector<Words>{{0x2c, 41, 0}, {0x39, 41}, {0x3f, 41, 1}, {0x45, 41, 0}, {0x57, 41, 0}, {0x28, 10, 41}}));
 }

@@ -41,3 +41,23 @@ TEST(PartyCli, TheListsEntries) {
     PartyCliClear();
     EXPECT_FALSE(PartyCliFindAgentParty(PARTY_OWN, 0, &entry));
 }
+
+// The game server's message: each kind's count and its room of ids; a count
+// past the room drops the message and keeps the party.
+TEST(PartyCli, TheOwnPartyFromTheServersMessage) {
+    uint32_t fields[PARTY_SENT_FIELDS] = {};
+    fields[0] = 2, fields[1] = 7, fields[2] = 8;                        // players 7 and 8
+    fields[1 + PARTY_SENT_MAX] = 0;                                     // no heroes
+    fields[2 * (1 + PARTY_SENT_MAX)] = 1, fields[2 * (1 + PARTY_SENT_MAX) + 1] = 5;  // henchman agent 5
+    ASSERT_TRUE(PartyCliOnOwnParty(fields));
+    EXPECT_TRUE(PartyCliFindPlayer(PARTY_OWN, 8, nullptr));
+    EXPECT_TRUE(PartyCliFindHenchman(PARTY_OWN, 5, nullptr));
+    EXPECT_EQ(PartyCliGetEntryCount(PARTY_OWN), 3u);
+    for (unsigned kind = 0; kind < 3; ++kind) {
+        uint32_t bad[PARTY_SENT_FIELDS] = {};
+        bad[kind * (1 + PARTY_SENT_MAX)] = PARTY_SENT_MAX + 1;
+        EXPECT_FALSE(PartyCliOnOwnParty(bad)) << kind;
+    }
+    EXPECT_TRUE(PartyCliFindPlayer(PARTY_OWN, 8, nullptr));
+    PartyCliClear();
+}

@@ -1,0 +1,53 @@
+// The owned skills' message, in a table of its own on the game connection:
+// a page of up to 128 {skill, copies}, the first page of a list replacing
+// what the client held and the later ones added to it.
+#include <iterator>
+#include <vector>
+
+#include "base/rtl/log.h"
+#include "net/msg/msgchannel.h"
+#include "qm/char/cli/charclibuild.h"
+#include "qm/net/cli/netcli.h"
+
+namespace {
+
+constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+const unsigned PAGE = 128;
+
+struct OwnedPage {
+    uint32_t id;
+    uint32_t first;  // 1: a new list
+    uint32_t count;
+    CharCliOwnedSkill skills[PAGE];
+};
+
+int OnOwned(const void* msg, uintptr_t) {
+    const OwnedPage& page = *(const OwnedPage*)msg;
+    if (page.count > PAGE) {
+        LogPrintf(LOG_ERROR, "CharCli: an owned-skills page of %u refused", page.count);
+        return 1;
+    }
+    std::vector<CharCliOwnedSkill> all;
+    if (!page.first) {
+        unsigned cursor = 0;
+        while (const CharCliOwnedSkill* owned = CharCliSkillEnumOwned(&cursor))
+            all.push_back(*owned);
+    }
+    all.insert(all.end(), page.skills, page.skills + page.count);
+    CharCliSkillSetOwned((unsigned)all.size(), all.data());
+    return 1;
+}
+
+const uint32_t sOwned[] = {CHAR_S_OWNED_SKILLS, V, MsgField(MSG_FIELD_STRUCT_COUNT, 0, PAGE), V, V};
+const MsgRecvDef s_recvs[] = {{sOwned, (unsigned)std::size(sOwned), OnOwned}};
+
+}  // namespace
+
+const MsgRecvDef* CharCliOwnedChannelGetRecvDefs(unsigned* count) {
+    *count = (unsigned)std::size(s_recvs);
+    return s_recvs;
+}
+
+void CharCliOwnedChannelRegister() {
+    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, nullptr, 0, s_recvs, (unsigned)std::size(s_recvs));
+}

@@ -1,0 +1,17 @@
+// What the party client's files share: the context of the party slot.
+#pragma once
+
+#include "base/rtl/array.h"
+#include "qm/party/cli/partycli.h"
+
+struct PartyCliContext {
+    TArray<PartyCliPlayer> players;
+    TArray<PartyCliHeroEntry> heroes;
+    TArray<PartyCliHenchman> henchmen;
+    TArray<uint32_t> teamAgents;
+    unsigned partyId = 0;
+    TArray<PartyCliInvite> invites[2];  // by PARTY_INVITE_*
+    uint32_t state = 0;                 // PARTY_STATE_*
+    unsigned lockCount = 0;             // the UI's membership holds
+};
+PartyCliContext* IPartyCliContext();

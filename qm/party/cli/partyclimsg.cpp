@@ -1,0 +1,173 @@
+// The party channel's table on the game protocol: the requests as they go
+// out, and this client's own reports of invitations, state, ready flags and
+// notices handed to the party client.
+#include <cstring>
+#include <iterator>
+
+#include "base/os/win32/core/ederror.h"
+#include "base/rtl/log.h"
+#include "base/rtl/str.h"
+#include "engine/agent/agent.h"
+#include "net/msg/msgconn.h"
+#include "qm/party/cli/partycliint.h"
+
+namespace {
+
+const unsigned PROTOCOL_GAME = 0;
+constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+constexpr uint32_t B = MsgField(MSG_FIELD_INT, 0, 1);
+constexpr uint32_t Str(unsigned room) {
+    return MsgField(MSG_FIELD_WSTRING, 1, room);
+}
+
+FPartyCliSend s_hook = nullptr;
+
+uint32_t WordAt(const void* msg, unsigned index) {
+    uint32_t word;
+    memcpy(&word, (const uint8_t*)msg + 4 * index, sizeof(word));
+    return word;
+}
+const wchar_t* TextAt(const void* msg, unsigned words) {
+    return (const wchar_t*)((const uint8_t*)msg + 4 * words);
+}
+
+// The unpacked string's room ends with a terminator the layer wrote.
+int OnInvite(const void* msg, uintptr_t) {
+    PartyCliOnInvite(WordAt(msg, 1), WordAt(msg, 2), WordAt(msg, 3), TextAt(msg, 4));
+    return 1;
+}
+int OnInviteEnd(const void* msg, uintptr_t) {
+    PartyCliOnInviteEnd(WordAt(msg, 1), WordAt(msg, 2));
+    return 1;
+}
+int OnState(const void* msg, uintptr_t) {
+    PartyCliOnState(WordAt(msg, 1));
+    return 1;
+}
+int OnPlayerReady(const void* msg, uintptr_t) {
+    PartyCliOnPlayerReady(WordAt(msg, 1), WordAt(msg, 2) != 0);
+    return 1;
+}
+int OnNotice(const void* msg, uintptr_t) {
+    PartyCliOnNotice(WordAt(msg, 1), WordAt(msg, 2), TextAt(msg, 3));
+    return 1;
+}
+
+const uint32_t cA2[] = {PARTY_C_MODE, B};
+const uint32_t cA3[] = {PARTY_C_ACCEPT, V};
+const uint32_t cA4[] = {PARTY_C_CANCEL_INVITE, V};
+const uint32_t cA5[] = {PARTY_C_DECLINE, V};
+const uint32_t cA6[] = {PARTY_C_INVITE_AGENT, V};
+const uint32_t cA7[] = {PARTY_C_INVITE_PLAYER, V};
+const uint32_t cA8[] = {PARTY_C_INVITE_NAME, Str(PARTY_NAME_ROOM)};
+const uint32_t cA9[] = {PARTY_C_LEAVE};
+const uint32_t cAF[] = {PARTY_C_KICK_HENCHMAN, V};
+const uint32_t cB0[] = {PARTY_C_KICK_PLAYER, V};
+const uint32_t cB6[] = {PARTY_C_READY, B};
+const uint32_t s252[] = {PARTY_S_INVITE, V, V, V, Str(PARTY_NAME_ROOM)};
+const uint32_t s253[] = {PARTY_S_INVITE_END, V, V};
+const uint32_t s254[] = {PARTY_S_STATE, V};
+const uint32_t s255[] = {PARTY_S_PLAYER_READY, V, V};
+const uint32_t s256[] = {PARTY_S_NOTICE, V, V, Str(PARTY_NOTICE_ROOM)};
+
+#define PARTY_SEND(def) {def, (unsigned)std::size(def)}
+const MsgSendDef s_sends[] = {
+    PARTY_SEND(cA2), PARTY_SEND(cA3), PARTY_SEND(cA4), PARTY_SEND(cA5), PARTY_SEND(cA6), PARTY_SEND(cA7),
+    PARTY_SEND(cA8), PARTY_SEND(cA9), PARTY_SEND(cAF), PARTY_SEND(cB0), PARTY_SEND(cB6),
+};
+#undef PARTY_SEND
+#define PARTY_RECV(def, handler) {def, (unsigned)std::size(def), handler}
+const MsgRecvDef s_recvs[] = {
+    PARTY_RECV(s252, OnInvite),      PARTY_RECV(s253, OnInviteEnd), PARTY_RECV(s254, OnState),
+    PARTY_RECV(s255, OnPlayerReady), PARTY_RECV(s256, OnNotice),
+};
+#undef PARTY_RECV
+
+void Send(const void* msg, unsigned bytes) {
+    if (s_hook) {
+        s_hook(msg, bytes);
+        return;
+    }
+    MsgConn* conn = AgentGetConnection();
+    if (!conn) {
+        LogPrintf(LOG_INFO, "PartyCli: request 0x%x not sent: no game connection", WordAt(msg, 0));
+        return;
+    }
+    MsgConnSend(conn, bytes, msg);
+}
+
+void SendWord(uint32_t id, uint32_t value) {
+    const uint32_t words[] = {id, value};
+    Send(words, sizeof(words));
+}
+
+}  // namespace
+
+void PartyCliChannelRegister() {
+    MsgChannelRegister(PROTOCOL_GAME, 0, s_sends, (unsigned)std::size(s_sends), s_recvs,
+                       (unsigned)std::size(s_recvs));
+}
+
+const MsgRecvDef* PartyCliChannelGetRecvDefs(unsigned* count) {
+    *count = (unsigned)std::size(s_recvs);
+    return s_recvs;
+}
+
+void PartyCliSetSendHook(FPartyCliSend hook) {
+    s_hook = hook;
+}
+
+void PartyCliRequestA2(unsigned mode) {
+    ASSERT_TEXT(mode <= 1, "mode <= 1");
+    SendWord(PARTY_C_MODE, mode);
+}
+void PartyCliRequestA3(uint32_t partyId) {
+    SendWord(PARTY_C_ACCEPT, partyId);
+}
+void PartyCliRequestA4(uint32_t partyId) {
+    SendWord(PARTY_C_CANCEL_INVITE, partyId);
+}
+void PartyCliRequestA5(uint32_t partyId) {
+    SendWord(PARTY_C_DECLINE, partyId);
+}
+void PartyCliRequestA6(uint32_t agent) {
+    SendWord(PARTY_C_INVITE_AGENT, agent);
+}
+void PartyCliRequestA7(uint32_t playerId) {
+    SendWord(PARTY_C_INVITE_PLAYER, playerId);
+}
+
+bool PartyCliInviteByName(const wchar_t name[]) {
+    const unsigned chars = name ? StrLen(name) : 0;
+    if (!chars || chars > PARTY_NAME_CHARS) {
+        LogPrintf(LOG_INFO, "PartyCli: no invitation sent for a name of %u characters", chars);
+        return false;
+    }
+    // The structure: the id, then the name's room.
+    uint8_t msg[4 + PARTY_NAME_ROOM * 2] = {};
+    const uint32_t id = PARTY_C_INVITE_NAME;
+    memcpy(msg, &id, 4);
+    memcpy(msg + 4, name, chars * 2);
+    Send(msg, sizeof(msg));
+    return true;
+}
+
+bool PartyCliLeave() {
+    const unsigned members = PartyCliGetPlayerCount(PARTY_OWN) + PartyCliGetHeroEntryCount(PARTY_OWN) +
+                             PartyCliGetHenchmanEntryCount(PARTY_OWN);
+    if (members < 2)
+        return false;
+    const uint32_t id = PARTY_C_LEAVE;
+    Send(&id, sizeof(id));
+    return true;
+}
+
+void PartyCliRequestKickHenchman(uint32_t agent) {
+    SendWord(PARTY_C_KICK_HENCHMAN, agent);
+}
+void PartyCliRequestKickPlayer(uint32_t playerId) {
+    SendWord(PARTY_C_KICK_PLAYER, playerId);
+}
+void PartyCliRequestB6(bool ready) {
+    SendWord(PARTY_C_READY, ready ? 1 : 0);
+}
