@@ -13,62 +13,16 @@
 #include "qm/mission/cli/missioncli.h"
 #include "qm/party/cli/partycli.h"
 #include "qm/ui/game/gmcam.h"
-#include "qm/ui/uiicon.h"
 
 namespace {
 
 const float TEXT_SECONDS = 1.0f, TEXT_SECONDS_PER_CHAR = 0.075f;
-const uint32_t VIEW_FLAG_PARTY = 0x10;
 
-// The cache: textures by file id, the one used last at the end.
-struct IconEntry {
-    uint32_t fileId;
-    HGrTexture texture;
-};
-struct IconCache {
-    TArray<IconEntry> entries;
-    ~IconCache() {
-        for (const IconEntry& e : entries)
-            HandleCloseSafe(HandleToRec(e.texture));
-    }
-    void Trim(unsigned keep) {
-        if (entries.Count() <= keep)
-            return;
-        const unsigned drop = entries.Count() - keep;
-        for (unsigned i = 0; i < drop; ++i)
-            HandleCloseSafe(HandleToRec(entries[i].texture));
-        for (unsigned i = 0; i < keep; ++i)
-            entries[i] = entries[i + drop];
-        entries.SetCount(keep);
-    }
-    void Load(uint32_t fileId) {
-        for (unsigned i = 0; i < entries.Count(); ++i) {
-            if (entries[i].fileId != fileId)
-                continue;
-            const IconEntry used = entries[i];
-            for (unsigned j = i; j + 1 < entries.Count(); ++j)
-                entries[j] = entries[j + 1];
-            entries[entries.Count() - 1] = used;
-            return;
-        }
-        wchar_t path[FILE_PSEUDO_PATH_CHARS];
-        HGrTexture texture = nullptr;
-        if (fileId && fileId - 1 < FILE_PSEUDO_PATH_IDS) {
-            ArchiveFileIdToPath(fileId, path, FILE_PSEUDO_PATH_CHARS);
-            UiLoadTexture(path, &texture, 0, nullptr, 0);
-        }
-        entries.Add({fileId, texture});
-    }
-};
-
-namespace Controls::SkillImage {
-IconCache* s_iconTextureCache;
-unsigned s_iconTextureCacheReferenceCount;
-}  // namespace Controls::SkillImage
-using namespace Controls::SkillImage;
-
+// Allies count only while the own character is in a party, which is while
+// the party client knows members of it (the character's view flag 0x10 is
+// its death, not its party).
 bool HasPartyFlag(AgentId agent) {
-    return agent && AvCharExists(agent) && (AvCharGetFlags(agent) & VIEW_FLAG_PARTY);
+    return agent && PartyCliGetEntryCount(PARTY_OWN) > 0;
 }
 
 const GmOrderPair ORDER_16[] = {{2, 2}, {0, 0}, {1, 1}};
@@ -76,41 +30,6 @@ const GmOrderPair ORDER_17[] = {{0, 0}, {1, 1}, {2, 2}, {3, 7}, {4, 3}, {5, 4}, 
 const GmOrderPair ORDER_18[] = {{2, 2}, {0, 0}, {1, 1}};
 
 }  // namespace
-
-void SkillImageCacheAddRef() {
-    if (!s_iconTextureCacheReferenceCount) {
-        ASSERT_TEXT(!s_iconTextureCache, "!Controls::SkillImage::s_iconTextureCache");
-        s_iconTextureCache = new IconCache;
-        s_iconTextureCacheReferenceCount = 1;
-        return;
-    }
-    ++s_iconTextureCacheReferenceCount;
-}
-
-void SkillImageCacheRelease() {
-    ASSERT_TEXT(s_iconTextureCacheReferenceCount, "Controls::SkillImage::s_iconTextureCacheReferenceCount");
-    if (--s_iconTextureCacheReferenceCount)
-        return;
-    ASSERT_TEXT(s_iconTextureCache, "Controls::SkillImage::s_iconTextureCache");
-    delete s_iconTextureCache;
-    s_iconTextureCache = nullptr;
-}
-
-void SkillImageCacheTrim() {
-    ASSERT_TEXT(s_iconTextureCache, "Controls::SkillImage::s_iconTextureCache");
-    s_iconTextureCache->Trim(GM_SKILL_ICON_CACHE_TRIM);
-}
-
-void GmSkillPreloadIcons(unsigned count, const uint32_t fileIds[]) {
-    ASSERT_TEXT(s_iconTextureCache, "Controls::SkillImage::s_iconTextureCache");
-    ASSERT(fileIds || !count);
-    for (unsigned i = 0; i < count; ++i)
-        s_iconTextureCache->Load(fileIds[i]);
-}
-
-unsigned GmSkillIconCacheCount() {
-    return s_iconTextureCache ? s_iconTextureCache->entries.Count() : 0;
-}
 
 void GmCamSetFovDegrees(float degrees) {
     GmCamSetFov(degrees);

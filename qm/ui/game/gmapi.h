@@ -1,8 +1,8 @@
 // What the UI foundation and the game windows call of the game view's
-// module: the skill icons' shared texture cache, the camera settings the
-// preferences feed, how long a text stays on screen, the texts of item type
-// unlocks, whether an agent or a player is on the player's side, and the
-// lists' order tables. Game thread only.
+// module: the camera settings the preferences feed, how long a text stays on
+// screen, the texts of item type unlocks, whether an agent or a player is on
+// the player's side, and the lists' order tables; the skill icons' shared
+// texture cache is the skill icon control's. Game thread only.
 #pragma once
 
 #include <cstdint>
@@ -10,18 +10,7 @@
 #include "engine/agent/agent.h"
 #include "engine/gr/grmatrix.h"
 #include "engine/map/services/mspos.h"
-
-// The skill icons' texture cache, counted: the first reference makes it, the
-// last release destroys it (a release without a reference is an assertion).
-void SkillImageCacheAddRef();
-void SkillImageCacheRelease();
-// Keeps the 100 textures used last (asserts the cache).
-void SkillImageCacheTrim();
-const unsigned GM_SKILL_ICON_CACHE_TRIM = 100;
-// The icons' files loaded into the cache ahead of their windows (asserts it).
-void GmSkillPreloadIcons(unsigned count, const uint32_t fileIds[]);
-// The textures the cache holds (0 without a cache).
-unsigned GmSkillIconCacheCount();
+#include "qm/ui/game/controls/gmctlskimage.h"
 
 // The preferences "CameraFov" and "CameraRotationSpeed".
 void GmCamSetFovDegrees(float degrees);

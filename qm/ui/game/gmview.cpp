@@ -3,6 +3,7 @@
 #include "qm/ui/game/gmviewint.h"
 
 #include <cstring>
+#include <cwchar>
 
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/time.h"
@@ -12,13 +13,21 @@
 #include "qm/agentview/agentview.h"
 #include "qm/char/cli/charcli.h"
 #include "qm/char/cli/charcliagent.h"
+#include "qm/chat/chat.h"
 #include "qm/mission/cli/missioncli.h"
 #include "qm/pref/pref.h"
+#include "qm/ui/game/agenttext/agenttext.h"
 #include "qm/ui/game/gmanim.h"
 #include "qm/ui/game/gmbulletlist.h"
 #include "qm/ui/game/gmcam.h"
+#include "qm/ui/game/gmcine.h"
+#include "qm/ui/game/gmlabel.h"
+#include "qm/ui/game/gmcoreaction.h"
+#include "qm/ui/game/gmquestcomplete.h"
+#include "qm/ui/game/gmskilllist.h"
 #include "qm/ui/game/gmviewdlg.h"
 #include "qm/ui/game/gmviewinput.h"
+#include "qm/ui/game/gmviewinputint.h"
 #include "qm/ui/game/gmviewnotify.h"
 #include "qm/ui/game/gmviewtest.h"
 #include "qm/ui/game/gmviewtexts.h"
@@ -44,10 +53,19 @@ bool ChildHidden(FrameId, unsigned code) {
 }
 const GmViewDialogHooks DIALOG_HOOKS = {ChildHidden, nullptr};
 
+// The bubbles over agents show their lines through the player's word filter,
+// which stars words out in place.
+size_t FilterBubble(wchar_t text[], size_t count, unsigned level) {
+    ChatFilterText(text, level);
+    return wcsnlen(text, count);
+}
+
 void Create(FrameId frame, uintptr_t connectFlags) {
     GmViewState& v = s_view;
     v = {};
     v.frame = frame;
+    ChatEditEnable();
+    AtSetChatFilter(FilterBubble);
     v.tradeTime = TimeGetMs() - TRADE_IDLE_MS;
     v.fov = 1;
     FrameSetStateFlag4000(frame, false);
@@ -57,6 +75,7 @@ void Create(FrameId frame, uintptr_t connectFlags) {
     AvSetFocusAgent(focus);
     GmCamReset();
     GmCamSetTarget(focus);
+    GmSkillListViewStart();
     if (observing)
         GmCamSetMode(CAM_MODE_OBSERVE, 1);
     if (MissionCliGetMap() == MISSION_MAP_OUTPOST)
@@ -72,6 +91,7 @@ void Create(FrameId frame, uintptr_t connectFlags) {
         v.flags |= 0x80;
     (void)MISSION_FLAG_REFLECT;  // the mission flags come with the mission's state
     ASSERT_TEXT(!FrameGetChild(frame, GMVIEW_CHILD_PARTY_MAIN), "!FrameGetChild(frame, CONTROL_PARTY_MAIN)");
+    GmViewSetNotifyProc(GMVIEW_PROC_QUEST_DONE, GmQuestCompleteProc);
     GmViewHudCreate(frame);
     GmViewDialogsSetHooks(&DIALOG_HOOKS);
     GmViewCreateBlurbQueue(frame);
@@ -85,11 +105,22 @@ void Create(FrameId frame, uintptr_t connectFlags) {
         GmViewSetHudShown(frame, GMVIEW_SHOW_CINEMATIC, false);
     }
     GmViewRegisterBroadcasts(frame);
+    const unsigned CINEMATIC_STYLE = FRAME_STYLE_FILL, CINEMATIC_DEPTH = 5;
+    const FrameId overlay = FrameCreate(frame, CINEMATIC_STYLE | (cinematic ? GMCINE_STYLE_BLACK : 0),
+                                        GMVIEW_CHILD_CINEMATIC, GmCinematicEffectsProc, 0);
+    if (overlay)
+        FrameSetDepthLayer(overlay, CINEMATIC_DEPTH);
+    const uint32_t LABEL_HELD = 0x60;  // a cinematic, or the guild data the label waits for
+    if (!(v.flags & LABEL_HELD))
+        GmLabelShowMapName(frame);
     GmViewTextsCreate(frame);
     GmViewInputCreate(frame);
+    if (!IGmViewInputHooks())
+        GmViewInputSetHooks(GmCoreActionHooks());
 }
 
 void Destroy() {
+    ChatEditDisable();
     GmViewDialogsSetHooks(nullptr);
     GmWalkShutdown();
     GmViewTextsDestroy();
@@ -220,7 +251,10 @@ int GmViewProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     }
     case FRAME_MSG_RENDER: GmViewRender(frame, *(const float*)p1); break;
     case FRAME_MSG_KEY_REMAP: GmViewDialogsKeyRemap(frame); break;
-    case FRAME_MSG_CHILD_NOTIFY: GmViewDialogsChildNotify(frame, *(const FrameMsgNotify*)p1); break;
+    case FRAME_MSG_CHILD_NOTIFY:
+        if (!GmViewDialogsChildNotify(frame, *(const FrameMsgNotify*)p1))
+            GmViewSplitChosen(frame, *(const FrameMsgNotify*)p1);
+        break;
     default:
         if (!GmViewInputMessage(frame, hdr->msgId, p1))
             GmViewNotify(frame, hdr->msgId, p1, p2);

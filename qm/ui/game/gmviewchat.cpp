@@ -1,9 +1,9 @@
 // The chat lines the game view sends for the game master: the examine line
-// of the selection and the lines of the game master's keys. The chat module
-// sends them when it is installed; until then each is logged.
-#include "base/rtl/log.h"
+// of the selection and the lines of the game master's keys, sent through the
+// comm module unless a hook takes them.
 #include "base/rtl/str.h"
 #include "qm/agentview/agentview.h"
+#include "qm/comm/commcli.h"
 #include "qm/ui/game/gmviewinputint.h"
 
 namespace {
@@ -24,7 +24,7 @@ void GmViewSendChat(const wchar_t line[]) {
     if (hooks && hooks->sendChat)
         hooks->sendChat(buffer);
     else
-        LogPrintf(LOG_INFO, L"GmView: chat line \"%s\" not sent: no chat", buffer);
+        CommCliSendChat(buffer, 0);
 }
 
 void GmViewExamine() {

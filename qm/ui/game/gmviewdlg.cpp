@@ -6,58 +6,65 @@
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/log.h"
 #include "qm/pref/pref.h"
+#include "qm/ui/game/attributes/attributes.h"
+#include "qm/ui/game/gmdye.h"
+#include "qm/ui/game/gmnpc.h"
+#include "qm/ui/game/gmstylist.h"
 #include "qm/ui/game/gmviewdlgtest.h"
+#include "qm/ui/game/inventory/inventory.h"
+#include "qm/ui/game/party/party.h"
+#include "qm/ui/game/quest/quest.h"
 #include "qm/ui/uiwindow.h"
 
 namespace {
 
 const GmFloatingDialog s_floatingDialogs[] = {
-    {nullptr, L"AgentCommander0", 99, 0x20, 1, UI_TEXT_NONE, 220, GM_START_MENU_NONE, 51},  // DLG_AGENT_COMMANDER0 (GmAgentCommanderProc)
-    {nullptr, L"AgentCommander1", 99, 0x20, 1, UI_TEXT_NONE, 221, GM_START_MENU_NONE, 52},  // DLG_AGENT_COMMANDER1 (GmAgentCommanderProc)
-    {nullptr, L"AgentCommander2", 99, 0x20, 1, UI_TEXT_NONE, 222, GM_START_MENU_NONE, 53},  // DLG_AGENT_COMMANDER2 (GmAgentCommanderProc)
-    {nullptr, L"AgentCommander3", 99, 0x20, 1, UI_TEXT_NONE, 294, GM_START_MENU_NONE, 94},  // DLG_AGENT_COMMANDER3 (GmAgentCommanderProc)
-    {nullptr, L"AgentCommander4", 99, 0x20, 1, UI_TEXT_NONE, 295, GM_START_MENU_NONE, 95},  // DLG_AGENT_COMMANDER4 (GmAgentCommanderProc)
-    {nullptr, L"AgentCommander5", 99, 0x20, 1, UI_TEXT_NONE, 296, GM_START_MENU_NONE, 96},  // DLG_AGENT_COMMANDER5 (GmAgentCommanderProc)
-    {nullptr, L"AgentCommander6", 99, 0x20, 1, UI_TEXT_NONE, 297, GM_START_MENU_NONE, 97},  // DLG_AGENT_COMMANDER6 (GmAgentCommanderProc)
+    {GmAgentCommanderProc, L"AgentCommander0", 99, 0x20, 1, UI_TEXT_NONE, 220, GM_START_MENU_NONE, 51},  // DLG_AGENT_COMMANDER0 (GmAgentCommanderProc)
+    {GmAgentCommanderProc, L"AgentCommander1", 99, 0x20, 1, UI_TEXT_NONE, 221, GM_START_MENU_NONE, 52},  // DLG_AGENT_COMMANDER1 (GmAgentCommanderProc)
+    {GmAgentCommanderProc, L"AgentCommander2", 99, 0x20, 1, UI_TEXT_NONE, 222, GM_START_MENU_NONE, 53},  // DLG_AGENT_COMMANDER2 (GmAgentCommanderProc)
+    {GmAgentCommanderProc, L"AgentCommander3", 99, 0x20, 1, UI_TEXT_NONE, 294, GM_START_MENU_NONE, 94},  // DLG_AGENT_COMMANDER3 (GmAgentCommanderProc)
+    {GmAgentCommanderProc, L"AgentCommander4", 99, 0x20, 1, UI_TEXT_NONE, 295, GM_START_MENU_NONE, 95},  // DLG_AGENT_COMMANDER4 (GmAgentCommanderProc)
+    {GmAgentCommanderProc, L"AgentCommander5", 99, 0x20, 1, UI_TEXT_NONE, 296, GM_START_MENU_NONE, 96},  // DLG_AGENT_COMMANDER5 (GmAgentCommanderProc)
+    {GmAgentCommanderProc, L"AgentCommander6", 99, 0x20, 1, UI_TEXT_NONE, 297, GM_START_MENU_NONE, 97},  // DLG_AGENT_COMMANDER6 (GmAgentCommanderProc)
     {GmAnnouncementProc, L"Announcement", 89, 0x20, 0, 823, UI_KEY_NONE, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_ANNOUNCEMENT
-    {nullptr, L"Attributes", 89, 0x20, 1, 706, 138, 1, 54},  // DLG_ATTRIBUTES (GmAttributesProc)
+    {GmAttributesProc, L"Attributes", 89, 0x20, 1, 706, 138, 1, 54},  // DLG_ATTRIBUTES
     {nullptr, L"AutoTourn", 89, 0x20, 0, UI_TEXT_NONE, UI_KEY_NONE, GM_START_MENU_NONE, 55},  // DLG_AUTO_TOURN (GmAutoTournProc)
-    {nullptr, L"DeckBuilder", 89, 0x20, 1, UI_TEXT_NONE, 143, 2, 56},  // DLG_DECK_BUILDER (GmDeckBuilderProc)
-    {nullptr, L"Dye", 89, 0x20, 0, 56399, UI_KEY_NONE, GM_START_MENU_NONE, 57},  // DLG_DYE (GmDyeProc)
+    {GmDeckBuilderProc, L"DeckBuilder", 89, 0x20, 1, UI_TEXT_NONE, 143, 2, 56},  // DLG_DECK_BUILDER
+    {GmDyeProc, L"Dye", 89, 0x20, 0, 56399, UI_KEY_NONE, GM_START_MENU_NONE, 57},  // DLG_DYE (GmDyeProc)
     {nullptr, L"FeatBoard", 89, 0x20, 0, UI_TEXT_NONE, UI_KEY_NONE, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_FEAT_BOARD (GmFeatBoardProc)
     {nullptr, L"Friends", 89, 0x20, 1, 1343, 185, 4, 58},  // DLG_FRIENDS (GmFriendsProc)
     {nullptr, L"Guild", 89, 0x20, 1, 1344, 186, 5, 59},  // DLG_GUILD (GmGuildProc)
-    {nullptr, L"HairStyle", 65, 0x20, 0, 84433, UI_KEY_NONE, GM_START_MENU_NONE, 60},  // DLG_HAIR_STYLE (GmHairStyleProc)
+    {GmHairStyleProc, L"HairStyle", 65, 0x20, 0, 84433, UI_KEY_NONE, GM_START_MENU_NONE, 60},  // DLG_HAIR_STYLE (GmHairStyleProc)
     {nullptr, L"HelpGuide", 89, 0x20, 1, 69097, 228, 6, 61},  // DLG_HELP_GUIDE (GmHelpGuideProc)
-    {nullptr, L"Inventory", 65, 0x20, 1, UI_TEXT_NONE, 139, 7, 62},  // DLG_INVENTORY (GmInventoryProc)
-    {nullptr, L"InvAccount", 65, 0x20, 0, 795, UI_KEY_NONE, GM_START_MENU_NONE, 63},  // DLG_INV_ACCOUNT (GmInvAccountProc)
+    {GmInventoryProc, L"Inventory", 65, 0x20, 1, UI_TEXT_NONE, 139, 7, 62},  // DLG_INVENTORY (GmInventoryProc)
+    {GmInvAccountProc, L"InvAccount", 65, 0x20, 0, 795, UI_KEY_NONE, GM_START_MENU_NONE, 63},  // DLG_INV_ACCOUNT (GmInvAccountProc)
     {nullptr, L"InvAggregate", 89, 0x20, 1, 843, 184, 0, 64},  // DLG_INV_AGGREGATE (GmInvAggregateProc)
-    {nullptr, L"InvAuxiliary", 65, 0x0, 32, 802, UI_KEY_NONE, GM_START_MENU_NONE, 65},  // DLG_INV_AUXILIARY (GmInvAuxiliaryProc)
-    {nullptr, L"InvEquipSet", 65, 0x20, 0, 1161, UI_KEY_NONE, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_INV_EQUIP_SET (GmInvEquipSetProc)
-    {nullptr, L"InvUpgrade", 65, 0x30, 0, 39909, UI_KEY_NONE, GM_START_MENU_NONE, 91},  // DLG_INV_UPGRADE (GmInvUpgradeProc)
+    {GmInvAuxiliaryProc, L"InvAuxiliary", 65, 0x0, 32, 802, UI_KEY_NONE, GM_START_MENU_NONE, 65},  // DLG_INV_AUXILIARY (GmInvAuxiliaryProc)
+    {GmInvEquipSetProc, L"InvEquipSet", 65, 0x20, 0, 1161, UI_KEY_NONE, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_INV_EQUIP_SET (GmInvEquipSetProc)
+    {GmInvUpgradeProc, L"InvUpgrade", 65, 0x30, 0, 39909, UI_KEY_NONE, GM_START_MENU_NONE, 91},  // DLG_INV_UPGRADE (GmInvUpgradeProc)
     {nullptr, L"MapWindow", 89, 0x20, 1, UI_TEXT_NONE, 182, 9, 66},  // DLG_MAP_WINDOW (GmMapWindowProc)
     {nullptr, L"MercenaryRoster", 65, 0x20, 0, 93655, UI_KEY_NONE, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_MERCENARY_ROSTER (GmMercenaryRosterProc)
-    {nullptr, L"NPCInteract", 1, 0x20, 0, UI_TEXT_NONE, UI_KEY_NONE, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_NPC_INTERACT (GmNpcInteractProc)
+    {GmNpcInteractProc, L"NPCInteract", 1, 0x20, 0, UI_TEXT_NONE, UI_KEY_NONE, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_NPC_INTERACT (GmNpcInteractProc)
     {nullptr, L"ObserveSelect", 89, 0x20, 1, 827, 194, 10, 68},  // DLG_OBSERVE_SELECT (GmObserveSelectProc)
     {nullptr, L"PartyBattle", 89, 0x20, 0, UI_TEXT_NONE, UI_KEY_NONE, GM_START_MENU_NONE, 71},  // DLG_PARTY_BATTLE (GmPartyBattleProc)
     {nullptr, L"PartyMinions", 89, 0x20, 3, 88052, 253, GM_START_MENU_NONE, 93},  // DLG_PARTY_MINIONS (GmPartyMinionsProc)
     {nullptr, L"PartySearch", 89, 0x20, 1, 52266, 191, 14, 73},  // DLG_PARTY_SEARCH (GmPartySearchProc)
-    {nullptr, L"PetCommanderPlayer", 99, 0x20, 0, UI_TEXT_NONE, 223, GM_START_MENU_NONE, 74},  // DLG_PET_COMMANDER_PLAYER (GmPetCommanderProc)
-    {nullptr, L"PetCommanderHero0", 99, 0x20, 0, UI_TEXT_NONE, 224, GM_START_MENU_NONE, 75},  // DLG_PET_COMMANDER_HERO0 (GmPetCommanderProc)
-    {nullptr, L"PetCommanderHero1", 99, 0x20, 0, UI_TEXT_NONE, 225, GM_START_MENU_NONE, 76},  // DLG_PET_COMMANDER_HERO1 (GmPetCommanderProc)
-    {nullptr, L"PetCommanderHero2", 99, 0x20, 0, UI_TEXT_NONE, 226, GM_START_MENU_NONE, 77},  // DLG_PET_COMMANDER_HERO2 (GmPetCommanderProc)
-    {nullptr, L"PetCommanderHero3", 99, 0x20, 0, UI_TEXT_NONE, 254, GM_START_MENU_NONE, 98},  // DLG_PET_COMMANDER_HERO3 (GmPetCommanderProc)
-    {nullptr, L"PetCommanderHero4", 99, 0x20, 0, UI_TEXT_NONE, 255, GM_START_MENU_NONE, 99},  // DLG_PET_COMMANDER_HERO4 (GmPetCommanderProc)
-    {nullptr, L"PetCommanderHero5", 99, 0x20, 0, UI_TEXT_NONE, 256, GM_START_MENU_NONE, 100},  // DLG_PET_COMMANDER_HERO5 (GmPetCommanderProc)
-    {nullptr, L"PetCommanderHero6", 99, 0x20, 0, UI_TEXT_NONE, 257, GM_START_MENU_NONE, 101},  // DLG_PET_COMMANDER_HERO6 (GmPetCommanderProc)
+    {GmPetCommanderProc, L"PetCommanderPlayer", 99, 0x20, 0, UI_TEXT_NONE, 223, GM_START_MENU_NONE, 74},  // DLG_PET_COMMANDER_PLAYER (GmPetCommanderProc)
+    {GmPetCommanderProc, L"PetCommanderHero0", 99, 0x20, 0, UI_TEXT_NONE, 224, GM_START_MENU_NONE, 75},  // DLG_PET_COMMANDER_HERO0 (GmPetCommanderProc)
+    {GmPetCommanderProc, L"PetCommanderHero1", 99, 0x20, 0, UI_TEXT_NONE, 225, GM_START_MENU_NONE, 76},  // DLG_PET_COMMANDER_HERO1 (GmPetCommanderProc)
+    {GmPetCommanderProc, L"PetCommanderHero2", 99, 0x20, 0, UI_TEXT_NONE, 226, GM_START_MENU_NONE, 77},  // DLG_PET_COMMANDER_HERO2 (GmPetCommanderProc)
+    {GmPetCommanderProc, L"PetCommanderHero3", 99, 0x20, 0, UI_TEXT_NONE, 254, GM_START_MENU_NONE, 98},  // DLG_PET_COMMANDER_HERO3 (GmPetCommanderProc)
+    {GmPetCommanderProc, L"PetCommanderHero4", 99, 0x20, 0, UI_TEXT_NONE, 255, GM_START_MENU_NONE, 99},  // DLG_PET_COMMANDER_HERO4 (GmPetCommanderProc)
+    {GmPetCommanderProc, L"PetCommanderHero5", 99, 0x20, 0, UI_TEXT_NONE, 256, GM_START_MENU_NONE, 100},  // DLG_PET_COMMANDER_HERO5 (GmPetCommanderProc)
+    {GmPetCommanderProc, L"PetCommanderHero6", 99, 0x20, 0, UI_TEXT_NONE, 257, GM_START_MENU_NONE, 101},  // DLG_PET_COMMANDER_HERO6 (GmPetCommanderProc)
     {nullptr, L"PvpItemCreate", 89, 0x20, 0, 50515, 218, GM_START_MENU_NONE, 78},  // DLG_PVP_ITEM_CREATE (GmPvpItemCreateProc)
-    {nullptr, L"Quest", 89, 0x20, 1, 1116, 142, 15, 79},  // DLG_QUEST (GmQuestProc)
-    {nullptr, L"Salvage", 65, 0x30, 0, 38526, UI_KEY_NONE, GM_START_MENU_NONE, 80},  // DLG_SALVAGE (GmSalvageProc)
+    {GmQuestProc, L"Quest", 89, 0x20, 1, 1116, 142, 15, 79},  // DLG_QUEST
+    {GmSalvageProc, L"Salvage", 65, 0x30, 0, 38526, UI_KEY_NONE, GM_START_MENU_NONE, 80},  // DLG_SALVAGE (GmSalvageProc)
     {nullptr, L"ScoreChart", 89, 0x20, 1, 1151, 189, 16, 81},  // DLG_SCORE_CHART (GmScoreChartProc)
     {nullptr, L"SelectMission", 89, 0x20, 0, 836, UI_KEY_NONE, GM_START_MENU_NONE, 83},  // DLG_SELECT_MISSION (GmSelectMissionProc)
-    {nullptr, L"DlgSkillCapture", 89, 0x20, 0, 860, UI_KEY_NONE, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_SKILL_CAPTURE (GmSkillCaptureProc)
-    {nullptr, L"DlgSkillPlace", 1, 0x20, 0, UI_TEXT_NONE, UI_KEY_NONE, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_SKILL_PLACE (GmSkillPlaceProc)
-    {nullptr, L"SkillTome", 89, 0x20, 0, UI_TEXT_NONE, UI_KEY_NONE, GM_START_MENU_NONE, 84},  // DLG_SKILL_TOME (GmSkillTomeProc)
+    {GmSkillCaptureProc, L"DlgSkillCapture", 89, 0x20, 0, 860, UI_KEY_NONE, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_SKILL_CAPTURE (GmSkillCaptureProc)
+    {GmSkillPlaceProc, L"DlgSkillPlace", 1, 0x20, 0, UI_TEXT_NONE, UI_KEY_NONE, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_SKILL_PLACE (GmSkillPlaceProc)
+    {GmSkillTomeProc, L"SkillTome", 89, 0x20, 0, UI_TEXT_NONE, UI_KEY_NONE, GM_START_MENU_NONE, 84},  // DLG_SKILL_TOME (GmSkillTomeProc)
     {nullptr, L"TempltCodeEquip", 65, 0x20, 0, 50525, 209, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_TEMPLATES_CODE_EQUIP (GmTemplatesCodeProc)
     {nullptr, L"TempltCodeSkill", 65, 0x20, 0, 50526, 210, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_TEMPLATES_CODE_SKILL (GmTemplatesCodeProc)
     {nullptr, L"TempltLoadEquip", 89, 0x20, 0, 50525, 209, GM_START_MENU_NONE, 85},  // DLG_TEMPLATES_LOAD_EQUIP (GmTemplatesLoadProc)

@@ -136,4 +136,16 @@ unsigned GmViewTemplateDialog(unsigned index);
 void GmViewShowAnnouncement(FrameId view, const wchar_t codedText[]);
 // The announcement dialog's procedure. Create parameter: the coded text.
 int GmAnnouncementProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// The deck builder: create parameter a pointer to the agent (0: the
+// controlled character), or null.
+int GmDeckBuilderProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// The skill acquisition's dialogs: capture (create parameter a
+// CharCliCaptureOffer*), place (a CharCliPlaceOffer*) and tome (an
+// ItemCliTomeUse*).
+int GmSkillCaptureProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+int GmSkillPlaceProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+int GmSkillTomeProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+const unsigned GM_DECK_BUILDER_CHILD_SKILLS = 5;
+const unsigned GM_DECK_BUILDER_SKILLS_CHILD_BAR = 2, GM_DECK_BUILDER_SKILLS_CHILD_LIST = 3;
+const unsigned GM_DECK_BUILDER_SKILLS_MSG_SET_AGENT = 70;
 const unsigned GM_ANNOUNCEMENT_CHILD_VIEW = 0;

@@ -10,8 +10,11 @@
 #include "qm/agentview/agentview.h"
 #include "qm/item/cli/itemcli.h"
 #include "qm/mission/cli/missioncli.h"
+#include "qm/ui/game/gmitem.h"
 #include "qm/ui/game/gmviewdlg.h"
 #include "qm/ui/game/gmviewinputint.h"
+#include "qm/ui/uiwindow.h"
+#include "engine/text/text.h"
 
 namespace {
 
@@ -31,6 +34,8 @@ const uint32_t ITEM_FLAG_NO_DROP = 0x100;
 const uint32_t GADGET_KIND_TAKES_ITEMS = 0x4;
 const unsigned RECORD_WORD_KIND = 2, RECORD_KIND_NO_DROP = 8;
 const unsigned CHILD_COMPASS = 13;
+const unsigned CHILD_SPLIT_MOVE = 107;
+const unsigned TEXT_SPLIT_OK = 32942, TEXT_SPLIT_PROMPT = 32945;
 const unsigned TRADE_QUIET_MS = 59999;
 const unsigned MSG_TRADE_RUNNING = 71;
 
@@ -80,9 +85,8 @@ int Accept(const FrameMsgDrag& m, int effect) {
     }
 }
 
-// The item client keeps no quantities yet: every item is one.
-unsigned Quantity(ItemId) {
-    return 1;
+unsigned Quantity(ItemId item) {
+    return ItemCliGetQuantity(item);
 }
 
 void NotHere(const char what[]) {
@@ -136,12 +140,46 @@ GmViewItemDrop GmViewDropItem(FrameId view, uint32_t item, unsigned quantity) {
     return GMVIEW_DROP_AT_ONCE;
 }
 
-bool GmViewMoveItem(FrameId, const GmViewItemMove& move) {
+bool GmViewMoveItem(FrameId view, const GmViewItemMove& move) {
     if (!ItemCliValidate(move.item)) {
         LogPrintf(LOG_WARNING, "GmView: move of unknown item %u ignored", move.item);
         return false;
     }
-    NotHere(move.split ? "the item split dialog" : "the item's move request");
+    if (move.slotKind >= ITEM_BAG_SLOTS) {
+        LogPrintf(LOG_WARNING, "GmView: move of item %u to bag slot %u ignored", move.item, move.slotKind);
+        return false;
+    }
+    const unsigned quantity = ItemCliGetQuantity(move.item);
+    LogPrintf(LOG_INFO, "GmView: item %u to bag slot %u, slot %u%s", move.item, move.slotKind, move.slot,
+              move.split ? ", split" : "");
+    if (move.split && quantity >= 2) {
+        if (const FrameId old = FrameGetChild(view, CHILD_SPLIT_MOVE))
+            FrameDestroy(old);
+        const GmItemSplitCreate create = {move.item, TextEncodeId(TEXT_SPLIT_OK), TextEncodeId(TEXT_SPLIT_PROMPT)};
+        const UiWindowDef def = {GmItemSplitProc, L"GmItemSplit", 1, 0x20, UI_TEXT_NONE, UI_KEY_NONE,
+                                 UI_WINDOW_NO_PREF, nullptr};
+        if (const FrameId dialog = UiWindowCreate(view, CHILD_SPLIT_MOVE, def, (uintptr_t)&create)) {
+            const uint32_t slot[2] = {move.slotKind, move.slot};
+            FrameSendMsg(dialog, GM_ITEM_SPLIT_MSG_SET_SLOT, (void*)slot, nullptr);
+            LogPrintf(LOG_INFO, "GmView: split dialog for item %u", move.item);
+        }
+        return true;
+    }
+    GmItemRequestMove(move.item, quantity, move.slotKind, move.slot);
+    return true;
+}
+
+bool GmViewSplitChosen(FrameId view, const FrameMsgNotify& notify) {
+    if (notify.childId != CHILD_SPLIT_MOVE || notify.notifyId != GM_ITEM_SPLIT_NOTIFY_CHOSEN || !notify.notifyData)
+        return false;
+    const GmItemSplitChosen& chosen = *(const GmItemSplitChosen*)notify.notifyData;
+    uint32_t slot[2] = {};
+    FrameSendMsg(FrameGetChild(view, CHILD_SPLIT_MOVE), GM_ITEM_SPLIT_MSG_GET_SLOT, slot, nullptr);
+    // The stack may have changed while the player chose.
+    if (!ItemCliValidate(chosen.item) || !chosen.count || chosen.count > ItemCliGetQuantity(chosen.item) ||
+        slot[0] >= ITEM_BAG_SLOTS)
+        return true;
+    GmItemRequestMove(chosen.item, chosen.count, slot[0], slot[1]);
     return true;
 }
 

@@ -6,13 +6,26 @@
 #include "base/os/win32/core/ederror.h"
 #include "engine/frame/frmform.h"
 #include "engine/text/text.h"
+#include "qm/char/cli/charcliagent.h"
 #include "qm/mission/cli/missioncli.h"
 #include "qm/param/param.h"
 #include "qm/pref/pref.h"
 #include "qm/ui/game/compass/compass.h"
+#include "qm/ui/game/gmagentdialogue.h"
+#include "qm/ui/game/gmagentstatus.h"
+#include "qm/ui/game/gmdmgmonitor.h"
 #include "qm/ui/game/gmcam.h"
+#include "qm/ui/game/gmeffect.h"
+#include "qm/ui/game/gmlevelprogress.h"
+#include "qm/ui/game/gmmissionprogress.h"
+#include "qm/ui/game/gmmissionstatus.h"
+#include "qm/ui/game/gmchat.h"
 #include "qm/ui/game/gmperf.h"
+#include "qm/ui/game/gmskill.h"
+#include "qm/ui/game/gmstartmenu.h"
 #include "qm/ui/game/gmviewint.h"
+#include "qm/ui/game/gmweaponbar.h"
+#include "qm/ui/game/party/party.h"
 
 namespace {
 
@@ -43,33 +56,33 @@ struct HudRow {
 const HudRow HUD[] = {
     {86, L"ObserveAuto", OBSERVING, nullptr, 0, 743, NO_DEPTH},
     {88, L"ObservedPartiesHud", OBSERVING, nullptr, 0, 744, -3},
-    {92, L"NpcDialogue1", PLAYING, nullptr, 0, 731, NO_DEPTH},
-    {93, L"NpcDialogue2", PLAYING, nullptr, 0, 732, NO_DEPTH},
+    {92, L"NpcDialogue1", PLAYING, GmAgentDialogueQueueProc, 0, 731, NO_DEPTH},
+    {93, L"NpcDialogue2", PLAYING, GmAgentDialogueQueueProc, 0, 732, NO_DEPTH},
     {11, L"Bundle", PLAYING, nullptr, 0, 734, 2},
     {13, L"Compass", PLAYING, CompassProc, 0, 735, -1},
-    {75, L"Effects", PLAYING, nullptr, 0x1000, 737, -2},
+    {75, L"Effects", PLAYING, GmEffectProc, 0x1000, 737, -2},
     {95, L"Hint", PLAYING, nullptr, 0, 741, NO_DEPTH},
-    {79, L"LevelProgress", PLAYING, nullptr, 0, 739, NO_DEPTH},
-    {84, L"MissionProgress", PLAYING, nullptr, 0, 742, NO_DEPTH},
-    {101, L"SkillBar", PLAYING, nullptr, 0xC000, 745, NO_DEPTH},
+    {79, L"LevelProgress", PLAYING, GmLevelProgressProc, 0, 739, NO_DEPTH},
+    {84, L"MissionProgress", PLAYING, GmMissionProgressProc, 0, 742, NO_DEPTH},
+    {101, L"SkillBar", PLAYING, GmSkillBarProc, 0xC000, 745, NO_DEPTH},
     {104, L"SkillWarmup", PLAYING, nullptr, 0, 747, 1},
-    {103, L"SkillUpkeep", PLAYING, nullptr, 0x3000, 748, NO_DEPTH},
+    {103, L"SkillUpkeep", PLAYING, GmEffectProc, 0x3000, 748, NO_DEPTH},
     {108, L"StatEnergy", PLAYING, nullptr, 0x92000, 738, 1},
     {109, L"StatHealth", PLAYING, nullptr, 0xA2000, 740, 1},
     {112, L"BtnTrade", PLAYING, nullptr, 0x20000, 39368, NO_DEPTH},
-    {113, L"WeaponBar", PLAYING_WEAPON_BAR, nullptr, 0, 752, NO_DEPTH},
+    {113, L"WeaponBar", PLAYING_WEAPON_BAR, GmWeaponBarProc, 0, 752, NO_DEPTH},
     {94, L"Blurb", ALWAYS, nullptr, 0, 733, NO_DEPTH},
-    {12, L"Chat", ALWAYS, nullptr, 0, 845, NO_DEPTH},
-    {14, L"DamageMonitor", ALWAYS, nullptr, 0, 51742, 1},
+    {12, L"Chat", ALWAYS, GmChatProc, 0, 845, NO_DEPTH},
+    {14, L"DamageMonitor", ALWAYS, GmDmgMonitorProc, 0, 51742, 1},
     {76, L"District", OUTPOST_DISTRICT, nullptr, 0x2000, 736, NO_DEPTH},
     {77, L"DnStat", ALWAYS, nullptr, 0, 57883, NO_DEPTH},
     {15, L"StClock", ALWAYS, nullptr, 0x800, 78872, 9},
-    {85, L"MissionStatus", ALWAYS, nullptr, 0, 59866, 4},
+    {85, L"MissionStatus", ALWAYS, GmMissionStatusProc, 0, 59866, 4},
     {96, L"NotifyText", ALWAYS, nullptr, 0, 51771, NO_DEPTH},
     {GMVIEW_CHILD_PERF, L"Perf", OPTION_PERF, GmPerfProc, 0, NO_TITLE, 8},
     {102, L"SkillMonitor", ALWAYS, nullptr, 0, 746, 1},
-    {110, L"StartMenuBar", ALWAYS, nullptr, 0x20, 749, 7},
-    {111, L"Target", ALWAYS, nullptr, 0, 750, NO_DEPTH},
+    {110, L"StartMenuBar", ALWAYS, GmStartMenuProc, 0x20, 749, 7},
+    {111, L"Target", ALWAYS, GmAgentSelectionProc, 0, 750, NO_DEPTH},
 };
 
 const unsigned CODE_SKILL_BAR = 101, CODE_TRADE = 112;
@@ -126,8 +139,11 @@ void GmViewHudCreate(FrameId view) {
             FrameSetTitle(child, TextEncodeId(row.title));
         if (row.depth != NO_DEPTH)
             FrameSetDepthLayer(child, row.depth);
+        if (row.proc == GmEffectProc)
+            FrameSendMsg(child, GM_EFFECT_MSG_SET_AGENT, (void*)(uintptr_t)CharCliAgentGetControlled(), nullptr);
         ShowByBits(view, row.code);
     }
+    GmPartyWindowEnsure(view);
 }
 
 void GmViewSetControlShown(FrameId view, unsigned controlCode, bool shown, unsigned showType) {

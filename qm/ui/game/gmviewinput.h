@@ -105,6 +105,9 @@ struct GmViewItemMove {
     uint32_t split;
 };
 bool GmViewMoveItem(FrameId view, const GmViewItemMove& move);
+// The split dialog's count chosen (notification 6 of the view's child 107):
+// the part moves to the slot the dialog kept. True when it was that.
+bool GmViewSplitChosen(FrameId view, const FrameMsgNotify& notify);
 
 // --- the party's keys
 

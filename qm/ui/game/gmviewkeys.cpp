@@ -18,6 +18,7 @@
 #include "qm/pref/pref.h"
 #include "qm/ui/game/gmcam.h"
 #include "qm/ui/game/gmcontext.h"
+#include "qm/ui/game/gmskill.h"
 #include "qm/ui/game/gmviewdlg.h"
 #include "qm/ui/game/gmviewinputint.h"
 #include "qm/ui/game/gmviewkeysint.h"
@@ -165,7 +166,8 @@ bool Command(FrameId view, unsigned key, unsigned modifiers) {
     } else if (key >= 150 && key <= 157) {
         GmViewSelectPartySlot(key - 150);
     } else if (key >= 164 && key <= 171) {
-        NotHere(key, "the skill bar");
+        if (const AgentId agent = CharCliAgentGetControlled())
+            GmSkillUseHotkey(agent, key - 164);
     } else if (key >= 178 && key <= 181) {
         if (DialogGetFrame(view, DLG_INVENTORY) || MissionKind() == MISSION_KIND_NO_INVENTORY_KEYS)
             return true;

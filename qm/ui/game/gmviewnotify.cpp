@@ -15,20 +15,28 @@
 #include "qm/char/cli/charcli.h"
 #include "qm/char/cli/charcliagent.h"
 #include "qm/comm/commcli.h"
+#include "qm/item/cli/itemcli.h"
 #include "qm/const/constskill.h"
 #include "qm/mission/cli/missioncli.h"
 #include "qm/pref/pref.h"
 #include "qm/ui/controls/uictldlg.h"
 #include "qm/ui/dialog/dlgopt.h"
+#include "qm/ui/game/controls/gmctlsklistcontext.h"
 #include "qm/ui/game/gmanim.h"
 #include "qm/ui/game/gmcam.h"
+#include "qm/ui/game/gmmatch.h"
+#include "qm/ui/game/gmlabel.h"
+#include "qm/ui/game/gmitem.h"
 #include "qm/ui/game/gmviewdlg.h"
+#include "qm/ui/game/gmviewinput.h"
 #include "qm/ui/game/gmviewint.h"
+#include "qm/party/cli/partycli.h"
 #include "qm/ui/game/gmviewnotifyint.h"
 #include "qm/ui/game/gmviewtexts.h"
 #include "qm/ui/game/gmwalk.h"
 #include "qm/ui/uidistrict.h"
 #include "qm/ui/uihooks.h"
+#include "qm/ui/uiframequeue.h"
 #include "qm/ui/uiicon.h"
 #include "qm/ui/uiwindow.h"
 
@@ -185,18 +193,24 @@ void CharStatus(const GmNote& n) {
 }
 
 void NpcLine(const GmNote& n) {
-    const GmNoteNpcLine& line = n.As<GmNoteNpcLine>();
-    const bool first = line.second != 0;
+    const GmNoteNpcLine& note = n.As<GmNoteNpcLine>();
+    const GmAgentDialogueLine& line = note.line;
+    const bool first = note.firstWindow != 0;
     const unsigned code = first ? CODE_NPC_DIALOGUE_1 : CODE_NPC_DIALOGUE_2;
+    if (!GmNoteAgentOk(n, line.agent))
+        return;
     if (HiddenByPlayer(code)) {
         // The player hid the window: the line goes to the chat.
-        GmNoteChatLine chat = {CHAT_SPEECH, line.text, line.w1, line.agent, 0};
+        GmNoteChatLine chat = {CHAT_SPEECH, line.second, line.first ? line.first : AgentName(line.agent), line.agent, 0};
         FrameBroadcast(MSG_CHAT_LINE, &chat, sizeof(chat));
         return;
     }
-    if (!FrameGetChild(n.view, code))
+    const FrameId queue = FrameGetChild(n.view, code);
+    if (!queue)
         return GmNoteDrop(n, "no dialogue window");
-    GmNoteMissing("the agent dialogue entries");
+    const UiPlacementItem item = {first ? 0 : GM_AGENT_DIALOGUE_STYLE_PORTRAIT_RIGHT, line.agent, GmAgentDialogueProc,
+                                  (uintptr_t)&line};
+    FrameSendMsg(queue, UI_FRAME_QUEUE_MSG_ADD, (void*)&item, nullptr);
 }
 
 void FloaterMade(const GmNote& n) {
@@ -284,13 +298,19 @@ void Announcement(const GmNote& n) {
 }
 
 void Label(const GmNote& n) {
-    MakeWindow(n, GMVIEW_PROC_LABEL, 0, CODE_LABEL, "the labels", 0);
+    if (!n.As<GmLabelRequest>().title)
+        return GmNoteDrop(n, "the label has no title");
+    GmLabelShow(n.view, CODE_LABEL, &n.As<GmLabelRequest>());
 }
 
 void SkillData(const GmNote& n) {
     if (!n.As<GmNoteWordPointer>().pointer)
         return GmNoteDrop(n, "no skill data");
-    GmNoteMissing("the skill list context");
+    SkillListContextOnMsg(n.Word(0), n.As<GmNoteWordPointer>().pointer[0]);
+}
+
+void SkillAttribute(const GmNote& n) {
+    SkillListContextOnMsg(n.Word(0), n.Word(1));
 }
 
 void HeroActivated(const GmNote& n) {
@@ -405,7 +425,7 @@ void CinematicStarted(const GmNote& n) {
     GmWalkStopAutoRun();
     GmViewSetHudShown(n.view, GMVIEW_SHOW_CINEMATIC, false);
     AvLockPop();
-    GmNoteMissing("the labels");
+    GmLabelHideAll();
 }
 
 void CinematicEnded(const GmNote& n) {
@@ -414,14 +434,14 @@ void CinematicEnded(const GmNote& n) {
     FrameRegisterBroadcast(n.view, MSG_MONOLOGUE);
     GmViewSetHudShown(n.view, GMVIEW_SHOW_CINEMATIC, true);
     if (!(v.flags & FLAG_MATCH_SHOWN)) {
-        GmNoteMissing("the match window");
+        GmMatchShow(n.view);
         v.flags |= FLAG_MATCH_SHOWN;
     }
     AvLockPush();
     if (v.flags & FLAG_LABELS_SUPPRESSED) {
         v.flags &= ~FLAG_LABELS_SUPPRESSED;
         if (!(v.flags & FLAG_LABEL_WAITS))
-            GmNoteMissing("the mission label");
+            GmLabelShowMapName(n.view);
     }
 }
 
@@ -436,7 +456,7 @@ bool BubblesShown() {
 
 void ChatLine(const GmNote& n) {
     const GmNoteChatLine& line = n.As<GmNoteChatLine>();
-    if (line.w4 || (line.channel != 1 && line.channel != CHAT_SPEECH) || !BubblesShown())
+    if (line.noBubble || (line.channel != 1 && line.channel != CHAT_SPEECH) || !BubblesShown())
         return;
     const GmViewMonologue bubble = {line.speaker, line.text, 3000, 0};
     GmViewShowMonologue(n.view, &bubble);
@@ -525,13 +545,13 @@ void District(const GmNote& n) {
     }
 }
 
-void GuildData(const GmNote&) {
+void GuildData(const GmNote& n) {
     GmViewState& v = IGmView();
     if (!(v.flags & FLAG_LABEL_WAITS))
         return;
     v.flags &= ~FLAG_LABEL_WAITS;
     if (!(v.flags & FLAG_LABELS_SUPPRESSED))
-        GmNoteMissing("the mission label");
+        GmLabelShowMapName(n.view);
 }
 
 // A name inside the guild invitation's record: it must end within its field.
@@ -791,7 +811,16 @@ void ItemOnAgent(const GmNote& n) {
         return GmNoteDrop(n, "no source item");
     if (!n.Word(1))
         return GmNoteDrop(n, "no target agent");
-    GmNoteMissing("the items' use on agents");
+    if (!ItemCliValidate(n.Word(0)))
+        return GmNoteDrop(n, "an unknown item");
+    GmItemApplyToAgent(n.Word(0), n.Word(1));
+}
+
+void ItemMove(const GmNote& n) {
+    const GmViewItemMove move = {n.Word(0), n.Word(1), n.Word(2), n.Word(3)};
+    if (move.slotKind >= ITEM_BAG_SLOTS)
+        return GmNoteDrop(n, "no such bag slot");
+    GmViewMoveItem(n.view, move);
 }
 
 void TradeRequest(const GmNote& n) {
@@ -841,8 +870,8 @@ const Row ROWS[] = {
     {AV_MSG_FOCUS_AGENT, AV_MSG_FOCUS_AGENT, VALUE, 0, FollowedAgent, nullptr},
     {0x10000023, 0x10000027, RECORD, 2 * W, SkillEvent, nullptr, REG_SKILL_LOG},
     {UI_MSG_ANNOUNCEMENT, UI_MSG_ANNOUNCEMENT, RECORD, sizeof(wchar_t), Announcement, nullptr},
-    {0x10000029, 0x10000029, ANY, 0, Label, nullptr},
-    {0x1000002d, 0x1000002d, RECORD, 2 * W, nullptr, "the skill list context"},
+    {0x10000029, 0x10000029, RECORD, sizeof(GmLabelRequest), Label, nullptr},
+    {0x1000002d, 0x1000002d, RECORD, 2 * W, SkillAttribute, nullptr},
     {0x10000030, 0x10000030, RECORD, sizeof(GmNoteWordPointer), SkillData, nullptr},
     {0x10000034, 0x10000034, RECORD, 2 * W, GmNoteScreenEffect, nullptr},
     {0x10000038, 0x10000038, RECORD, sizeof(GmViewHeroAgent), HeroActivated, nullptr},
@@ -914,7 +943,7 @@ const Row ROWS[] = {
     {0x10000117, 0x10000117, RECORD, sizeof(GmNoteWordText), PartyError, nullptr},
     {0x1000011c, 0x1000011c, RECORD, sizeof(GmNoteWordPointer), nullptr, "the hero commanders"},
     {0x1000011d, 0x1000011d, RECORD, 4 * W, HeroCommanderOpened, nullptr},
-    {0x10000121, 0x10000121, RECORD, 1 * W, GmNotePartyMemberAdded, nullptr},
+    {0x10000121, 0x10000121, RECORD, sizeof(PartyCliAddNote), GmNotePartyMemberAdded, nullptr},
     {0x10000128, 0x10000128, RECORD, 1 * W, PartySearchClosed, nullptr},
     {0x1000012d, 0x1000012d, ANY, 0, nullptr, "the redirect dialog"},
     {0x1000012e, 0x1000012e, RECORD, 1 * W, PartyWait, nullptr},
@@ -939,7 +968,7 @@ const Row ROWS[] = {
     {0x10000197, 0x10000199, VALUE, 0, nullptr, PART_102},
     {0x1000019b, 0x1000019b, ANSWER, 1 * W, SuppressAsked, nullptr},
     {0x1000019d, 0x1000019d, RECORD, 2 * W, ItemOnAgent, nullptr},
-    {0x1000019e, 0x1000019e, RECORD, 4 * W, nullptr, PART_103},
+    {0x1000019e, 0x1000019e, RECORD, 4 * W, ItemMove, nullptr},
     {0x100001a0, 0x100001a0, VALUE, 0, TradeRequest, nullptr},
     {0x100001a1, 0x100001a1, RECORD, 4 * W, UpgradeApplied, nullptr},
     {0x100001a3, 0x100001a3, VALUE, 0, nullptr, "the party leader"},

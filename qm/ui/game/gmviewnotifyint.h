@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "qm/comm/commcli.h"
+#include "qm/ui/game/gmagentdialogue.h"
 #include "qm/ui/game/gmviewnotify.h"
 
 // A notification as a row's effect gets it, its payload checked against the row.
@@ -54,25 +56,9 @@ void GmNotePostChat(unsigned channel, const wchar_t codedText[]);
 void GmNotePostSpeech(const wchar_t codedName[], const wchar_t codedText[]);
 
 // The records these notifications carry beyond plain words.
-struct GmNoteChatLine {  // 0x1000007f
-    uint32_t channel;
-    const wchar_t* text;
-    uint32_t w2;
-    uint32_t speaker;  // agent
-    uint32_t w4;       // non-zero: no bubble
-};
-struct GmNotePlayerLine {  // 0x10000081
-    uint32_t channel;
-    const wchar_t* text;
-    uint32_t player;
-};
-struct GmNoteNpcLine {  // 0x1000000c
-    uint32_t agent;
-    uint32_t w1;
-    const wchar_t* text;
-    uint32_t w3;
-    uint32_t second;  // non-zero: the first NPC dialogue window
-};
+using GmNoteChatLine = CommCliSenderMsg;    // 0x1000007f
+using GmNotePlayerLine = CommCliPlayerMsg;  // 0x10000081
+using GmNoteNpcLine = GmAgentDialogueNote;  // 0x1000000c
 struct GmNoteWordText {  // 0x10000117 {w0, text}
     uint32_t w0;
     const wchar_t* text;

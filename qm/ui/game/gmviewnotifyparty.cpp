@@ -7,7 +7,9 @@
 #include "qm/char/cli/charcliagent.h"
 #include "qm/mission/cli/missioncli.h"
 #include "qm/ui/game/gmview.h"
+#include "qm/party/cli/partycli.h"
 #include "qm/ui/game/gmviewnotifyint.h"
+#include "qm/ui/game/party/party.h"
 #include "qm/ui/uihooks.h"
 
 namespace {
@@ -42,7 +44,8 @@ void AddPartyFriend(uint32_t player) {
 }  // namespace
 
 void GmViewAddPartyTag(FrameId view, uint32_t player) {
-    if (!TagsShown())
+    // A character of no player (a figure of the map) has no tag.
+    if (!player || !TagsShown())
         return;
     const AgentId agent = CharCliPlayerGetAgent(player);
     if (!agent || agent >= 0x1000000) {
@@ -92,6 +95,11 @@ void GmNotePartyChanged(const GmNote& note) {
     GmNoteMissing("the party window and the hero commanders");
 }
 
+// The party client's {party, player entry}: a player of the own party.
 void GmNotePartyMemberAdded(const GmNote& note) {
-    AddPartyFriend(note.Word(0));
+    const PartyCliAddNote* add = (const PartyCliAddNote*)note.data;
+    if (add->partyId != PARTY_OWN || !add->entry)
+        return;
+    AddPartyFriend(((const PartyCliPlayer*)add->entry)->player);
+    GmPartyWindowEnsure(note.view);
 }

@@ -3,10 +3,13 @@
 // child is refused with a log line.
 #include "qm/ui/game/gmviewtexts.h"
 
+#include <cstddef>
+
 #include "base/rtl/log.h"
 #include "qm/agentview/avmsg.h"
 #include "qm/ui/game/agenttext/agenttext.h"
 #include "qm/ui/game/gmviewint.h"
+#include "qm/ui/game/gmviewnotify.h"
 
 namespace {
 
@@ -24,8 +27,17 @@ bool Named(uint32_t agent, const char* what) {
 
 }  // namespace
 
+// The view hands its bubble record to the bubble frames as it is.
+static_assert(sizeof(GmViewMonologue) == sizeof(AtMonologMsg) && offsetof(GmViewMonologue, text) == offsetof(AtMonologMsg, text) &&
+              offsetof(GmViewMonologue, kind) == offsetof(AtMonologMsg, shorten));
+// And its party tag record.
+static_assert(sizeof(GmViewPartyTag) == sizeof(AtPartyMsg) && offsetof(GmViewPartyTag, word) == offsetof(AtPartyMsg, size) &&
+              offsetof(GmViewPartyTag, color) == offsetof(AtPartyMsg, colour));
+
 void GmViewTextsCreate(FrameId) {
     AtInit();
+    GmViewSetNotifyProc(GMVIEW_PROC_MONOLOGUE, AtMonologProc);
+    GmViewSetNotifyProc(GMVIEW_PROC_PARTY_TAG, AtPartyProc);
 }
 
 void GmViewTextsDestroy() {

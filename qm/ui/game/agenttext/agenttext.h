@@ -5,7 +5,9 @@
 // the frame's param slot. Game thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "engine/frame/frame.h"
 #include "engine/gr/grmatrix.h"
@@ -26,6 +28,51 @@ unsigned AtFloaterCount();
 // Frame procedures; the create param is the agent views' record.
 int AtNameProc(const FrameMsgHdr* hdr, void* p1, void* p2);         // AvLabelMsg
 int AtModelNumberProc(const FrameMsgHdr* hdr, void* p1, void* p2);  // AvFloatingValue
+int AtMonologProc(const FrameMsgHdr* hdr, void* p1, void* p2);      // AtMonologMsg
+int AtPartyProc(const FrameMsgHdr* hdr, void* p1, void* p2);        // AtPartyMsg
+
+// A tag over another player's character: the player, the size of the
+// player's party and the text's colour.
+struct AtPartyMsg {
+    uint32_t player;
+    uint32_t size;
+    uint32_t colour;
+};
+// A party of this size is shown by the player's name; a larger one by its
+// size and the party icon.
+bool AtPartyShowsName(uint32_t partySize);
+// Where a tag's text and icon stand in a frame of this size (their lower
+// left corners), and the size a tag asks for around its text.
+const float AT_PARTY_ICON = 16;
+struct AtPartyPlaces {
+    FrameVec2 text, icon;
+};
+AtPartyPlaces AtPartyLayout(FrameVec2 textSize, bool hasText, FrameVec2 frameSize);
+FrameVec2 AtPartyMeasure(FrameVec2 textSize, bool hasIcon);
+
+// A speech bubble over an agent: its coded text, how long it shows before
+// it fades (0: by the text's length) and whether long lines are cut.
+struct AtMonologMsg {
+    uint32_t agent;
+    const wchar_t* text;
+    uint32_t ms;
+    uint32_t shorten;
+};
+// The player's chat filter at a level, over a line in place; it returns the
+// line's new length, never more than it was. The game view installs the
+// chat's word filter; without one, lines show unfiltered.
+using FAtChatFilter = size_t (*)(wchar_t text[], size_t count, unsigned level);
+void AtSetChatFilter(FAtChatFilter filter);
+// What a bubble shows of a decoded line: "[text;data]" links as "[text]",
+// "<p>" marks dropped (each from the left until the first that is none),
+// the chat filter, and with shorten a line over 31 characters cut to 28 and
+// "...".
+std::wstring AtMonologText(const wchar_t decoded[], unsigned filterLevel, bool shorten);
+// How long a line of this many characters shows before its fade.
+float AtMonologSeconds(size_t characters);
+// The left edge of the bubble's tail in its content: under the agent,
+// at least 4 pixels from either side.
+float AtMonologTail(float anchorX, float positionX, float rectWidth, float contentWidth);
 
 // A name's opacity at the squared distance from the camera: 1 up to 1000
 // units, falling linearly in the squared distance to 0.55 at 3000 and beyond.
@@ -36,6 +83,9 @@ float AtNameOpacity(float distanceSquared);
 // and every digit of its magnitude.
 const unsigned AT_GLYPH_MINUS = 10, AT_GLYPH_PLUS = 11, AT_GLYPHS_MAX = 11;
 unsigned AtNumberGlyphs(int32_t number, uint8_t glyphs[AT_GLYPHS_MAX]);
+// The digit sheet (its archive file) of a number of this kind: kind 0 has
+// one for gains and two for losses, by whether the source agent is valid.
+unsigned AtNumberSheet(uint32_t kind, int32_t number, bool sourceValid);
 // A glyph's cell on its 4 x 4 digit sheet: u0, v0, u1, v1.
 void AtGlyphCell(unsigned glyph, float uv[4]);
 

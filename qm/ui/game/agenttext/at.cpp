@@ -4,9 +4,11 @@
 void AtInit() {
     AtAvoidInit();
     AtFloatInit();
+    AtPartyInit();
 }
 
 void AtShutdown() {
     AtAvoidShutdown();
     AtFloatShutdown();
+    AtPartyShutdown();
 }

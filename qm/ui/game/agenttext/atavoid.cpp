@@ -1,8 +1,12 @@
 // The names' overlap avoidance: every frame the shown texts are sorted by
 // their vertical centres and each is moved up above the first lower text it
-// overlaps, until it overlaps none. Intrusive lists, so a frame allocates
-// nothing; the two sorted lists swap every pass.
+// overlaps, until it overlaps none. Intrusive lists and arrays kept between
+// frames, so a frame allocates nothing once they have grown; the two sorted
+// lists swap every pass.
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <limits>
 
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/array.h"
@@ -19,70 +23,143 @@ float Centre(const CAtAvoid* a) {
     return a->m_rect.y0 + (a->m_rect.y1 - a->m_rect.y0) * 0.5f;
 }
 
-// The shown texts of this frame in their sorted order, with their
-// rectangles side by side for the sweeps; kept between frames, so that a
-// frame allocates nothing once they have grown.
+// The shown texts of this frame in their sorted order; kept between frames,
+// so that a frame allocates nothing once they have grown.
 struct Entry {
     float centre;
     unsigned order;  // in the registry: equal centres keep it
     CAtAvoid* text;
 };
 TArray<Entry> s_order;
-TArray<AtRect> s_rects;
-TArray<const AtRect*> s_blockers;
+
+// The texts already placed this frame, by their lower edges, edge by edge
+// so that four are tested at once. Past the last, a few that overlap nothing
+// and lie above everything end every sweep. A text overlaps only those whose
+// lower edge is above its centre less one and a half of the tallest text's
+// height; the centres grow through the pass, so the first of those only
+// moves on.
+const unsigned FEW = 4;
+struct Placed {
+    TArray<float> x0, y0, x1, y1;
+    unsigned count;
+    unsigned first;
+    float reach;
+} s_placed;
+
+// Room for this frame's texts and the end's few after them.
+void PlacedReset(unsigned texts) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        TArray<float>* edges;
+        float pad;
+    } edges[] = {{&s_placed.x0, inf}, {&s_placed.y0, inf}, {&s_placed.x1, -inf}, {&s_placed.y1, -inf}};
+    for (const auto& e : edges) {
+        e.edges->SetCount(texts + FEW);
+        std::fill(e.edges->Ptr(), e.edges->Ptr() + FEW, e.pad);
+    }
+    s_placed.count = s_placed.first = 0;
+}
+
+// Puts a text in at `at`: the ones above it and the end's few move on by one.
+void PlacedInsert(unsigned at, const AtRect& r) {
+    const unsigned end = s_placed.count + FEW;
+    ASSERT(end < s_placed.y0.Count());
+    const struct {
+        TArray<float>* edges;
+        float value;
+    } edges[] = {{&s_placed.x0, r.x0}, {&s_placed.y0, r.y0}, {&s_placed.x1, r.x1}, {&s_placed.y1, r.y1}};
+    for (const auto& e : edges) {
+        float* p = e.edges->Ptr();
+        std::copy_backward(p + at, p + end, p + end + 1);
+        p[at] = e.value;
+    }
+    ++s_placed.count;
+    if (at < s_placed.first)
+        ++s_placed.first;
+}
+
+// The first placed text, from i on, whose lower edge is above y.
+unsigned FirstAbove(unsigned i, float y) {
+    const __m128 at = _mm_set1_ps(y);
+    for (;; i += FEW) {
+        // The lower edges grow: those at or below y come first.
+        const unsigned below = (unsigned)_mm_movemask_ps(_mm_cmple_ps(_mm_loadu_ps(s_placed.y0.Ptr() + i), at));
+        if (below != 0xF)
+            return i + (unsigned)__builtin_ctz(~below);
+    }
+}
 
 void Sort() {
     s_sortedList = s_sortedList == &s_lists[0] ? &s_lists[1] : &s_lists[0];
     ASSERT_TEXT(!s_sortedList->Head(), "!s_sortedList->Head()");
     s_order.SetCount(0);
     unsigned order = 0;
+    float tallest = 0;
     for (CAtAvoid* a = s_registry.Head(); a; a = s_registry.Next(a)) {
         a->Place();
         a->m_sortedLink.Unlink();
-        if (!(a->m_flags & AT_FLAG_HIDDEN))
+        if (!(a->m_flags & AT_FLAG_HIDDEN)) {
             s_order.Add({Centre(a), order++, a});
+            tallest = std::max(tallest, a->m_rect.y1 - a->m_rect.y0);
+        }
     }
     std::sort(s_order.Ptr(), s_order.Ptr() + s_order.Count(), [](const Entry& a, const Entry& b) {
         return a.centre < b.centre || (!(b.centre < a.centre) && a.order < b.order);
     });
-    s_rects.SetCount(s_order.Count());
-    for (unsigned i = 0; i < s_order.Count(); ++i) {
+    for (unsigned i = 0; i < s_order.Count(); ++i)
         s_sortedList->Link(s_order[i].text);
-        s_rects[i] = s_order[i].text->m_rect;
-    }
+    PlacedReset(s_order.Count());
+    // A pixel to spare, against the rounding of the heights.
+    s_placed.reach = tallest * 1.5f + 1;
 }
 
-// Moves text i up above every lower text it overlaps. Moving it to the top
-// of a text it overlaps skips only places where that text overlaps it too,
-// so it ends at the lowest place, at or above its own, where it overlaps
-// none of the texts before it: whichever overlapping text it meets first,
-// the answer is the same. That place is found in one sweep of the texts that
-// share its columns and reach above its lower edge, taken by their lower
-// edges.
-void Lift(unsigned i) {
-    AtRect& s = s_rects[i];
-    s_blockers.SetCount(0);
-    for (const AtRect *r = s_rects.Ptr(), *end = r + i; r != end; ++r)
-        if (r->y1 > s.y0 && r->x1 > s.x0 && s.x1 > r->x0 && r->y1 > r->y0)
-            s_blockers.Add(r);
-    if (!s_blockers.Count())
-        return;
-    std::sort(s_blockers.Ptr(), s_blockers.Ptr() + s_blockers.Count(),
-              [](const AtRect* a, const AtRect* b) { return a->y0 < b->y0; });
+// Moves a text up above every text placed before it that it overlaps.
+// Moving it to the top of a text it overlaps skips only places where that
+// text overlaps it too, so it ends at the lowest place, at or above its own,
+// where it overlaps none of them: whichever overlapping text it meets first,
+// the answer is the same, and so is going at once to the highest top of
+// those that overlap it where it is. The placed texts are swept by their
+// lower edges, from the lowest that can reach above its own to the first
+// that starts above where it has come to, four at a time against one place,
+// and the four again after a move.
+void Lift(CAtAvoid* text) {
+    AtRect& s = text->m_rect;
     const float height = s.y1 - s.y0;
-    float y0 = s.y0;
-    for (const AtRect* r : s_blockers) {
-        if (!(r->y0 < y0 + height))
+    // A text without area overlaps nothing: it neither moves nor blocks.
+    if (!(height > 0) || !(s.x1 > s.x0))
+        return;
+    const unsigned count = s_placed.count;
+    const float *x0 = s_placed.x0.Ptr(), *y0 = s_placed.y0.Ptr(), *x1 = s_placed.x1.Ptr(),
+                *y1 = s_placed.y1.Ptr();
+    float y = s.y0;
+    const __m128 left = _mm_set1_ps(s.x0), right = _mm_set1_ps(s.x1);
+    __m128 bottom = _mm_set1_ps(y), top = _mm_set1_ps(y + height);
+    s_placed.first = FirstAbove(s_placed.first, Centre(text) - s_placed.reach);
+    for (unsigned i = s_placed.first; i < count;) {
+        const __m128 ry1 = _mm_loadu_ps(y1 + i);
+        const __m128 over = _mm_and_ps(
+            _mm_and_ps(_mm_cmpgt_ps(ry1, bottom), _mm_cmplt_ps(_mm_loadu_ps(y0 + i), top)),
+            _mm_and_ps(_mm_cmpgt_ps(_mm_loadu_ps(x1 + i), left), _mm_cmplt_ps(_mm_loadu_ps(x0 + i), right)));
+        if (_mm_movemask_ps(over)) {
+            float tops[FEW];
+            _mm_storeu_ps(tops, _mm_or_ps(_mm_and_ps(over, ry1), _mm_andnot_ps(over, bottom)));
+            y = std::max(std::max(tops[0], tops[1]), std::max(tops[2], tops[3]));
+            bottom = _mm_set1_ps(y);
+            top = _mm_set1_ps(y + height);
+            continue;
+        }
+        if (!(y0[i + FEW - 1] < y + height))
             break;
-        if (r->y1 > y0)
-            y0 = r->y1;
+        i += FEW;
     }
-    const float dy = y0 - s.y0;
-    s.y0 = y0;
-    s.y1 += dy;
-    CAtAvoid* text = s_order[i].text;
-    text->m_rect = s;
-    text->m_position.y += dy;
+    const float dy = y - s.y0;
+    if (dy != 0) {
+        s.y0 = y;
+        s.y1 += dy;
+        text->m_position.y += dy;
+    }
+    // Into the placed texts at its lower edge, after those with an equal one.
+    PlacedInsert(FirstAbove(s_placed.first, s.y0), s);
 }
 
 }  // namespace
@@ -119,8 +196,7 @@ unsigned AtAvoidCount() {
 void AtAvoidUpdate() {
     Sort();
     for (unsigned i = 0; i < s_order.Count(); ++i) {
-        if (i)
-            Lift(i);
+        Lift(s_order[i].text);
         s_order[i].text->MoveFrame();
     }
 }

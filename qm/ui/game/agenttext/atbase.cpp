@@ -11,8 +11,6 @@ AtViewState s_view;
 
 const float OVER_HEAD = 12;
 const float MARGIN = 3;
-// The agent views keep no body height for the texts; a standing figure's.
-const float AGENT_HEIGHT = 0;
 
 }  // namespace
 
@@ -25,6 +23,17 @@ void AtSetView(Coord3f eye, float viewWidth) {
     s_view.width = viewWidth;
 }
 
+Coord3f AtAnchorPoint(Coord3f position, float height, uint32_t flags) {
+    // The world's third axis points down.
+    if (flags & AT_FLAG_OVER_HEAD)
+        position.z -= height + OVER_HEAD;
+    else if (flags & AT_FLAG_CHEST)
+        position.z -= height * 0.75f + OVER_HEAD;
+    else
+        position.z += 2;
+    return position;
+}
+
 bool CAtBase::Project() {
     if (!AvValidate(m_agent)) {
         m_flags |= AT_FLAG_HIDDEN;
@@ -33,13 +42,7 @@ bool CAtBase::Project() {
     }
     Coord3f p;
     AvGetPosition(&p, m_agent);
-    // The world's third axis points down.
-    if (m_flags & AT_FLAG_OVER_HEAD)
-        p.z -= AGENT_HEIGHT + OVER_HEAD;
-    else if (m_flags & AT_FLAG_CHEST)
-        p.z -= AGENT_HEIGHT * 0.75f + OVER_HEAD;
-    else
-        p.z += 2;
+    p = AtAnchorPoint(p, AvGetFloatParam(m_agent), m_flags);
     GrTransformPoints(GR_TRANSFORM_VIEW, false, 1, &p);
     GrTransformPoints(GR_TRANSFORM_PROJECTION, false, 1, &p);
     const float d = p.z;
@@ -106,4 +109,46 @@ void CAtBase::Show() {
 void CAtBase::MoveFrame() {
     if (m_frame)
         FrameMoveTo(m_frame, m_position);
+}
+
+bool AtTextHit(bool clickable, bool described, FrameVec2 nameSize, float height, float x, float y) {
+    if (!clickable)
+        return false;
+    // With a description only the name's strip takes the pointer.
+    return !described || (x < nameSize.x + 10 && y > height - (nameSize.y + 10));
+}
+
+void CAtBase::SetMouse() {
+    const unsigned input = FRAME_MOUSE_BUTTON0 | FRAME_MOUSE_HOVER;
+    FrameSetMouseFlags(m_frame, m_flags & AT_FLAG_CLICKABLE ? input : 0, m_flags & AT_FLAG_CLICKABLE ? 0 : ~0u);
+}
+
+bool AtBaseMouse(CAtBase* text, const FrameMsgHdr* hdr, void* p1) {
+    const bool clickable = text && (text->m_flags & AT_FLAG_CLICKABLE);
+    switch (hdr->msgId) {
+    case FRAME_MSG_HIT_TEST_CONTENT: {
+        const FrameMsgHitTest& hit = *(const FrameMsgHitTest*)p1;
+        const FrameId name = FrameGetChild(hdr->frameId, 0), desc = FrameGetChild(hdr->frameId, 1);
+        const bool described = desc && FrameIsShown(desc);
+        const FrameVec2 size = described && name ? FrameMeasure(name, {0, 0}) : FrameVec2{0, 0};
+        *hit.result = AtTextHit(clickable, described, size, hit.height, hit.x, hit.y);
+        return true;
+    }
+    case FRAME_MSG_MOUSE_DOWN: {
+        const FrameMsgMouse& m = *(const FrameMsgMouse*)p1;
+        if (clickable && m.button == 0 && AvValidate(text->m_agent)) {
+            struct {
+                uint32_t mode;
+                uint32_t agent;
+            } select = {m.modifiers & 1 ? 3u : 2u, text->m_agent};
+            FrameBroadcast(AT_MSG_SELECT, &select, sizeof(select));
+        }
+        return true;
+    }
+    case FRAME_MSG_MOUSE_OVER:
+        if (clickable && AvValidate(text->m_agent))
+            FrameBroadcast(AT_MSG_HOVER, (void*)(uintptr_t)(p1 ? text->m_agent : 0), 0);
+        return true;
+    default: return false;
+    }
 }

@@ -15,6 +15,11 @@ const uint32_t AT_FLAG_OVER_HEAD = 0x20;
 const uint32_t AT_FLAG_CHEST = 0x40;
 const uint32_t AT_FLAG_MARKER = 0x80;
 
+// The point of an agent a text is anchored to, before projection: over the
+// head or at the chest by the flags (the agent's height above its feet),
+// else at its feet.
+Coord3f AtAnchorPoint(Coord3f position, float height, uint32_t flags);
+
 struct AtRect {
     float x0, y0, x1, y1;
 };
@@ -41,6 +46,8 @@ public:
     void Hide();
     void Show();
     void MoveFrame();
+    // The frame takes the pointer while the text is clickable.
+    void SetMouse();
 
     AgentId m_agent = 0;
     FrameVec2 m_position = {};
@@ -67,6 +74,16 @@ public:
     TLink m_sortedLink;
 };
 
+// What the texts do with the pointer, shared by every kind: the hit test, a
+// click that selects the agent (the game view's selection request) and the
+// hover that names it. True when the message was one of these.
+const unsigned AT_MSG_SELECT = 0x100000B1;  // {mode 2, or 3 with the first modifier; agent}
+const unsigned AT_MSG_HOVER = 0x10000185;   // the agent, 0 when the pointer leaves
+bool AtBaseMouse(CAtBase* text, const FrameMsgHdr* hdr, void* p1);
+// Whether a text takes a point of its frame: a clickable one does, and with
+// a description shown only within the name's strip at the top.
+bool AtTextHit(bool clickable, bool described, FrameVec2 nameSize, float height, float x, float y);
+
 // The view's state the texts read.
 struct AtViewState {
     Coord3f eye;
@@ -79,6 +96,8 @@ void AtAvoidShutdown();
 unsigned AtAvoidCount();
 void AtFloatInit();
 void AtFloatShutdown();
+void AtPartyInit();
+void AtPartyShutdown();
 
 // The object in a text frame's param slot.
 template <class T>

@@ -69,8 +69,10 @@ CAtBase* Create(FrameId frame, const AvLabelMsg& msg) {
     Apply(name, msg);
     if ((int32_t)AvCharGetFlags(msg.agent) < 0)
         name->m_flags |= AT_FLAG_MARKER;
+    // Over the head, so that the figure stays in sight under its name.
+    name->m_flags |= AT_FLAG_OVER_HEAD;
     name->Hide();
-    FrameSetMouseFlags(frame, 0, (unsigned)-1);
+    name->SetMouse();
     FrameRegisterBroadcast(frame, FRAME_MSG_TICK);
     Fade(name);
     return name;
@@ -102,6 +104,8 @@ int AtNameProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     if (AtFrameLife<AvLabelMsg>(hdr, p1, Create))
         return 0;
     CAtName* name = AtObject<CAtName>(hdr);
+    if (AtBaseMouse(name, hdr, p1))
+        return 0;
     switch (hdr->msgId) {
     case FRAME_MSG_LAYOUT: Layout(hdr->frameId, *(const FrameMsgLayout*)p1); return 0;
     case FRAME_MSG_MEASURE: Measure(hdr->frameId, *(const FrameMsgMeasure*)p1); return 0;
@@ -112,6 +116,7 @@ int AtNameProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     case AT_MSG_NAME_UPDATE:
         if (name && p1 && ((const AvLabelMsg*)p1)->agent == name->m_agent) {
             Apply(name, *(const AvLabelMsg*)p1);
+            name->SetMouse();
             FrameInvalidateLayers(hdr->frameId, name->m_flags & AT_FLAG_MARKER ? 0x21 : 0x01);
         }
         return 0;

@@ -8,11 +8,21 @@
 #include "qm/pref/pref.h"
 #include "qm/ui/game/agenttext/atfloat.h"
 
+unsigned AtNumberSheet(uint32_t kind, int32_t number, bool sourceValid) {
+    const unsigned SHEET_POSITIVE = 265565, SHEET_KIND_2 = 265566, SHEET_UNSOURCED = 265567, SHEET_NEGATIVE = 265568,
+                   SHEET_OTHER = 265569;
+    if (kind == 2)
+        return SHEET_KIND_2;
+    if (kind != 0)
+        return SHEET_OTHER;
+    if (number > 0)
+        return SHEET_POSITIVE;
+    return sourceValid ? SHEET_NEGATIVE : SHEET_UNSOURCED;
+}
+
 namespace {
 
 // The digit sheets: 4 x 4 cells of 32 pixels.
-const unsigned SHEET_POSITIVE = 265565, SHEET_KIND_2 = 265566, SHEET_UNSOURCED = 265567, SHEET_NEGATIVE = 265568,
-               SHEET_OTHER = 265569;
 const unsigned SHEET_SIZE = 128, CELL_PIXELS = 32;
 const float GLYPH_STEP = 16, GLYPH_SIZE = 32, NUMBER_HEIGHT = 52;
 const float START_OFFSET = -20;
@@ -30,20 +40,10 @@ public:
     float m_sizeScale = 1;
     FrameVec2 m_startOffset = {};
     float m_width = 0, m_height = 0;
-    unsigned m_sheet = SHEET_OTHER;
+    unsigned m_sheet = 0;
     unsigned m_glyphCount = 0;
     uint8_t m_glyphs[AT_GLYPHS_MAX] = {};
 };
-
-unsigned SheetOf(uint32_t kind, int32_t number, AgentId source) {
-    if (kind == 2)
-        return SHEET_KIND_2;
-    if (kind != 0)
-        return SHEET_OTHER;
-    if (number > 0)
-        return SHEET_POSITIVE;
-    return source && AvValidate(source) ? SHEET_NEGATIVE : SHEET_UNSOURCED;
-}
 
 float DistanceSquared(AgentId agent) {
     if (!AvValidate(agent))
@@ -82,13 +82,14 @@ CAtBase* Create(FrameId frame, const AvFloatingValue& v) {
     CAtModelNumber* n = new CAtModelNumber(frame);
     n->m_offset.y = START_OFFSET;
     n->m_agent = v.agent;
-    n->m_kind = (int32_t)v.kind;
+    // The sheet's kind is the record's second word, as the agent views fill it.
+    n->m_kind = (int32_t)v.flag;
     n->m_value = v.amount;
     n->m_spline = v.amount > 0 ? 0 : 1;
     n->m_glyphCount = AtNumberGlyphs(v.amount, n->m_glyphs);
     n->m_width = GLYPH_STEP * (float)n->m_glyphCount;
     n->m_height = NUMBER_HEIGHT;
-    n->m_sheet = SheetOf(v.kind, v.amount, v.source);
+    n->m_sheet = AtNumberSheet(v.flag, v.amount, v.source && AvValidate(v.source));
     n->m_sizeScale = AtModelFloatScale(PrefGetValue(PREF_VALUE_FLOATER_SCALE), 1, DistanceSquared(v.agent));
     n->m_flags |= AT_FLAG_CHEST;
     n->Layout();

@@ -1,9 +1,12 @@
 // The compass frame: it owns the parts, follows the focus, routes the mouse,
 // the party's notifications and the game view's commands to them, and runs
 // the placing of the heroes' flags.
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "base/os/win32/core/ederror.h"
+#include "base/rtl/log.h"
 #include "base/rtl/time.h"
 #include "engine/frame/frmdraw.h"
 #include "engine/gr/grxform.h"
@@ -12,6 +15,7 @@
 #include "qm/char/cli/charclihero.h"
 #include "qm/mission/cli/missioncli.h"
 #include "base/rtl/smoothdamp.h"
+#include "qm/ui/controls/uictldlg.h"
 #include "qm/ui/game/compass/compassint.h"
 
 namespace {
@@ -20,11 +24,21 @@ const unsigned TIMER_FLAG_KEY = 0;
 const float DOUBLE_PRESS_SECONDS = 0.2f;
 const float FOLLOW_SECONDS = 0.5f;
 const unsigned DRAG_CODE_FLAG = 0;
+// The cursors of a flag being placed: flag 0's, flag 1's and 4-7's, flag 2's,
+// flag 3's; and where nothing takes the drop.
+const unsigned CURSOR_FLAG_0 = 265536, CURSOR_FLAG_1 = 265538, CURSOR_FLAG_2 = 265540, CURSOR_FLAG_3 = 265542;
+const unsigned CURSOR_REFUSED = 89820;
 const unsigned MOUSE_FLAGS = 8;
 const unsigned UI_MSG_MARKER = 0x1000008f, UI_MSG_PARTY_MARKED_AGENT = 0x10000113;
 const unsigned UI_MSG_PARTY_CHANGED[] = {0x10000119, 0x1000011a, 0x1000011c, 0x1000011d, 0x10000120};
+// The character client's challenges (quests): a location set or changed
+// {challenge id, x, y}, the current one abandoned, one removed {challenge id}.
+const unsigned UI_MSG_QUEST_LOCATION[] = {0x10000149, 0x1000014c, 0x1000014e, 0x1000014f};
+const unsigned UI_MSG_QUEST_ABANDONED = 0x1000014b, UI_MSG_QUEST_REMOVED = 0x1000014d;
 const unsigned NOTIFICATIONS[] = {UI_MSG_MAP_EXPLORED, UI_MSG_MARKER, UI_MSG_MINIMAP_STROKE, UI_MSG_MINIMAP_PING,
-                                  UI_MSG_HERO_FLAG, UI_MSG_HERO_FLAG_ALL, UI_MSG_PARTY_MARKED_AGENT};
+                                  UI_MSG_HERO_FLAG, UI_MSG_HERO_FLAG_ALL, UI_MSG_PARTY_MARKED_AGENT,
+                                  UI_MSG_QUEST_LOCATION[0], UI_MSG_QUEST_LOCATION[1], UI_MSG_QUEST_LOCATION[2],
+                                  UI_MSG_QUEST_LOCATION[3], UI_MSG_QUEST_ABANDONED, UI_MSG_QUEST_REMOVED};
 
 struct Compass {
     unsigned mode = COMPASS_FLAG_NONE;
@@ -42,6 +56,9 @@ struct Compass {
     CompassMap* map = nullptr;
     CompassMarker* marker = nullptr;
     CompassTarget* target = nullptr;
+    unsigned cursor = 0;  // the flag drag's cursor file shown, 0 none
+    unsigned tip = COMPASS_TIP_NONE;  // the buttons' tip shown
+    uint32_t hoverMarker = 0;         // the marker whose tip is shown, 0 none
 };
 
 // The compasses by frame: one per game view.
@@ -99,10 +116,54 @@ void Hover(Compass* c, float x, float y) {
     Invalidate(c);
 }
 
+// The marker under the flag being dragged: drawn opaque, its name beside it.
+void MarkerTip(Compass* c, float x, float y) {
+    CompassVec at = {};
+    const uint32_t id = CompassMarkerHitTest(*c->marker, {x, y}, &at);
+    c->marker->highlight = id;
+    if (id != c->hoverMarker) {
+        c->hoverMarker = id;
+        CompassMarkerTipShow(c->frame, id);
+        c->tip = COMPASS_TIP_NONE;
+    }
+    if (id)
+        CompassMarkerTipMove(c->frame, at);
+}
+
+void ForgetMarker(Compass* c) {
+    if (c->marker)
+        c->marker->highlight = 0;
+    if (c->hoverMarker) {
+        c->hoverMarker = 0;
+        FrameClearTip(c->frame);
+    }
+}
+
 void Cancel(Compass* c) {
     c->mode = COMPASS_FLAG_NONE;
     Invalidate(c);
     FrameDragCancel();
+}
+
+unsigned DragCursor(unsigned flag, bool accepted) {
+    if (!accepted)
+        return CURSOR_REFUSED;
+    switch (flag) {
+    case 1: case 4: case 5: case 6: case 7: return CURSOR_FLAG_1;
+    case 2: return CURSOR_FLAG_2;
+    case 3: return CURSOR_FLAG_3;
+    default: return CURSOR_FLAG_0;
+    }
+}
+
+// The flag's cursor while it moves, loaded only when it changes.
+void ShowDragCursor(Compass* c, bool accepted) {
+    const unsigned file = DragCursor(c->mode, accepted);
+    if (file == c->cursor)
+        return;
+    c->cursor = file;
+    const unsigned hotSpot[2] = {0, 0};
+    FrameSetCursorFile(c->frame, UiArtPath(file).path, hotSpot);
 }
 
 void Render(Compass* c, float seconds) {
@@ -133,7 +194,7 @@ void Render(Compass* c, float seconds) {
     CompassCanvasRender(c->canvas, centre, d, TimeGetMs());
     CompassFaceRender(c->face, d);
     CompassMapRender(c->map, centre, d);
-    CompassTargetRender(c->target, centre, d, c->direction);
+    CompassTargetRender(c->target, centre, d, c->direction, seconds);
     CompassMarkerRender(c->marker, centre, d);
 }
 
@@ -151,8 +212,12 @@ void Build(Compass* c, const FrameMsgBuildContent& build) {
         c->marker->rect = c->face->rect = c->map->rect = c->target->rect = c->rect;
         CompassCanvasSetRect(c->canvas, c->rect);
     }
-    if (c->buttons)
+    if (c->buttons) {
         CompassAiDraw(c->frame, CompassSide(c->rect), c->hover, c->clearHover, c->mode);
+        // A marker's tip holds the frame's one tip while a flag is dragged over it.
+        if (!c->hoverMarker)
+            CompassTipUpdate(c->frame, CompassSide(c->rect), &c->tip, c->hover, c->clearHover);
+    }
     CompassMarkerAddModels(c->marker, c->frame);
     CompassCanvasAddModels(c->canvas, c->frame);
     CompassFaceAddModels(c->face, c->frame);
@@ -268,10 +333,42 @@ bool DropOnWorld(Compass* c, const FrameMsgDrag& drag) {
     return true;
 }
 
+struct QuestLocation {
+    int32_t challenge;
+    float x, y;
+};
+
+// No challenge is current to the client yet, so every location is the
+// current one's. A location of (+inf, +inf) clears the target; another that
+// is not a number is dropped with a log line.
+void QuestLocated(Compass* c, const void* p1) {
+    if (FrameGetBroadcastBytes() < sizeof(QuestLocation)) {
+        LogPrintf(LOG_ERROR, "Compass: a quest location of %u bytes dropped", FrameGetBroadcastBytes());
+        return;
+    }
+    const QuestLocation& q = *(const QuestLocation*)p1;
+    if (q.x == INFINITY && q.y == INFINITY)
+        CompassTargetClear(c->target);
+    else if (std::isfinite(q.x) && std::isfinite(q.y))
+        CompassTargetSet(c->target, q.challenge, {q.x, q.y}, true);
+    else
+        LogPrintf(LOG_ERROR, "Compass: the location of quest %d is no point; dropped", q.challenge);
+}
+
 void Notify(Compass* c, unsigned msg, void* p1) {
     if (!c->face)
         return;  // the parts come with the first build
+    if (std::find(std::begin(UI_MSG_QUEST_LOCATION), std::end(UI_MSG_QUEST_LOCATION), msg) !=
+        std::end(UI_MSG_QUEST_LOCATION)) {
+        QuestLocated(c, p1);
+        return;
+    }
     switch (msg) {
+    case UI_MSG_QUEST_ABANDONED: CompassTargetClear(c->target); break;
+    case UI_MSG_QUEST_REMOVED:
+        if (FrameGetBroadcastBytes() >= sizeof(int32_t) && *(const int32_t*)p1 == CompassTargetGetId(c->target))
+            CompassTargetClear(c->target);
+        break;
     case UI_MSG_MAP_EXPLORED: CompassMarkerRecheck(c->marker); break;
     case UI_MSG_MARKER: {
         CharCliMarker marker;
@@ -333,6 +430,11 @@ CompassCanvas* CompassIntGetCanvas(FrameId frame) {
     return c ? c->canvas : nullptr;
 }
 
+CompassTarget* CompassIntGetTarget(FrameId frame) {
+    const Compass* c = Get(frame);
+    return c ? c->target : nullptr;
+}
+
 int CompassProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     const FrameId frame = hdr->frameId;
     if (hdr->msgId == FRAME_MSG_CREATE && frame) {
@@ -392,24 +494,31 @@ int CompassProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         if (drag.code == DRAG_CODE_FLAG && drag.accepted.word)
             *drag.accepted.word = 1;
         Hover(c, drag.x, drag.y);
-        if (c->marker)
-            c->marker->highlight = CompassMarkerHitTest(*c->marker, {drag.x, drag.y}, nullptr);
+        if (c->marker && std::isfinite(drag.x) && std::isfinite(drag.y))
+            MarkerTip(c, drag.x, drag.y);
         return 0;
     }
     case FRAME_MSG_DRAG_HOVER:
-        if (!p1 && c->marker)
-            c->marker->highlight = 0;
+        if (!p1)
+            ForgetMarker(c);
         return 0;
     case FRAME_MSG_DROP:
         if (c->marker)
             Drop(c, *(const FrameMsgDrag*)p1);
         return 0;
+    case FRAME_MSG_DRAG_MOVE: {
+        const FrameMsgDrag& drag = *(const FrameMsgDrag*)p1;
+        if (drag.code == DRAG_CODE_FLAG)
+            ShowDragCursor(c, drag.accepted.value != 0);
+        return 0;
+    }
     case FRAME_MSG_DRAG_END: {
         const FrameMsgDrag& drag = *(const FrameMsgDrag*)p1;
         if (drag.code != DRAG_CODE_FLAG)
             return 0;
-        if (c->marker)
-            c->marker->highlight = 0;
+        FrameClearCursor(c->frame);
+        c->cursor = 0;
+        ForgetMarker(c);
         if (!drag.accepted.value) {
             c->mode = COMPASS_FLAG_NONE;
             Invalidate(c);

@@ -25,6 +25,7 @@ const unsigned STROKE_NUMBERS = 8;
 const uint32_t STROKE_WHITE = 0xFFFFFFFF, PATH_COLOUR = 0xFFFFFF20;
 const int32_t OWN = 0, PATH = -1;
 const unsigned PING_MARKER_FILE = 50468, PING_RING_FILE = 49225, STROKE_FILE = 50465, FLAG_FILE = 256682;
+const unsigned PING_SOUND = 63533;
 const unsigned FLAG_SOUND = 50466;
 const unsigned STROKE_LAYER = 4, PING_LAYER = 8, FLAG_LAYER = 8;
 const float SIDE_WIDTH = 1.92f;
@@ -119,6 +120,9 @@ void NewPing(CompassCanvas* canvas, CompassVec p, AgentId agent, uint32_t colour
                             p,
                             colour,
                             colour >> 24};
+    // Heard only while the compass shows; a UI sound of its own, not cut short with its ping.
+    if (canvas->frame && FrameIsVisible(canvas->frame))
+        UiPlaySound(UiArtPath(PING_SOUND).path, false);
     Invalidate(canvas);
 }
 

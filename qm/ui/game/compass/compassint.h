@@ -84,6 +84,31 @@ bool CompassAiIsAvailable(unsigned flag);
 bool CompassAiCanGiveFlags();
 bool CompassAiAnySet();
 void CompassAiDraw(FrameId frame, float s, unsigned hover, bool clearHover, unsigned placing);
+// The buttons' tip: its kind for the hover, and the tip set, kept or
+// cleared after each draw (*shownKind the kind shown last).
+enum : unsigned {
+    COMPASS_TIP_CLEAR,
+    COMPASS_TIP_SET,
+    COMPASS_TIP_FLAG_ALL,
+    COMPASS_TIP_FLAG_ALL_LEADER,
+    COMPASS_TIP_HERO_1,  // to 3
+    COMPASS_TIP_NONE = 7,
+};
+unsigned CompassTipKind(unsigned hover, bool clearHover, bool hoveredSet);
+void CompassTipUpdate(FrameId frame, float s, unsigned* shownKind, unsigned hover, bool clearHover);
+// The tip of the marker under a flag being dragged: the offset from the
+// compass's lower left corner (the marker's place, 12 pixels toward the
+// screen's middle) and the tip's corner that takes it, by where the
+// compass's centre stands in the root frame.
+struct CompassMarkerTipPlace {
+    CompassVec offset;
+    unsigned corner;
+};
+CompassMarkerTipPlace CompassMarkerTipPlaceFor(CompassVec compassCentre, CompassVec rootSize, CompassVec marker);
+// The marker's name as the compass's tip (none without a marker or a name),
+// and its place beside the marker.
+void CompassMarkerTipShow(FrameId frame, uint32_t markerId);
+void CompassMarkerTipMove(FrameId frame, CompassVec marker);
 // The image index of a button 0..3 or of the clear-all button (4).
 unsigned CompassAiImage(unsigned button, bool hovered, bool set, bool placing, bool available, bool anySet);
 
@@ -202,6 +227,14 @@ struct CompassTarget {
     HGrModel dotModel, ringModel, arrowModel;
     AgentId selected;
     bool ringShown, arrowShown;
+    // The quest target: the challenge, its world point (+inf none), the
+    // turning sign and its angle in [0, 2 pi).
+    int32_t questId;
+    CompassVec questPoint;
+    HGrModel questModel;
+    float spin;
+    bool questShown;
+    CompassVec questAt;  // where the sign stands in the frame, as drawn last
 };
 // The groups agents are drawn in, in order: their filter and style.
 struct CompassGroup {
@@ -213,11 +246,27 @@ extern const CompassGroup COMPASS_GROUP[COMPASS_GROUPS];
 uint32_t CompassDotColor(uint32_t colour, unsigned style);
 CompassTarget* CompassTargetCreate(FrameId frame, const CompassRect& rect);
 void CompassTargetDestroy(CompassTarget* target);
-void CompassTargetRender(CompassTarget* target, CompassVec centre, CompassVec d, CompassVec camera);
+void CompassTargetRender(CompassTarget* target, CompassVec centre, CompassVec d, CompassVec camera, float seconds);
 void CompassTargetAddModels(CompassTarget* target, FrameId frame);
+// The quest target: shown at the point, with the effect frame (child
+// COMPASS_QUEST_EFFECT_CHILD of the compass frame) and its sound when asked;
+// cleared, its effect frame gone.
+void CompassTargetSet(CompassTarget* target, int32_t id, CompassVec point, bool withEffect);
+void CompassTargetClear(CompassTarget* target);
+int32_t CompassTargetGetId(const CompassTarget* target);
 
-// The canvas of a compass frame (null before its first build).
+// --- the quest effect: two orange rings turning and swelling for a second
+
+const unsigned COMPASS_QUEST_EFFECT_CHILD = 0;
+const float COMPASS_QUEST_EFFECT_SIZE = 65.0f;
+// The create parameter points to the size (a float).
+int CompassQuestEffectProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// An effect's size (0..1 of its scale) and colour as drawn last, for the tests.
+bool CompassQuestEffectGetLook(FrameId frame, float* size, uint32_t* colour);
+
+// The canvas and the targets of a compass frame (null before its first build).
 CompassCanvas* CompassIntGetCanvas(FrameId frame);
+CompassTarget* CompassIntGetTarget(FrameId frame);
 
 // --- the minimap
 
@@ -253,6 +302,11 @@ struct CompassMap {
     CompassMapChunk chunks[4];
     // A world-map chunk's image (512 x 512 texels); false where there is none.
     bool (*loadChunk)(unsigned world, int32_t cx, int32_t cy, CompassDxt1* out);
+    // The mission's own image (0 none), read by file id on first use.
+    uint32_t missionImageFile;
+    bool (*loadImage)(uint32_t file, CompassDxt1* out);
+    bool missionImageTried;
+    CompassDxt1 missionImage;
     CompassDxt1 pattern;
     TArray<CompassBand> bands;  // filled by the last update, in order
     HGrModel disc;

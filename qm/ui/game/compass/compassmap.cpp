@@ -1,8 +1,8 @@
 // The minimap under the face: a 128 x 128 DXT1 texture kept as a toroidal
 // cache of the world map around the point followed. Only the bands of the
-// texel window the compass newly needs are copied, from the world map's
-// chunk images (or filled with the pattern where there is no map), so most
-// frames copy nothing.
+// texel window the compass newly needs are copied, from the mission's own
+// image or the world map's chunk images (or filled with the pattern where
+// there is no map), so most frames copy nothing.
 #include <cmath>
 #include <cstring>
 
@@ -16,6 +16,9 @@
 #include "engine/gr/grtexture.h"
 #include "engine/gr/grxform.h"
 #include "engine/map/map.h"
+#include "qm/const/constmission.h"
+#include "qm/const/constworld.h"
+#include "qm/mission/cli/missioncli.h"
 #include "qm/ui/controls/uictldlg.h"
 #include "qm/ui/game/compass/compassint.h"
 
@@ -26,6 +29,8 @@ const unsigned DISC_RINGS = 16, DISC_LAYER = 4;
 const uint32_t DISC_COLOUR = 0xFF000000;  // until the first texture
 const int32_t ALIGN = 32;
 const unsigned CHUNK_BLOCKS = COMPASS_CHUNK_TEXELS / 4;
+// World-map texels past this are no place the map's texels can be added to.
+const uint32_t ORIGIN_LIMIT = 1u << 24;
 
 int32_t Mod(int32_t a, int32_t n) {
     return (a % n + n) % n;
@@ -36,13 +41,33 @@ uint8_t* Dest(CompassMap* map, int32_t x, int32_t y) {
     return map->texels + 8 * ((unsigned)Mod(y, COMPASS_MAP_TEXELS) / 4 * side + (unsigned)Mod(x, COMPASS_MAP_TEXELS) / 4);
 }
 
-void FillPattern(CompassMap* map, const int32_t r[4]) {
-    const CompassDxt1& p = map->pattern;
+// Every block of the rectangle from the image repeated.
+void FillTiled(CompassMap* map, const int32_t r[4], const CompassDxt1& p) {
     for (int32_t y = r[1]; y < r[3]; y += 4)
         for (int32_t x = r[0]; x < r[2]; x += 4) {
             const unsigned px = (unsigned)Mod(x, (int32_t)p.width) / 4, py = (unsigned)Mod(y, (int32_t)p.height) / 4;
             memcpy(Dest(map, x, y), p.blocks.Ptr() + 8 * (py * (p.width / 4) + px), 8);
         }
+}
+
+void FillPattern(CompassMap* map, const int32_t r[4]) {
+    FillTiled(map, r, map->pattern);
+}
+
+// The mission's own image, loaded on first use; null when it cannot be.
+const CompassDxt1* MissionImage(CompassMap* map) {
+    if (!map->missionImageTried) {
+        map->missionImageTried = true;
+        if (!map->loadImage || !map->loadImage(map->missionImageFile, &map->missionImage))
+            map->missionImage.blocks.Clear();
+        else if (map->missionImage.width < 4 || map->missionImage.width % 4 || map->missionImage.height < 4 ||
+                 map->missionImage.height % 4) {
+            LogPrintf(LOG_ERROR, "Compass: the mission's map image %#x is %u x %u, not of whole blocks; the pattern instead",
+                      map->missionImageFile, map->missionImage.width, map->missionImage.height);
+            map->missionImage.blocks.Clear();
+        }
+    }
+    return map->missionImage.blocks.Count() ? &map->missionImage : nullptr;
 }
 
 // The cached chunk image, loaded into the slot least recently loaded on a miss.
@@ -56,9 +81,10 @@ const CompassDxt1* Chunk(CompassMap* map, int32_t cx, int32_t cy) {
     }
     *oldest = {cx, cy, {}, map->stamp};
     if (map->loadChunk && map->loadChunk(map->world, cx, cy, &oldest->image)) {
-        ASSERT_TEXT(oldest->image.width == COMPASS_CHUNK_TEXELS && oldest->image.height == COMPASS_CHUNK_TEXELS,
-                    "chunkDims.x == 512 && chunkDims.y == 512");
-        return &oldest->image;
+        if (oldest->image.width == COMPASS_CHUNK_TEXELS && oldest->image.height == COMPASS_CHUNK_TEXELS)
+            return &oldest->image;
+        LogPrintf(LOG_ERROR, "Compass: world map chunk (%d, %d) is %u x %u, not 512 x 512; the pattern instead", cx, cy,
+                  oldest->image.width, oldest->image.height);
     }
     oldest->image.blocks.Clear();
     return nullptr;
@@ -66,6 +92,11 @@ const CompassDxt1* Chunk(CompassMap* map, int32_t cx, int32_t cy) {
 
 // The clipped part of a band: block by block from the chunks it touches.
 void FillFromChunks(CompassMap* map, const int32_t r[4]) {
+    if (map->missionImageFile) {
+        const CompassDxt1* image = MissionImage(map);
+        FillTiled(map, r, image ? *image : map->pattern);
+        return;
+    }
     if (!map->hasOrigin) {
         FillPattern(map, r);
         return;
@@ -112,6 +143,38 @@ int32_t Up(float v) {
     return (int32_t)std::ceil(std::ceil(v) / ALIGN) * ALIGN;
 }
 
+bool LoadArtDxt1(uint32_t file, CompassDxt1* out) {
+    return file && FrameIsInitialized() && CompassLoadDxt1(UiArtPath(file).path, out);
+}
+
+bool LoadWorldChunk(unsigned world, int32_t cx, int32_t cy, CompassDxt1* out) {
+    return LoadArtDxt1(ConstWorldMapGetChunkFile(world, cx, cy), out);
+}
+
+// The current mission's world, its own image, and where its map lies in the
+// world map in this kind of map.
+void TakeMission(CompassMap* map) {
+    map->loadChunk = LoadWorldChunk;
+    map->loadImage = LoadArtDxt1;
+    const unsigned mission = MissionCliGetMission();
+    if (mission >= MISSIONS)
+        return;
+    const uint32_t* words = ConstMissionGetClientData(mission).words;
+    map->world = words[CONST_MISSION_WORD_KIND];
+    map->missionImageFile = words[CONST_MISSION_WORD_MAP_IMAGE];
+    const uint32_t* rect = words + (MissionCliGetMap() == MISSION_MAP_OUTPOST ? CONST_MISSION_WORD_OUTPOST_RECT
+                                                                               : CONST_MISSION_WORD_EXPLORABLE_RECT);
+    if (rect[0] == rect[2])
+        return;
+    if (rect[0] >= ORIGIN_LIMIT || rect[1] >= ORIGIN_LIMIT) {
+        LogPrintf(LOG_ERROR, "Compass: mission %u's place in the world map (%u, %u) is past it; the pattern instead",
+                  mission, rect[0], rect[1]);
+        return;
+    }
+    map->hasOrigin = true;
+    map->origin[0] = (int32_t)rect[0], map->origin[1] = (int32_t)rect[1];
+}
+
 }  // namespace
 
 bool CompassLoadDxt1(const wchar_t fileName[], CompassDxt1* out) {
@@ -142,6 +205,7 @@ CompassMap* CompassMapCreate(const CompassRect& rect) {
     map->rect = rect;
     for (CompassMapChunk& c : map->chunks)
         c = {-1, -1, {}, 0};
+    TakeMission(map);
     CompassDxt1 pattern;
     if (FrameIsInitialized() && CompassLoadDxt1(UiArtPath(PATTERN_FILE).path, &pattern) && pattern.width >= 4 &&
         !(pattern.width & (pattern.width - 1)) && pattern.height >= 4 && !(pattern.height & (pattern.height - 1))) {

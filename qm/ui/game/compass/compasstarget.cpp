@@ -1,6 +1,7 @@
 // The agents on the compass: a dot for each agent in range by group, a ring
-// round the selected one, and an arrow for the player while the compass is
-// locked north-up.
+// round the selected one, an arrow for the player while the compass is
+// locked north-up, and the quest target's sign, turning and pulsing, on the
+// rim while it is out of range.
 #include <cmath>
 #include <cstring>
 
@@ -13,6 +14,7 @@
 #include "qm/agentview/agentview.h"
 #include "qm/mission/cli/missioncli.h"
 #include "qm/ui/controls/uictldlg.h"
+#include "qm/ui/ui.h"
 #include "qm/ui/game/compass/compassint.h"
 
 namespace {
@@ -25,7 +27,11 @@ struct DotVertex {
 static_assert(sizeof(DotVertex) == 24);
 
 const unsigned DOT_FILE = 50465, RING_FILE = 50466, ARROW_FILE = 23867, ARROW_OBSERVER_FILE = 158487;
-const unsigned DOT_LAYER = 4, RING_LAYER = 4, ARROW_LAYER = 8;
+const unsigned QUEST_FILE = 111829, QUEST_SOUND = 122702;
+const unsigned DOT_LAYER = 4, RING_LAYER = 4, ARROW_LAYER = 8, QUEST_LAYER = 8;
+const float TWO_PI = 6.28318531f, QUEST_TURN_PER_SECOND = 0.0625f;
+// Inside this radius (of the side) the sign fades toward the middle.
+const float QUEST_FADE_RADIUS = 0.1015625f;
 const float DOT_V = 0.484375f;
 const uint32_t RING_COLOUR = 0xFFFFFF00;
 const Coord3f BOUND_MIN = {0, 0, 0}, BOUND_MAX = {256, 256, 256};
@@ -47,6 +53,9 @@ CompassTarget* CompassTargetCreate(FrameId frame, const CompassRect& rect) {
     CompassTarget* target = new CompassTarget{};
     target->frame = frame;
     target->rect = rect;
+    // No challenge is known to the client yet to start from: the target starts cleared.
+    target->questId = -1;
+    target->questPoint = {INFINITY, INFINITY};
     if (!FrameIsInitialized())
         return target;
     target->dots = GrDynasetCreate(GR_FVF_POSITION | GR_FVF_DIFFUSE | GR_FVF_TEXCOORDS(1), 0);
@@ -55,6 +64,7 @@ CompassTarget* CompassTargetCreate(FrameId frame, const CompassRect& rect) {
     target->ringModel = CompassQuadModel(unit, RING_FILE, 0x20, GR_TEXOP_ADD_ALPHA, 0x99A, 11);
     if (target->ringModel)
         GrModelSetColor(target->ringModel, RING_COLOUR);
+    target->questModel = CompassQuadModel(unit, QUEST_FILE, 0x10, GR_TEXOP_BLEND_ALPHA, 0x99A, 11);
     const float arrow[4] = {-16, -11.5f, 16, 20.5f};
     target->arrowModel = CompassQuadModel(arrow, MissionCliIsObserver() ? ARROW_OBSERVER_FILE : ARROW_FILE, 0x10,
                                           GR_TEXOP_BLEND_ALPHA, 0x192, 0);
@@ -62,7 +72,7 @@ CompassTarget* CompassTargetCreate(FrameId frame, const CompassRect& rect) {
 }
 
 void CompassTargetDestroy(CompassTarget* target) {
-    for (HGrModel m : {target->dotModel, target->ringModel, target->arrowModel})
+    for (HGrModel m : {target->dotModel, target->ringModel, target->arrowModel, target->questModel})
         if (m)
             GrModelClose(m);
     if (target->dots)
@@ -70,7 +80,91 @@ void CompassTargetDestroy(CompassTarget* target) {
     delete target;
 }
 
-void CompassTargetRender(CompassTarget* target, CompassVec centre, CompassVec d, CompassVec camera) {
+namespace {
+
+void RenderQuest(CompassTarget* target, CompassVec centre, CompassVec d, float seconds) {
+    target->questShown = std::isfinite(target->questPoint.x) && std::isfinite(target->questPoint.y);
+    if (target->questModel)
+        GrModelSetVisible(target->questModel, target->questShown);
+    if (!target->questShown)
+        return;
+    target->spin -= seconds * QUEST_TURN_PER_SECOND * TWO_PI;
+    if (target->spin < 0)
+        target->spin += TWO_PI;
+    CompassVec o = CompassOffset(centre, target->questPoint);
+    const float across = o.x * d.y - o.y * d.x, along = o.x * d.x + o.y * d.y;
+    const float heading = std::atan2(across, along);
+    const float r = std::sqrt(o.x * o.x + o.y * o.y);
+    float angle, size, textureU;
+    uint32_t colour = 0xFFFFFFFF;
+    if (r * r <= COMPASS_RADIUS_SQ) {
+        textureU = 0;
+        const unsigned alpha = r > QUEST_FADE_RADIUS ? 255 : (unsigned)std::floor(r * 255 / QUEST_FADE_RADIUS);
+        colour = alpha << 24 | 0xFFFFFF;
+        angle = heading + target->spin;
+        size = std::sin(8 * target->spin) * 0.2f + 1.0f;
+    } else {
+        textureU = 0.5f;
+        o = {o.x * COMPASS_RADIUS / r, o.y * COMPASS_RADIUS / r};
+        angle = heading;
+        size = std::sin(12 * target->spin) * 0.1f + 1.5f;
+    }
+    const CompassRect& rc = target->rect;
+    const float s = CompassSide(rc);
+    target->questAt = {(d.y * o.x - d.x * o.y + 0.5f) * s, (d.x * o.x + d.y * o.y + 0.5f) * s + rc.y0};
+    if (target->questModel) {
+        GrTransformIdentity(GR_TRANSFORM_WORLD);
+        GrTransformTranslate(GR_TRANSFORM_WORLD, {target->questAt.x, target->questAt.y, 0});
+        GrTransformRotate(GR_TRANSFORM_WORLD, angle, {0, 0, -1});
+        GrTransformScaleUniform(GR_TRANSFORM_WORLD, size * 16 * s / 256);
+        GrModelSetWorldTransform(target->questModel, 0);
+        GrTransformIdentity(GR_TRANSFORM_TEXTURE);
+        GrTransformTranslate(GR_TRANSFORM_TEXTURE, {textureU, 0, 0});
+        GrTransformScale(GR_TRANSFORM_TEXTURE, {0.5f, 0.5f, 1});
+        GrModelSetTextureTransform(target->questModel, 0);
+        GrModelSetColor(target->questModel, colour);
+    }
+    const float half = COMPASS_QUEST_EFFECT_SIZE / 2;
+    if (const FrameId effect = target->frame ? FrameGetChild(target->frame, COMPASS_QUEST_EFFECT_CHILD) : 0)
+        FrameMoveTo(effect, {target->questAt.x - half, target->questAt.y - half});
+}
+
+void DestroyEffect(CompassTarget* target) {
+    if (const FrameId effect = target->frame ? FrameGetChild(target->frame, COMPASS_QUEST_EFFECT_CHILD) : 0)
+        FrameDestroy(effect);
+}
+
+}  // namespace
+
+void CompassTargetSet(CompassTarget* target, int32_t id, CompassVec point, bool withEffect) {
+    target->questId = id;
+    target->questPoint = point;
+    if (target->questModel)
+        GrModelSetVisible(target->questModel, true);
+    if (!withEffect || !target->frame)
+        return;
+    DestroyEffect(target);
+    static const float size = COMPASS_QUEST_EFFECT_SIZE;
+    if (const FrameId effect = FrameCreate(target->frame, 0, COMPASS_QUEST_EFFECT_CHILD, CompassQuestEffectProc,
+                                           (uintptr_t)&size)) {
+        FrameSetDepthLayer(effect, 1);
+        FrameSetSize(effect, {size, size});
+    }
+    UiPlaySound(UiArtPath(QUEST_SOUND).path, false);
+}
+
+void CompassTargetClear(CompassTarget* target) {
+    target->questPoint = {INFINITY, INFINITY};
+    if (target->questModel)
+        GrModelSetVisible(target->questModel, false);
+    DestroyEffect(target);
+}
+
+int32_t CompassTargetGetId(const CompassTarget* target) {
+    return target->questId;
+}
+
+void CompassTargetRender(CompassTarget* target, CompassVec centre, CompassVec d, CompassVec camera, float seconds) {
     const AgentId focus = AvGetFocusAgent();
     target->selected = MissionCliIsObserver() ? focus : AvSelectGetEffective();
     target->ringShown = false;
@@ -143,6 +237,7 @@ void CompassTargetRender(CompassTarget* target, CompassVec centre, CompassVec d,
     }
     if (target->arrowModel)
         GrModelSetVisible(target->arrowModel, target->arrowShown);
+    RenderQuest(target, centre, d, seconds);
 }
 
 void CompassTargetAddModels(CompassTarget* target, FrameId frame) {
@@ -152,4 +247,6 @@ void CompassTargetAddModels(CompassTarget* target, FrameId frame) {
         FrameAddModels(frame, 1, &target->ringModel, RING_LAYER);
     if (target->arrowModel)
         FrameAddModels(frame, 1, &target->arrowModel, ARROW_LAYER);
+    if (target->questModel)
+        FrameAddModels(frame, 1, &target->questModel, QUEST_LAYER);
 }

@@ -91,20 +91,20 @@ TEST(GmApi, TheIconCacheLivesWhileReferencedAndTrimsToTheLastHundred) {
     std::vector<uint32_t> ids;
     for (uint32_t id = 1; id <= 150; ++id)
         ids.push_back(0x7F0000 + id);  // files the archive does not hold: entries without textures
-    GmSkillPreloadIcons((unsigned)ids.size(), ids.data());
-    EXPECT_EQ(GmSkillIconCacheCount(), 150u);
-    GmSkillPreloadIcons(1, ids.data());  // known: used again, not added
-    EXPECT_EQ(GmSkillIconCacheCount(), 150u);
+    SkillImagePreloadIcons((unsigned)ids.size(), ids.data());
+    EXPECT_EQ(SkillImageCacheCount(), 150u);
+    SkillImagePreloadIcons(1, ids.data());  // known: used again, not added
+    EXPECT_EQ(SkillImageCacheCount(), 150u);
     SkillImageCacheTrim();
-    EXPECT_EQ(GmSkillIconCacheCount(), 100u);
+    EXPECT_EQ(SkillImageCacheCount(), 100u);
     SkillImageCacheRelease();
-    EXPECT_EQ(GmSkillIconCacheCount(), 100u);
+    EXPECT_EQ(SkillImageCacheCount(), 100u);
     SkillImageCacheRelease();
-    EXPECT_EQ(GmSkillIconCacheCount(), 0u);
+    EXPECT_EQ(SkillImageCacheCount(), 0u);
     SkillImageCacheAddRef();
-    EXPECT_EQ(GmSkillIconCacheCount(), 0u);
-    GmSkillPreloadIcons(1, ids.data());
-    EXPECT_EQ(GmSkillIconCacheCount(), 1u);
+    EXPECT_EQ(SkillImageCacheCount(), 0u);
+    SkillImagePreloadIcons(1, ids.data());
+    EXPECT_EQ(SkillImageCacheCount(), 1u);
     SkillImageCacheRelease();
 }
 

@@ -13,7 +13,9 @@
 #include "qm/char/cli/tests/charclichannel.h"
 #include "qm/const/constint.h"
 #include "qm/const/constmission.h"
+#include "qm/party/cli/partycli.h"
 #include "qm/ui/game/gmcam.h"
+#include "qm/ui/game/gmcoreaction.h"
 #include "qm/ui/game/gmviewinput.h"
 #include "qm/ui/game/gmviewint.h"
 #include "qm/ui/game/gmviewinputtest.h"
@@ -180,6 +182,41 @@ TEST_F(Clicks, OwnSideSelectionsAreReported) {
     EXPECT_EQ(AvSelectGetTarget(), FOE);
     EXPECT_EQ(Sent(), (std::vector<Words>{{CHAR_C_SELECT_AGENT, FOE}}));
     EXPECT_TRUE(s_performed.empty());
+}
+
+// Of the own party, another player's agent is reported as its player (0x4a)
+// and a henchman as the agent (0x48); before the party neither, and never
+// an agent of no one's side.
+TEST_F(Clicks, TheOwnPartysMembersAreReported) {
+    const uint32_t ALLY = 12;
+    const AgentId ALLY_AGENT = 42, HENCHMAN = 43;
+    AddAgent(ALLY_AGENT, X0, Y0 + 200);
+    AddAgent(HENCHMAN, X0, Y0 - 200);
+    CharCliPlayerSetAgent(ALLY, ALLY_AGENT);
+    Click(ALLY_AGENT);
+    Click(HENCHMAN);
+    EXPECT_TRUE(Sent().empty());
+    const uint32_t players[] = {PLAYER, ALLY}, henchmen[] = {HENCHMAN};
+    ASSERT_TRUE(PartyCliSetOwnParty({2, 0, 1, players, nullptr, henchmen}));
+    Click(ALLY_AGENT);
+    Click(HENCHMAN);
+    Click(FOE);
+    EXPECT_EQ(Sent(), (std::vector<Words>{{CHAR_C_SELECT_PLAYER, ALLY}, {CHAR_C_SELECT_AGENT, HENCHMAN}}));
+    PartyCliClear();
+    CharCliPlayerSetAgent(ALLY, 0);
+}
+
+// With the world actions the view installs: a double click on a live
+// character goes to it (0x39); a single click while single clicks idle only
+// selects.
+TEST_F(Clicks, TheWorldActionsGoToACharacter) {
+    GmViewInputSetHooks(GmCoreActionHooks());
+    IGmView().flags |= GMVIEW_FLAG_SINGLE_CLICK_IDLE;
+    EXPECT_EQ(GmCoreActionGetKind(FOE), 1u);
+    Click(FOE);
+    EXPECT_TRUE(Sent().empty());
+    Click(FOE, true);
+    EXPECT_EQ(Sent(), (std::vector<Words>{{CHAR_C_WORLD_ACTION_1, FOE}}));
 }
 
 // The requests that only select, the basic kinds and the suppression.

@@ -22,6 +22,7 @@
 #include "qm/ui/game/gmviewdlgtest.h"
 #include "qm/ui/game/gmviewint.h"
 #include "qm/ui/game/gmviewnotify.h"
+#include "qm/party/cli/partycli.h"
 #include "qm/ui/game/gmviewnotifyint.h"
 
 // The recording back-end's device (grrecorder.h, whose names meet the UI tests').
@@ -402,7 +403,7 @@ TEST_F(GmViewNotifyTest, TextsOverAgents) {
     g_missionFlags = 0;
     // The second NPC dialogue window hidden by the player: the line is a chat line.
     GmViewSetControlShown(m_view, 93, false, GMVIEW_SHOW_CUSTOMIZE);
-    const GmNoteNpcLine npc = {80, 0, line, 0, 0};
+    const GmNoteNpcLine npc = {{80, nullptr, line, 0}, 0};
     Send(0x1000000c, npc);
     EXPECT_TRUE(Has(0x2000000 + 80));
     TextFreeScratch();
@@ -592,8 +593,8 @@ TEST_F(GmViewNotifyTest, PartyPlayersBecomeLocalFriends) {
     EXPECT_EQ(g_friends, (std::vector<std::wstring>{L"Ayla/Ayla/3"}));
     g_friends.clear();
     CharCliPlayerSetAgent(6, 60);
-    const uint32_t joined = 6;
-    Send(0x10000121, joined);
+    const PartyCliPlayer joined = {6, 0, 0};
+    Send(0x10000121, PartyCliAddNote{PARTY_OWN, &joined});
     EXPECT_EQ(g_friends, (std::vector<std::wstring>{L"Bo/Bo/3"}));
     GmViewAddFriend(5, GMVIEW_FRIENDS_LOCAL);
     EXPECT_EQ(g_friends.back(), L"Ayla/Ayla/4");

@@ -3,7 +3,9 @@
 // clamp of a text to the view's width.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 #include "qm/ui/game/agenttext/atint.h"
@@ -99,6 +101,61 @@ TEST_F(Avoid, NoOverlapIsLeftAmongManyTextsAtOnePoint) {
     for (size_t i = 0; i < m_texts.size(); ++i)
         for (size_t j = i + 1; j < m_texts.size(); ++j)
             EXPECT_FALSE(AtRectsOverlap(m_texts[i]->m_rect, m_texts[j]->m_rect)) << i << " " << j;
+}
+
+// The pass step by step as it is laid down: sorted by centres (equal ones
+// in their order), each text moved to the top of the nearest lower text it
+// overlaps and compared again from there, until none overlaps.
+std::vector<AtRect> StepByStep(std::vector<AtRect> rects) {
+    std::vector<size_t> order(rects.size());
+    std::iota(order.begin(), order.end(), 0);
+    auto centre = [&](size_t i) { return rects[i].y0 + (rects[i].y1 - rects[i].y0) * 0.5f; };
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return centre(a) < centre(b); });
+    for (size_t k = 1; k < order.size(); ++k) {
+        AtRect& s = rects[order[k]];
+        for (size_t j = k; j-- > 0;) {
+            const AtRect& a = rects[order[j]];
+            if (AtRectsOverlap(a, s)) {
+                s.y1 += a.y1 - s.y0;
+                s.y0 = a.y1;
+                j = k;
+            }
+        }
+    }
+    return rects;
+}
+
+TEST_F(Avoid, EndsWhereTheStepByStepPassEnds) {
+    struct Crowd {
+        const char* name;
+        unsigned count, width, height, spreadX, spreadY, minWidth, widths, heights;
+    };
+    const Crowd crowds[] = {
+        {"names of a crowd over the view", 200, 1024, 768, 824, 368, 60, 80, 1},
+        {"a dense crowd in a corner", 150, 1024, 768, 200, 60, 40, 120, 1},
+        {"names and tall bubbles", 120, 1024, 768, 600, 300, 30, 200, 60},
+    };
+    for (const Crowd& c : crowds) {
+        uint32_t seed = c.count;
+        auto next = [&seed](unsigned range) {
+            seed = seed * 1664525u + 1013904223u;
+            return (float)((seed >> 8) % range);
+        };
+        m_texts.clear();
+        std::vector<AtRect> rects;
+        for (unsigned i = 0; i < c.count; ++i) {
+            const float x = 100 + next(c.spreadX), y = 200 + next(c.spreadY), w = (float)c.minWidth + next(c.widths);
+            const float h = 16 + next(c.heights);
+            rects.push_back({x - w / 2, y - h / 2, x + w / 2, y + h / 2});
+            Add(rects.back());
+        }
+        const std::vector<AtRect> expected = StepByStep(rects);
+        AtAvoidUpdate();
+        for (size_t i = 0; i < rects.size(); ++i) {
+            EXPECT_EQ(m_texts[i]->m_rect.y0, expected[i].y0) << c.name << ", text " << i;
+            EXPECT_FLOAT_EQ(m_texts[i]->m_rect.y1, expected[i].y1) << c.name << ", text " << i;
+        }
+    }
 }
 
 TEST(AtPlace, TheRectangleStaysInsideTheViewHorizontally) {

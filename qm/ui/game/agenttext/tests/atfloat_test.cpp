@@ -38,6 +38,36 @@ TEST(AtNumber, GlyphsShowTheSignAndEveryDigit) {
     }
 }
 
+TEST(AtNumber, TheSheetByKindSignAndSource) {
+    const struct {
+        uint32_t kind;
+        int32_t number;
+        bool source;
+        unsigned sheet;
+    } cases[] = {
+        {0, 5, false, 265565}, {0, 0, true, 265568}, {0, -7, true, 265568}, {0, -7, false, 265567},
+        {2, 5, true, 265566},  {2, -5, false, 265566}, {1, -7, true, 265569}, {7, 3, false, 265569},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AtNumberSheet(c.kind, c.number, c.source), c.sheet) << c.kind << " " << c.number << " " << c.source;
+}
+
+TEST(AtAnchor, NamesAndFloatersStandOverTheHeadOrAtTheChest) {
+    // The world's third axis points down: over the head is a smaller z.
+    const Coord3f feet = {10, 20, 100};
+    const struct {
+        uint32_t flags;
+        float z;
+    } cases[] = {{AT_FLAG_OVER_HEAD, 100 - 80 - 12}, {AT_FLAG_CHEST, 100 - 60 - 12}, {0, 102},
+                 {AT_FLAG_OVER_HEAD | AT_FLAG_CHEST, 100 - 80 - 12}};
+    for (const auto& c : cases) {
+        const Coord3f p = AtAnchorPoint(feet, 80, c.flags);
+        EXPECT_EQ(p.x, 10);
+        EXPECT_EQ(p.y, 20);
+        EXPECT_EQ(p.z, c.z) << c.flags;
+    }
+}
+
 TEST(AtNumber, AGlyphsCellOnItsSheet) {
     const struct {
         unsigned glyph;

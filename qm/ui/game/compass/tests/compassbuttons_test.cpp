@@ -1,5 +1,6 @@
 // The flag buttons: the sectors of the ring each button answers in, the
 // flags they may give by the heroes there are, and the image each shows.
+#include "qm/party/cli/partycli.h"
 #include "qm/ui/game/compass/compassint.h"
 #include "qm/ui/game/compass/tests/compasstest.h"
 
@@ -67,3 +68,22 @@ TEST(CompassButtonImages, ByState) {
 }
 
 }  // namespace
+
+// The tip's kind by what is hovered: the clear-all button, a set flag, flag
+// 0 by who leads the party, a hero's flag; nothing past the buttons.
+TEST_F(CompassButtons, TheTipsKindByTheHoveredButton) {
+    MissionCliSetPlayerId(7);
+    EXPECT_EQ(CompassTipKind(COMPASS_BUTTON_NONE, true, false), (unsigned)COMPASS_TIP_CLEAR);
+    EXPECT_EQ(CompassTipKind(1, false, true), (unsigned)COMPASS_TIP_SET);
+    EXPECT_EQ(CompassTipKind(0, false, false), (unsigned)COMPASS_TIP_FLAG_ALL_LEADER) << "alone, the player leads";
+    const uint32_t led[] = {9, 7};
+    ASSERT_TRUE(PartyCliSetOwnParty({2, 0, 0, led, nullptr, nullptr}));
+    EXPECT_EQ(CompassTipKind(0, false, false), (unsigned)COMPASS_TIP_FLAG_ALL);
+    const uint32_t leading[] = {7, 9};
+    ASSERT_TRUE(PartyCliSetOwnParty({2, 0, 0, leading, nullptr, nullptr}));
+    EXPECT_EQ(CompassTipKind(0, false, false), (unsigned)COMPASS_TIP_FLAG_ALL_LEADER);
+    PartyCliClear();
+    EXPECT_EQ(CompassTipKind(2, false, false), (unsigned)COMPASS_TIP_HERO_1 + 1);
+    EXPECT_EQ(CompassTipKind(COMPASS_BUTTON_NONE, false, false), (unsigned)COMPASS_TIP_NONE);
+    MissionCliSetPlayerId(0);
+}

@@ -119,3 +119,127 @@ TEST_F(CompassFrame, AStrokeOfMoreKnotsThanAMessageHoldsIsDropped) {
 }
 
 }  // namespace
+
+namespace {
+
+struct QuestLocation {
+    int32_t challenge;
+    float x, y;
+};
+const unsigned QUEST_LOCATED = 0x10000149, QUEST_MOVED = 0x1000014f, QUEST_ABANDONED = 0x1000014b,
+               QUEST_REMOVED = 0x1000014d;
+
+void Locate(unsigned msg, int32_t challenge, float x, float y) {
+    QuestLocation q = {challenge, x, y};
+    FrameBroadcast(msg, &q, sizeof q);
+}
+FrameId Effect(FrameId compass) {
+    return FrameGetChild(compass, COMPASS_QUEST_EFFECT_CHILD);
+}
+
+// The frame system's render, to the compass and its effect frame.
+class CompassQuest : public CompassFrame {
+protected:
+    void Render(float seconds) {
+        Send(FRAME_MSG_RENDER, &seconds);
+        if (const FrameId effect = Effect(m_frame)) {
+            const FrameMsgHdr hdr = {effect, FRAME_MSG_RENDER, nullptr, 0, 0, 0};
+            CompassQuestEffectProc(&hdr, &seconds, nullptr);
+        }
+    }
+};
+
+}  // namespace
+
+// A located quest: its sign, and the effect that fades in over 0.1 s, is
+// largest about half a second in, fades out over the last 0.1 s and is gone
+// after a second.
+TEST_F(CompassQuest, AQuestLocationShowsItsSignWithTheEffect) {
+    Locate(QUEST_LOCATED, 7, 1000, 0);
+    CompassTarget* target = CompassIntGetTarget(m_frame);
+    ASSERT_TRUE(target);
+    EXPECT_EQ(CompassTargetGetId(target), 7);
+    const FrameId effect = Effect(m_frame);
+    ASSERT_TRUE(effect);
+    float size = 0, largest = 0, largestAt = 0;
+    uint32_t colour = 0;
+    Render(0.05f);
+    ASSERT_TRUE(CompassQuestEffectGetLook(effect, &size, &colour));
+    EXPECT_EQ(colour, (uint32_t)std::floor(0.5f * 0.85f * 255) << 24 | 0xFF8019u);
+    EXPECT_TRUE(target->questShown);
+    for (float t = 0.1f; t < 0.95f; t += 0.05f) {
+        Render(0.05f);
+        ASSERT_TRUE(CompassQuestEffectGetLook(effect, &size, &colour));
+        if (size > largest) {
+            largest = size;
+            largestAt = t;
+        }
+        if (t > 0.15f && t < 0.85f) {
+            EXPECT_EQ(colour >> 24, 216u) << t;
+        }
+    }
+    EXPECT_NEAR(largestAt, 0.5f, 0.11f);
+    Render(0.1f);
+    Render(0.05f);
+    EXPECT_FALSE(Effect(m_frame)) << "gone after a second";
+    EXPECT_EQ(CompassTargetGetId(target), 7) << "the sign stays";
+}
+
+// The sign: in range where the point lies (no focus: the compass faces east),
+// fading near the middle; out of range pinned to the rim.
+TEST_F(CompassQuest, TheQuestSignInRangeAndOnTheRim) {
+    CompassTarget* target = CompassIntGetTarget(m_frame);
+    ASSERT_TRUE(target);
+    const float s = CompassSide(target->rect), y0 = target->rect.y0;
+    const struct {
+        float x, y;
+        float distance;  // from the middle, in sides
+    } cases[] = {{1000, 0, 1000 * COMPASS_SCALE}, {-2000, 0, 2000 * COMPASS_SCALE}, {20000, 0, COMPASS_RADIUS},
+                 {0, -90000, COMPASS_RADIUS}};
+    for (const auto& c : cases) {
+        Locate(QUEST_MOVED, 3, c.x, c.y);
+        Render(0.01f);
+        const float dx = target->questAt.x - s / 2, dy = target->questAt.y - y0 - s / 2;
+        EXPECT_NEAR(std::sqrt(dx * dx + dy * dy), c.distance * s, 0.01f) << c.x << ", " << c.y;
+    }
+}
+
+// Setting the target again restarts the effect; (+inf, +inf), an abandon or
+// the removal of its challenge clears it, another challenge's removal does
+// not; a short record or a point that is no number is dropped with a log line.
+TEST_F(CompassQuest, TheQuestTargetClearedAndBadLocationsDropped) {
+    CompassTarget* target = CompassIntGetTarget(m_frame);
+    ASSERT_TRUE(target);
+    Locate(QUEST_LOCATED, 7, 1000, 0);
+    const FrameId first = Effect(m_frame);
+    Render(0.3f);
+    Locate(QUEST_LOCATED, 7, 1000, 0);
+    ASSERT_TRUE(Effect(m_frame));
+    float size = 1;
+    uint32_t colour;
+    ASSERT_TRUE(CompassQuestEffectGetLook(Effect(m_frame), &size, &colour));
+    EXPECT_LT(size, 0.01f) << "a new effect, not the one " << first << " 0.3 s in";
+    Locate(QUEST_LOCATED, 7, INFINITY, INFINITY);
+    EXPECT_FALSE(Effect(m_frame));
+    Render(0.01f);
+    EXPECT_FALSE(target->questShown);
+
+    Locate(QUEST_LOCATED, 8, 500, 500);
+    int32_t other = 9;
+    FrameBroadcast(QUEST_REMOVED, &other, sizeof other);
+    EXPECT_TRUE(std::isfinite(target->questPoint.x));
+    int32_t its = 8;
+    FrameBroadcast(QUEST_REMOVED, &its, sizeof its);
+    EXPECT_FALSE(std::isfinite(target->questPoint.x));
+    Locate(QUEST_LOCATED, 8, 500, 500);
+    FrameBroadcast(QUEST_ABANDONED, nullptr, 0);
+    EXPECT_FALSE(std::isfinite(target->questPoint.x));
+
+    Locate(QUEST_LOCATED, 4, NAN, 0);
+    EXPECT_TRUE(Logged(L"is no point"));
+    EXPECT_FALSE(std::isfinite(target->questPoint.x));
+    const int32_t shortRecord[2] = {4, 0};
+    FrameBroadcast(QUEST_LOCATED, (void*)shortRecord, sizeof shortRecord);
+    EXPECT_TRUE(Logged(L"of 8 bytes dropped"));
+    EXPECT_EQ(CompassTargetGetId(target), 8);
+}

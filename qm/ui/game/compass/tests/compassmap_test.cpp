@@ -105,4 +105,62 @@ TEST(CompassMap, ChunkBlocksAtTheirToroidalPlaces) {
     CompassMapDestroy(map);
 }
 
+// A mission image of 8 x 4 texels: block (bx, 0) reads (9, bx) first; or one
+// of 6 x 6, not of whole blocks.
+bool MissionImage(uint32_t file, CompassDxt1* out) {
+    out->width = file == 1 ? 8 : 6, out->height = file == 1 ? 4 : 6;
+    out->blocks.SetCount(out->width / 4 * out->height / 4 * 8);
+    for (unsigned bx = 0; bx < out->width / 4; ++bx) {
+        const uint8_t tag[8] = {9, (uint8_t)bx, 0, 0, 0, 0, 0, 0};
+        memcpy(out->blocks.Ptr() + 8 * bx, tag, 8);
+    }
+    return true;
+}
+unsigned s_chunkLoads = 0;
+bool CountedChunk(unsigned world, int32_t cx, int32_t cy, CompassDxt1* out) {
+    ++s_chunkLoads;
+    return TaggedChunk(world, cx, cy, out);
+}
+// A chunk of another size than the world map's.
+bool SmallChunk(unsigned, int32_t, int32_t, CompassDxt1* out) {
+    out->width = out->height = 256;
+    out->blocks.SetCount(256 / 4 * 256 / 4 * 8);
+    return true;
+}
+
+using CompassMapImages = CompassTest;
+
+TEST_F(CompassMapImages, TheMissionsOwnImageRepeatedAndTheChunksNeverAsked) {
+    CompassMap* map = NewMap();
+    map->hasOrigin = true;
+    map->loadChunk = CountedChunk;
+    map->missionImageFile = 1;
+    map->loadImage = MissionImage;
+    s_chunkLoads = 0;
+    ASSERT_TRUE(CompassMapUpdate(map, At(100, 100)));
+    EXPECT_EQ(Held(map, 40, 40), (std::vector<uint8_t>{9, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Held(map, 44, 40), (std::vector<uint8_t>{9, 1, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Held(map, 48, 52), Held(map, 40, 40)) << "the image repeats every 8 x 4 texels";
+    EXPECT_EQ(s_chunkLoads, 0u);
+    CompassMapDestroy(map);
+}
+
+TEST_F(CompassMapImages, ImagesOfTheWrongSizeGiveThePatternWithALogLine) {
+    const std::vector<uint8_t> pattern(8, 0xFF);
+    CompassMap* chunks = NewMap();
+    chunks->hasOrigin = true;
+    chunks->loadChunk = SmallChunk;
+    ASSERT_TRUE(CompassMapUpdate(chunks, At(100, 100)));
+    EXPECT_EQ(Held(chunks, 40, 40), pattern);
+    EXPECT_TRUE(Logged(L"not 512 x 512"));
+    CompassMapDestroy(chunks);
+    CompassMap* image = NewMap();
+    image->missionImageFile = 2;
+    image->loadImage = MissionImage;
+    ASSERT_TRUE(CompassMapUpdate(image, At(100, 100)));
+    EXPECT_EQ(Held(image, 40, 40), pattern);
+    EXPECT_TRUE(Logged(L"not of whole blocks"));
+    CompassMapDestroy(image);
+}
+
 }  // namespace

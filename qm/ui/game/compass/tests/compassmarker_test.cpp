@@ -129,3 +129,32 @@ TEST_F(CompassMarkers, UnderACompassPointAndNearAWorldPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+// The marker's tip beside it, toward the screen's middle: 12 pixels off the
+// marker each way, the tip's corner that takes that point by the quarter the
+// compass stands in (a 1280 x 1024 root, the marker at (60, 70)).
+TEST(CompassMarkerTip, StandsTowardTheScreensMiddle) {
+    struct Case {
+        const char* name;
+        CompassVec centre;
+        float x, y;
+        unsigned corner;
+    };
+    const Case cases[] = {
+        {"upper right, as the HUD has it", {1180, 930}, 48, 58, 12},
+        {"upper left", {100, 930}, 72, 58, 10},
+        {"lower right", {1180, 100}, 48, 82, 5},
+        {"lower left", {100, 100}, 72, 82, 3},
+        {"at the middle: right and low", {640, 512}, 48, 82, 5},
+    };
+    for (const Case& c : cases) {
+        const CompassMarkerTipPlace p = CompassMarkerTipPlaceFor(c.centre, {1280, 1024}, {60, 70});
+        EXPECT_EQ(p.offset.x, c.x) << c.name;
+        EXPECT_EQ(p.offset.y, c.y) << c.name;
+        EXPECT_EQ(p.corner, c.corner) << c.name;
+    }
+}
+
+}  // namespace

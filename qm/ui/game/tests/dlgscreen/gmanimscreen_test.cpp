@@ -7,6 +7,7 @@
 
 #include "engine/text/text.h"
 #include "qm/ui/game/gmanim.h"
+#include "testpaths.h"
 
 namespace {
 

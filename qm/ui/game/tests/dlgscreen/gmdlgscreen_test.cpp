@@ -14,6 +14,7 @@
 #include "qm/ui/game/gmbulletlist.h"
 #include "qm/ui/game/gmviewdlg.h"
 #include "tools/standin/servers/sitexts.h"
+#include "testpaths.h"
 
 namespace {
 

@@ -1,0 +1,43 @@
+// The world actions on a target: which one a click or key does by default,
+// and the request each sends. The characters' relations (friend, foe, ...)
+// are not known to the client yet: every live character counts as a friendly
+// one, whose default is to go to it (1), or to talk to it (2) for a hero's
+// class in an outpost. Game thread only.
+#pragma once
+
+#include "engine/agent/agent.h"
+#include "qm/ui/game/gmviewinput.h"
+
+// The default world action 0..5 of a valid target (asserted), or
+// GMVIEW_ACTION_NONE.
+unsigned GmCoreActionGetKind(AgentId target);
+// Action 0..5 (asserted) on a valid target (asserted); the party is told of
+// it unless noReport (never yet: the report key is the chat's).
+void GmCoreActionPerform(unsigned action, AgentId target, bool noReport);
+// The game view's input hooks with these actions, the other services not installed.
+const GmViewInputHooks* GmCoreActionHooks();
+
+// The core actions the action menu lists: the world actions 0..5 as
+// GM_CORE_ACTION_WORLD_FIRST + action, and calling the target to the party's
+// attention.
+const unsigned GM_CORE_ACTIONS = 31;
+const unsigned GM_CORE_ACTION_CALL_TARGET = 3;
+const unsigned GM_CORE_ACTION_WORLD_FIRST = 24;
+// What decides a target's actions.
+struct GmCoreTarget {
+    bool listed;        // a valid view while the player is not observing
+    bool self;          // the controlled character, or the player's character is dead
+    unsigned type;      // the agent view type
+    bool dead;          // a character's dead flag
+    unsigned visual;    // a character's visual state
+    bool weaponReady;
+    bool outpostClass;  // in an outpost, with the class flag
+    bool player;        // a character with character data
+};
+// Fills list (room for GM_CORE_ACTIONS) and returns the count: the default
+// world action first, then the others offered in the display order, then the
+// call; nothing for a target not listed.
+unsigned GmCoreActionListFor(const GmCoreTarget& target, unsigned list[GM_CORE_ACTIONS]);
+// The list for a live target, as the action menu fills it (characters count
+// as friendly ones, as for the default).
+unsigned GmCoreActionList(AgentId target, unsigned list[GM_CORE_ACTIONS]);

@@ -1,0 +1,133 @@
+// The party window (the game view's child 89, "Party"): a
+// scrolling roster of the own party (its players, each with the heroes it
+// brought, henchmen, pets and other allies), titled and tinted by the party
+// and sized to the roster; the party utilities every party display uses; the
+// hero commander registry (which hero sits in which of the seven commander
+// slots) and the hero and pet commander panels, floating dialogs from which
+// the player sets a hero's or pet's stance and sends it after a target.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/agent/agent.h"
+#include "engine/frame/frame.h"
+#include "qm/ui/game/gmcontext.h"
+
+int GmPartyProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// The window made (or the one there) while the player plays with a party:
+// by the HUD and when a player joins the own party; 0 while there is none.
+FrameId GmPartyWindowEnsure(FrameId view);
+// The window's messages (70 and up are the game view's; the party's
+// membership notifications come by broadcast).
+const unsigned PARTY_CHILD_ROSTER_VIEW = 0;
+const unsigned PARTY_NOTIFY_CLOSE_QUERY = 6;
+
+// Size update: never narrower than 200 units, the roster at least 50 high.
+void PartyFrameUpdateSize(FrameId frame);
+
+// --- the roster: one party's members, kept by the party client's notifications
+int GmPartyRosterProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+struct PtRosterCreate {
+    uint32_t partyId;  // 0 the own party
+};
+enum : unsigned {
+    MEMBER_TYPE_NONE = 0,
+    MEMBER_TYPE_HENCHMAN = 2,
+    MEMBER_TYPE_HERO = 3,
+    MEMBER_TYPE_INVITE_IN = 4,
+    MEMBER_TYPE_INVITE_OUT = 5,
+    MEMBER_TYPE_PLAYER = 9,
+    MEMBER_TYPES = 10,
+};
+struct PtSelection {
+    uint32_t memberType;
+    uint32_t selected;
+    uint32_t id;  // a player id, an agent, a hero key or a party id by type
+};
+enum : unsigned {
+    PT_ROSTER_MSG_GET_SELECTION = 70,  // p1: PtSelection*
+    PT_ROSTER_MSG_TAKE_CHANGED = 71,   // p1: uint32_t* (written, then cleared)
+};
+// Child codes of the roster.
+enum : unsigned {
+    PT_ROSTER_LIST_PLAYERS = 0,
+    PT_ROSTER_LIST_HENCHMEN = 1,
+    PT_ROSTER_LIST_INVITES_IN = 2,  // in an outpost, the incoming-only roster's
+    PT_ROSTER_LIST_PETS = 3,
+    PT_ROSTER_LIST_ALLIES = 4,
+    PT_ROSTER_LIST_INVITES_OUT = 5,  // in an outpost, the others'
+    PT_ROSTER_HEADER_ALLIES = 7,
+    PT_ROSTER_HEADER_PETS = 8,
+};
+const unsigned PT_ROSTER_NOTIFY_EMPTY = 6;      // param 1 now non-empty, 0 now empty
+const unsigned PT_ROSTER_NOTIFY_SELECTION = 7;  // param: PtSelection*
+const unsigned ROSTER_STYLE_INCOMING_INVITES_ONLY = 0x8000;
+
+// The member entries of the roster: a line with the member's name; a player's
+// entry lists the heroes it brought below it. An entry selects itself with
+// notification 7 {type, 1, id} and is told its selection with message 70.
+int GmPartyPlayerProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+int GmPartyHenchmanProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+int GmPartyTeamAgentProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// Another party's row, for an invitation (style 0x8000 incoming, else
+// outgoing): the create parameter is a PartyCliAddNote of its PartyCliInvite.
+int GmPartyEntryProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+const unsigned PT_ENTRY_MSG_SELECTION = 70;  // p1: const PtSelection*
+
+// --- party utilities
+unsigned PtUtilGetPartySize(unsigned partyId);
+unsigned PtUtilGetPartySizeWithoutHenchmen(unsigned partyId);
+bool PtUtilIsMemberNotification(unsigned msgId);
+void PtUtilRegisterMemberNotifications(FrameId frame);
+// Both below 0xFFFF (our own callers check what comes from outside).
+uint32_t PtUtilMakeHeroKey(uint32_t playerId, uint32_t heroAgentId);
+void PtUtilSplitHeroKey(uint32_t key, uint32_t* playerId, uint32_t* heroAgentId);
+unsigned PtUtilGetSearchCategory(unsigned position);
+int PtUtilGetSearchCategoryPosition(unsigned category);
+unsigned PtUtilGetSearchCategoryName(unsigned category);
+// The window's tint: 0 for party 0 or one without a team colour, else the
+// team colour with alpha 0xbe.
+uint32_t PtUtilPartyTint(unsigned partyId);
+// An agent's name as coded text (text 704 when the client knows none).
+const wchar_t* PtUtilAgentName(AgentId agent);
+
+// --- the hero commander registry, in the game UI context
+GmHeroCommander* GmHeroCommanderGet(uint32_t heroId);
+GmHeroCommander* GmHeroCommanderGetSlot(unsigned slot);
+GmHeroCommander* GmHeroCommanderEnum(unsigned* enumIndex);
+// A hero of the player's joined: its record with its place among the
+// player's heroes; null (with a log line) when the party does not list it or
+// all seven slots are taken.
+GmHeroCommander* GmHeroCommanderAdd(uint32_t heroId);
+void GmHeroCommanderRemove(uint32_t heroId);
+// The registry made to follow the party's list of the player's heroes; the
+// panels whose window preference says shown are asked open (0x10000198).
+void GmHeroCommanderRebuild();
+const unsigned UI_MSG_HERO_COMMANDER_OPEN = 0x10000198;      // {hero id}
+const unsigned UI_MSG_HERO_COMMANDER_RENUMBERED = 0x10000184;  // {agent}
+const unsigned UI_MSG_HERO_COMMANDER_CLOSED = 0x10000181;    // {agent}
+const unsigned UI_MSG_HERO_COMMANDER_OPENED = 0x10000183;    // {agent}
+const unsigned UI_MSG_HERO_COMMANDER_IS_OPEN = 0x10000182;   // p1 agent, p2 int* isOpen
+
+// --- the commander panels (floating dialogs 0..6 and 30..37)
+int GmAgentCommanderProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+const unsigned PT_COMMANDER_MSG_SET_AGENT = 70;  // p1: the agent
+enum : unsigned {
+    PT_COMMANDER_CHILD_MODE0 = 0,  // .. 2: the stance buttons
+    PT_COMMANDER_CHILD_COMMAND = 8,
+    PT_COMMANDER_CHILD_NAME = 10,  // the name and the bars' stand-in: the agent's line
+};
+int GmPetCommanderProc(const FrameMsgHdr* hdr, void* p1, void* p2);  // create param: the pet agent
+const unsigned PT_PET_MSG_GET_AGENT = 70;  // p2: AgentId*
+const unsigned UI_MSG_PET_COMMANDER_CLOSED = 0x100001ab;  // {pet agent}
+const unsigned UI_MSG_PET_COMMANDER_OPENED = 0x100001ae;  // {pet agent}
+
+// The game view's handling of the hero commanders: a hero of the player's
+// that joins gets a slot, one that leaves loses it and its panel; the panel of
+// a hero is opened on 0x10000198. Registered by the party window.
+void PtCommandersOnPartyMsg(FrameId view, unsigned msgId, const void* payload);
+// Opens the commander panel of the hero in the slot and shows the hero in it.
+FrameId PtCommanderOpen(FrameId view, uint32_t heroId);
+// Opens the pet's panel: dialog 30 for the controlled character's pet, 31 +
+// the owning hero's slot for a hero's.
+FrameId PtPetCommanderOpen(FrameId view, AgentId pet);

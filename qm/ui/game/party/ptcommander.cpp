@@ -1,0 +1,327 @@
+// The hero and pet commander panels: the agent's name, three stance buttons
+// and, for a hero, the command button that sends it after the selection or
+// calls it back. A pet's fight button doubles as that command: it sends the
+// pet after the selection, or back to its standing stance.
+#include <iterator>
+
+#include "base/os/win32/core/ederror.h"
+#include "base/rtl/log.h"
+#include "engine/agent/agent.h"
+#include "engine/controls/ctlbtn.h"
+#include "engine/controls/ctltext.h"
+#include "engine/text/text.h"
+#include "qm/agentview/agentview.h"
+#include "qm/char/cli/charcliagent.h"
+#include "qm/char/cli/charcliparty.h"
+#include "qm/mission/cli/missioncli.h"
+#include "qm/party/cli/partycli.h"
+#include "qm/ui/controls/uictl.h"
+#include "qm/ui/controls/uictldlg.h"
+#include "qm/ui/game/gmviewdlg.h"
+#include "qm/ui/game/party/ptint.h"
+
+namespace {
+
+const unsigned MODE_STYLE = 0x100 | CTL_BTN_STYLE_CHECK, COMMAND_STYLE = 0x20100;
+const unsigned TEXT_HERO_TITLE = 50497, TEXT_AGENT_TITLE = 44155, TEXT_PET_TITLE = 63271;
+const unsigned TEXT_MODE_TIPS[CHAR_AI_MODES] = {44156, 44157, 44158};
+const unsigned TEXT_MODE_NAMES[CHAR_AI_MODES] = {58774, 58775, 58776};
+const unsigned TEXT_SEND = 56285, TEXT_CALL_BACK = 56286, TEXT_SELECT = 56287, TEXT_OUTPOST = 56288;
+const unsigned MSG_AGENT_NAME_CHANGED = 0x1000001e;
+const float GAP = 4, BUTTON_HEIGHT = 24;
+
+// The player's hero entry of the agent, or null.
+const PartyCliHeroEntry* OwnHero(AgentId agent) {
+    const uint32_t player = MissionCliGetPlayerId();
+    for (unsigned i = 0; const PartyCliHeroEntry* h = PartyCliGetHeroEntry(PARTY_OWN, i); ++i)
+        if (h->agent == agent && h->owner == player)
+            return h;
+    return nullptr;
+}
+
+CharCliHeroOrders OrdersOf(AgentId agent) {
+    CharCliHeroOrders orders = {agent, 1, 0};
+    CharCliHeroGetOrders(agent, &orders);
+    return orders;
+}
+
+// A target the command may name: a live agent other than the commanded one.
+AgentId Commandable(AgentId commanded) {
+    const AgentId selection = AvSelectGetEffective();
+    return selection && selection != commanded && AgentIsValid(selection) ? selection : 0;
+}
+
+class CPtCommander : public CUiCtl {
+public:
+    explicit CPtCommander(bool pet) : m_pet(pet) {}
+
+    void OnCreate(void* createParam) override {
+        PtLineCreate(m_frameId, PT_COMMANDER_CHILD_NAME, nullptr);
+        for (unsigned mode = 0; mode < CHAR_AI_MODES; ++mode) {
+            const FrameId b = FrameCreate(m_frameId, MODE_STYLE, PT_COMMANDER_CHILD_MODE0 + mode, UiCtlBtnProc, 0);
+            CtlBtnSetCodedText(b, TextEncodeId(TEXT_MODE_NAMES[mode]));
+        }
+        if (!m_pet)
+            FrameCreate(m_frameId, COMMAND_STYLE, PT_COMMANDER_CHILD_COMMAND, UiCtlBtnProc, 0);
+        for (unsigned m : {UI_MSG_HERO_AI_MODE, UI_MSG_HERO_TARGET, MSG_AGENT_NAME_CHANGED,
+                           UI_MSG_HERO_COMMANDER_RENUMBERED, UI_MSG_HERO_COMMANDER_IS_OPEN})
+            FrameRegisterBroadcast(m_frameId, m);
+        FrameRegisterBroadcast(m_frameId, 0x10000020);  // the selection changed
+        if (m_pet) {
+            const AgentId pet = createParam ? (AgentId)*(const uintptr_t*)createParam : 0;
+            m_standing = OrdersOf(pet).aiMode;
+            m_target = OrdersOf(pet).target;
+            SetAgent(pet);
+        }
+    }
+    void OnCloseQuery(void*) override {
+        AgentId agent = m_agent;
+        FrameBroadcast(m_pet ? UI_MSG_PET_COMMANDER_CLOSED : UI_MSG_HERO_COMMANDER_CLOSED, &agent, sizeof(agent));
+    }
+    void OnChildNotify(const FrameMsgNotify* n) override {
+        if (n->notifyId != CTL_BTN_NOTIFY_CLICKED || !m_agent)
+            return;
+        if (n->childId < PT_COMMANDER_CHILD_MODE0 + CHAR_AI_MODES)
+            PressMode(n->childId - PT_COMMANDER_CHILD_MODE0);
+        else if (n->childId == PT_COMMANDER_CHILD_COMMAND)
+            PressCommand();
+        Refresh();
+    }
+    void OnLayout(void* p1) override {
+        const FrameMsgLayout& l = *(const FrameMsgLayout*)p1;
+        const float x = l.client.x0, w = l.client.x1 - l.client.x0;
+        float top = l.client.y1 - PT_LINE_HEIGHT;
+        FrameSetRect(FrameGetChild(m_frameId, PT_COMMANDER_CHILD_NAME), {x, top}, {w, PT_LINE_HEIGHT});
+        top -= GAP + BUTTON_HEIGHT;
+        const float bw = (w - 2 * GAP) / CHAR_AI_MODES;
+        for (unsigned mode = 0; mode < CHAR_AI_MODES; ++mode)
+            FrameSetRect(FrameGetChild(m_frameId, PT_COMMANDER_CHILD_MODE0 + mode), {x + mode * (bw + GAP), top},
+                         {bw, BUTTON_HEIGHT});
+        if (const FrameId command = FrameGetChild(m_frameId, PT_COMMANDER_CHILD_COMMAND))
+            FrameSetRect(command, {x, top - GAP - BUTTON_HEIGHT}, {w, BUTTON_HEIGHT});
+    }
+    void OnMeasure(void* p1) override {
+        const FrameMsgMeasure& m = *(const FrameMsgMeasure*)p1;
+        const unsigned rows = m_pet ? 1 : 2;
+        *m.result = {m.innerWidth, PT_LINE_HEIGHT + rows * (GAP + BUTTON_HEIGHT)};
+    }
+
+    int OnMessage(const FrameMsgHdr& hdr, void* p1, void* p2) {
+        switch (hdr.msgId) {
+        case PT_COMMANDER_MSG_SET_AGENT:
+            if (m_pet) {
+                if (p2)
+                    *(AgentId*)p2 = m_agent;
+            } else {
+                SetAgent((AgentId)(uintptr_t)p1);
+            }
+            return 1;
+        case UI_MSG_HERO_AI_MODE:
+        case UI_MSG_HERO_TARGET: {
+            const CharCliHeroOrders* o = (const CharCliHeroOrders*)p1;
+            if (!o || FrameGetBroadcastBytes() < sizeof(*o) || o->agent != m_agent)
+                return 1;
+            // A pet's standing stance stays while it is sent after a target.
+            if (m_pet && hdr.msgId == UI_MSG_HERO_AI_MODE && !o->target)
+                m_standing = o->aiMode;
+            if (m_pet && hdr.msgId == UI_MSG_HERO_TARGET)
+                m_target = o->target;
+            Refresh();
+            return 1;
+        }
+        case MSG_AGENT_NAME_CHANGED:
+        case UI_MSG_HERO_COMMANDER_RENUMBERED:
+            if (p1 && FrameGetBroadcastBytes() >= sizeof(uint32_t) && *(const uint32_t*)p1 == m_agent)
+                Title();
+            return 1;
+        case UI_MSG_HERO_COMMANDER_IS_OPEN:
+            ASSERT_TEXT(p2, "isOpen");
+            if ((AgentId)(uintptr_t)p1 == m_agent)
+                *(int*)p2 = 1;
+            return 1;
+        case 0x10000020: Refresh(); return 1;
+        default: return 0;
+        }
+    }
+
+protected:
+    ~CPtCommander() = default;
+
+private:
+    void SetAgent(AgentId agent) {
+        if (agent == m_agent)
+            return;
+        m_agent = agent;
+        Title();
+        Refresh();
+        FrameBroadcast(m_pet ? UI_MSG_PET_COMMANDER_OPENED : UI_MSG_HERO_COMMANDER_OPENED, &agent, sizeof(agent));
+    }
+    void Title() {
+        if (!m_agent)
+            return;
+        const wchar_t* name = PtUtilAgentName(m_agent);
+        TArray<wchar_t> copy;
+        TextBufferAppendCoded(&copy, name);
+        const wchar_t* none = TextEncodeLiteral(L"");
+        const wchar_t* title = nullptr;
+        if (m_pet) {
+            const TextParam params[] = {{TEXT_PARAM_NUM1, 1}, {TEXT_PARAM_SEGMENT1, 0, copy.Ptr()}, {}};
+            title = TextEncodeParams(TEXT_PET_TITLE, params);
+        } else if (const PartyCliHeroEntry* h = OwnHero(m_agent)) {
+            const GmHeroCommander* commander = GmHeroCommanderGet(h->hero);
+            ASSERT_TEXT(commander, "commander");
+            const TextParam params[] = {{TEXT_PARAM_NUM1, (uint32_t)(commander->rosterIndex + 1)},
+                                        {TEXT_PARAM_SEGMENT1, 0, none},
+                                        {TEXT_PARAM_SEGMENT1 + 1, 0, copy.Ptr()},
+                                        {}};
+            title = TextEncodeParams(TEXT_HERO_TITLE, params);
+        } else {
+            const TextParam params[] = {{TEXT_PARAM_SEGMENT1, 0, none}, {TEXT_PARAM_SEGMENT1 + 1, 0, copy.Ptr()}, {}};
+            title = TextEncodeParams(TEXT_AGENT_TITLE, params);
+        }
+        FrameSetTitle(m_frameId, title);
+        CtlTextSetCodedText(FrameGetChild(m_frameId, PT_COMMANDER_CHILD_NAME), copy.Ptr());
+    }
+    // The stance each button shows as the agent's: a pet sent after a
+    // target fights.
+    unsigned EffectiveMode() const {
+        if (m_pet)
+            return m_target ? CHAR_AI_MODE_AGGRESSIVE : m_standing;
+        return OrdersOf(m_agent).aiMode;
+    }
+    void Refresh() {
+        const unsigned mode = EffectiveMode();
+        for (unsigned m = 0; m < CHAR_AI_MODES; ++m)
+            CtlBtnSetChecked(FrameGetChild(m_frameId, PT_COMMANDER_CHILD_MODE0 + m), m == mode);
+        if (m_pet)
+            FrameEnable(FrameGetChild(m_frameId, PT_COMMANDER_CHILD_MODE0),
+                        m_target || Commandable(m_agent));
+        const FrameId command = FrameGetChild(m_frameId, PT_COMMANDER_CHILD_COMMAND);
+        if (!command)
+            return;
+        const bool gameMap = MissionCliGetMap() == MISSION_MAP_GAME, hero = OwnHero(m_agent) != nullptr;
+        const AgentId target = OrdersOf(m_agent).target, selection = Commandable(m_agent);
+        FrameEnable(command, gameMap && hero && (target || selection));
+        CtlBtnSetCodedText(command, CommandText(gameMap, target, selection));
+    }
+    const wchar_t* CommandText(bool gameMap, AgentId target, AgentId selection) const {
+        TArray<wchar_t> name, other;
+        TextBufferAppendCoded(&name, PtUtilAgentName(m_agent));
+        if (!gameMap)
+            return TextEncodeId(TEXT_OUTPOST);
+        unsigned id = TEXT_SELECT;
+        if (target || selection) {
+            TextBufferAppendCoded(&other, PtUtilAgentName(target ? target : selection));
+            id = target ? TEXT_CALL_BACK : TEXT_SEND;
+        }
+        const TextParam params[] = {{TEXT_PARAM_SEGMENT1, 0, name.Ptr()},
+                                    {other.Count() ? TEXT_PARAM_SEGMENT1 + 1 : 0u, 0, other.Ptr()},
+                                    {}};
+        return TextEncodeParams(id, params);
+    }
+    void PressMode(unsigned mode) {
+        if (!m_pet) {
+            if (OwnHero(m_agent))
+                CharCliHeroSetAiMode(m_agent, mode);
+            return;
+        }
+        unsigned requested = mode;
+        AgentId target = 0;
+        if (mode == CHAR_AI_MODE_AGGRESSIVE) {
+            const AgentId selection = Commandable(m_agent);
+            if (!selection || selection == m_target)
+                requested = m_standing;  // the order is withdrawn
+            else
+                target = selection;
+        }
+        m_target = target;
+        CharCliHeroCommandTarget(m_agent, target);
+        CharCliHeroSetAiMode(m_agent, requested);
+    }
+    void PressCommand() {
+        if (!OwnHero(m_agent))
+            return;
+        CharCliHeroCommandTarget(m_agent, OrdersOf(m_agent).target ? 0 : Commandable(m_agent));
+    }
+
+    bool m_pet;
+    AgentId m_agent = 0;
+    unsigned m_standing = 1;  // a pet's stance to return to
+    AgentId m_target = 0;     // what a pet was sent after
+};
+
+class CPtHeroCommander final : public CPtCommander {
+public:
+    CPtHeroCommander() : CPtCommander(false) {}
+};
+class CPtPetCommander final : public CPtCommander {
+public:
+    CPtPetCommander() : CPtCommander(true) {}
+};
+
+template <class T>
+int CommanderProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
+    if (hdr->msgId >= FRAME_MSG_EX && hdr->param && *hdr->param && ((T*)*hdr->param)->OnMessage(*hdr, p1, p2))
+        return 0;
+    return UiCtlInstanceProc<T>(hdr, p1, p2);
+}
+
+}  // namespace
+
+int GmAgentCommanderProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
+    return CommanderProc<CPtHeroCommander>(hdr, p1, p2);
+}
+
+int GmPetCommanderProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
+    return CommanderProc<CPtPetCommander>(hdr, p1, p2);
+}
+
+FrameId PtCommanderOpen(FrameId view, uint32_t heroId) {
+    const GmHeroCommander* commander = GmHeroCommanderGet(heroId);
+    if (!commander) {
+        LogPrintf(LOG_ERROR, "Party: hero %u has no commander slot", heroId);
+        return 0;
+    }
+    AgentId agent = 0;
+    for (unsigned i = 0; const PartyCliHeroEntry* h = PartyCliGetHeroEntry(PARTY_OWN, i); ++i)
+        if (h->hero == heroId)
+            agent = h->agent;
+    const FrameId panel = GmViewOpenDialog(view, DLG_AGENT_COMMANDER0 + commander->slot, true, 0);
+    if (panel && agent)
+        FrameSendMsg(panel, PT_COMMANDER_MSG_SET_AGENT, (void*)(uintptr_t)agent, nullptr);
+    return panel;
+}
+
+FrameId PtPetCommanderOpen(FrameId view, AgentId pet) {
+    // The party client names no pet's owner yet: every pet is the player's.
+    return GmViewOpenDialog(view, DLG_PET_COMMANDER_PLAYER, true, pet);
+}
+
+void PtCommandersOnPartyMsg(FrameId view, unsigned msgId, const void* payload) {
+    const uint32_t player = MissionCliGetPlayerId();
+    if (msgId == PARTY_MSG_HERO_ADD && FrameGetBroadcastBytes() >= sizeof(PartyCliAddNote)) {
+        const PartyCliAddNote* n = (const PartyCliAddNote*)payload;
+        const PartyCliHeroEntry* h = (const PartyCliHeroEntry*)n->entry;
+        if (n->partyId == PARTY_OWN && h && h->owner == player)
+            GmHeroCommanderAdd(h->hero);
+    } else if (msgId == PARTY_MSG_HERO_REMOVE && FrameGetBroadcastBytes() >= sizeof(PartyCliRemoveNote)) {
+        const PartyCliRemoveNote* n = (const PartyCliRemoveNote*)payload;
+        if (n->partyId != PARTY_OWN || n->owner != player)
+            return;
+        // The removed hero's id: the commander whose panel shows that agent.
+        for (unsigned slot = 0; slot < GM_HERO_COMMANDER_SLOTS; ++slot) {
+            const FrameId panel = DialogGetFrame(view, DLG_AGENT_COMMANDER0 + slot);
+            const GmHeroCommander* c = GmHeroCommanderGetSlot(slot);
+            if (!c)
+                continue;
+            bool listed = false;
+            for (unsigned i = 0; const PartyCliHeroEntry* h = PartyCliGetHeroEntry(PARTY_OWN, i); ++i)
+                listed |= h->hero == c->hero;
+            if (listed)
+                continue;
+            if (panel)
+                GmViewOpenDialog(view, DLG_AGENT_COMMANDER0 + slot, false, 0);
+            GmHeroCommanderRemove(c->hero);
+        }
+    }
+}

@@ -1,0 +1,29 @@
+// What the party window's files share.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/frame/frame.h"
+#include "qm/ui/game/party/party.h"
+
+// The height of one line of a member entry.
+const float PT_LINE_HEIGHT = 20;
+const float PT_HERO_INDENT = 14;
+const unsigned PT_NOTIFY_ENTRY_SELECT = 7;  // an entry's own: param PtSelection*
+
+// The opening requests of the entries' lines, which the party window passes
+// to the game view.
+const unsigned UI_MSG_PET_COMMANDER_OPEN = 0x100001ad;  // {pet agent}
+
+// A line of text at the top of a frame; colour by selection.
+FrameId PtLineCreate(FrameId parent, unsigned code, const wchar_t codedText[]);
+void PtLineSelect(FrameId line, bool selected);
+
+// The party buttons, children of the party window in an outpost (none
+// elsewhere): made, shown as the party allows, and their clicks with the
+// roster's selection (true when the child is one of them).
+const unsigned PT_CHILD_KICK = 1, PT_CHILD_LEAVE = 2;
+const float PT_BUTTON_HEIGHT = 24;
+void PtButtonsCreate(FrameId parent);
+void PtButtonsUpdate(FrameId parent);
+bool PtButtonsOnClick(unsigned childId, const PtSelection& selection);

@@ -1,0 +1,163 @@
+// The roster of the own party: an entry per member as the party client
+// raises them, players with their heroes, the counts that tell the parent
+// when it became empty or not (never for heroes and pets), the one selection,
+// and another party's roster that hears none of the own party's changes.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/controls/ctlframelist.h"
+#include "engine/frame/frame.h"
+#include "qm/mission/cli/missioncli.h"
+#include "qm/party/cli/partycli.h"
+#include "qm/ui/game/party/party.h"
+
+namespace {
+
+std::vector<uintptr_t>& Emptiness() {
+    static std::vector<uintptr_t> s_heard;
+    return s_heard;
+}
+std::vector<PtSelection>& Selections() {
+    static std::vector<PtSelection> s_heard;
+    return s_heard;
+}
+
+int Parent(const FrameMsgHdr* hdr, void* p1, void* p2) {
+    if (hdr->msgId == FRAME_MSG_CHILD_NOTIFY) {
+        const FrameMsgNotify* n = (const FrameMsgNotify*)p1;
+        if (n->notifyId == PT_ROSTER_NOTIFY_EMPTY)
+            Emptiness().push_back(n->notifyParam);
+        if (n->notifyId == PT_ROSTER_NOTIFY_SELECTION)
+            Selections().push_back(*(const PtSelection*)n->notifyParam);
+    }
+    return FrameDefProc(hdr, p1, p2);
+}
+
+class PtRoster : public testing::Test {
+protected:
+    void SetUp() override {
+        Emptiness().clear();
+        Selections().clear();
+        MissionCliSetPlayerId(7);
+        FrameCoreStart(800, 600);
+        m_parent = FrameCreate(0, 0, 1, Parent, 0);
+        static const PtRosterCreate s_own = {PARTY_OWN}, s_other = {4};
+        m_roster = FrameCreate(m_parent, 0, 2, GmPartyRosterProc, (uintptr_t)&s_own);
+        m_other = FrameCreate(m_parent, 0, 3, GmPartyRosterProc, (uintptr_t)&s_other);
+        ASSERT_TRUE(m_roster && m_other);
+    }
+    void TearDown() override {
+        FrameCoreStop();
+        PartyCliClear();
+        MissionCliSetPlayerId(0);
+    }
+    static unsigned Items(FrameId roster, unsigned list) {
+        unsigned count = 0;
+        const FrameId l = FrameGetChild(roster, list);
+        for (FrameId item = CtlFrameListGetItem(l, CTL_FRAMELIST_RELATION_FIRST, 0); item;
+             item = CtlFrameListGetItem(l, CTL_FRAMELIST_RELATION_NEXT, FrameGetChildCode(item)))
+            ++count;
+        return count;
+    }
+    static bool TakeChanged(FrameId roster) {
+        uint32_t changed = 0;
+        FrameSendMsg(roster, PT_ROSTER_MSG_TAKE_CHANGED, &changed, nullptr);
+        return changed != 0;
+    }
+    static void Party(std::vector<uint32_t> players, std::vector<uint32_t> heroes, std::vector<uint32_t> owners,
+                      std::vector<uint32_t> henchmen, std::vector<uint32_t> pets) {
+        std::vector<uint32_t> ids(heroes.size(), 1);
+        for (unsigned i = 0; i < ids.size(); ++i)
+            ids[i] = i + 1;
+        PartyCliParty p = {(unsigned)players.size(), (unsigned)heroes.size(), (unsigned)henchmen.size(),
+                           players.data(), heroes.data(), henchmen.data()};
+        p.heroOwners = owners.data();
+        p.heroIds = ids.data();
+        p.teamAgentCount = (unsigned)pets.size();
+        p.teamAgents = pets.data();
+        ASSERT_TRUE(PartyCliSetOwnParty(p));
+    }
+    FrameId m_parent = 0, m_roster = 0, m_other = 0;
+};
+
+}  // namespace
+
+TEST_F(PtRoster, EntriesFollowTheOwnParty) {
+    EXPECT_FALSE(TakeChanged(m_roster));
+    Party({7, 8}, {12, 14}, {7, 8}, {5}, {15});
+    EXPECT_EQ(Items(m_roster, PT_ROSTER_LIST_PLAYERS), 2u);
+    EXPECT_EQ(Items(m_roster, PT_ROSTER_LIST_HENCHMEN), 1u);
+    EXPECT_EQ(Items(m_roster, PT_ROSTER_LIST_PETS), 1u);
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(m_roster, PT_ROSTER_HEADER_PETS)));
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(m_roster, PT_ROSTER_HEADER_ALLIES)));
+    EXPECT_EQ(Emptiness(), (std::vector<uintptr_t>{1})) << "the first member only";
+    EXPECT_TRUE(TakeChanged(m_roster));
+    EXPECT_FALSE(TakeChanged(m_roster)) << "read and cleared";
+    // A player's entry is a line for it and one for each hero it brought.
+    const FrameId player7 = CtlFrameListGetItemFrameId(FrameGetChild(m_roster, PT_ROSTER_LIST_PLAYERS), 7);
+    ASSERT_TRUE(player7);
+    EXPECT_FLOAT_EQ(FrameMeasure(player7, {200, 0}).y, 40.0f);
+    // The other party's roster heard nothing.
+    EXPECT_EQ(Items(m_other, PT_ROSTER_LIST_PLAYERS), 0u);
+    EXPECT_FALSE(TakeChanged(m_other));
+
+    // The heroes and the pet go: no count changes; the pets' header hides.
+    Party({7, 8}, {}, {}, {5}, {});
+    EXPECT_FLOAT_EQ(FrameMeasure(player7, {200, 0}).y, 20.0f);
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(m_roster, PT_ROSTER_HEADER_PETS)));
+    EXPECT_EQ(Emptiness().size(), 1u);
+    // Everyone leaves: the roster is empty again.
+    Party({}, {}, {}, {}, {});
+    EXPECT_EQ(Items(m_roster, PT_ROSTER_LIST_PLAYERS), 0u);
+    EXPECT_EQ(Emptiness(), (std::vector<uintptr_t>{1, 0}));
+}
+
+TEST_F(PtRoster, HenchmenClearedAtOnceCountDownTogether) {
+    Party({}, {}, {}, {5, 6, 9}, {});
+    ASSERT_EQ(Items(m_roster, PT_ROSTER_LIST_HENCHMEN), 3u);
+    const uint32_t clear[] = {PARTY_OWN};
+    FrameBroadcast(PARTY_MSG_HENCHMAN_CLEAR, (void*)clear, sizeof(clear));
+    EXPECT_EQ(Items(m_roster, PT_ROSTER_LIST_HENCHMEN), 0u);
+    EXPECT_EQ(Emptiness(), (std::vector<uintptr_t>{1, 0}));
+}
+
+TEST_F(PtRoster, ASecondEntryOfAMemberIsDropped) {
+    Party({7}, {}, {}, {5}, {15});
+    const PartyCliHenchman again = {5, {}, {}};
+    const PartyCliAddNote henchman = {PARTY_OWN, &again};
+    FrameBroadcast(PARTY_MSG_HENCHMAN_ADD, (void*)&henchman, sizeof(henchman));
+    const uint32_t pet = 15;
+    const PartyCliAddNote teamAgent = {PARTY_OWN, &pet};
+    FrameBroadcast(PARTY_MSG_TEAM_AGENT_ADD, (void*)&teamAgent, sizeof(teamAgent));
+    EXPECT_EQ(Items(m_roster, PT_ROSTER_LIST_HENCHMEN), 1u);
+    EXPECT_EQ(Items(m_roster, PT_ROSTER_LIST_PETS), 1u);
+    // Its removal is counted once.
+    Party({7}, {}, {}, {}, {});
+    EXPECT_EQ(Items(m_roster, PT_ROSTER_LIST_HENCHMEN), 0u);
+    Party({}, {}, {}, {}, {});
+    EXPECT_EQ(Emptiness(), (std::vector<uintptr_t>{1, 0}));
+}
+
+TEST_F(PtRoster, OneSelectionClearedWithItsMember) {
+    Party({7, 8}, {}, {}, {5}, {});
+    const FrameId players = FrameGetChild(m_roster, PT_ROSTER_LIST_PLAYERS);
+    const FrameId player8 = CtlFrameListGetItemFrameId(players, 8);
+    PtSelection select = {MEMBER_TYPE_PLAYER, 1, 8};
+    FrameNotify(player8, 7, (uintptr_t)&select, nullptr);
+    PtSelection now = {};
+    FrameSendMsg(m_roster, PT_ROSTER_MSG_GET_SELECTION, &now, nullptr);
+    EXPECT_EQ(now.memberType, (uint32_t)MEMBER_TYPE_PLAYER);
+    EXPECT_EQ(now.id, 8u);
+    // Deselecting another member changes nothing.
+    PtSelection other = {MEMBER_TYPE_HENCHMAN, 0, 5};
+    FrameNotify(CtlFrameListGetItemFrameId(FrameGetChild(m_roster, PT_ROSTER_LIST_HENCHMEN), 5), 7,
+                (uintptr_t)&other, nullptr);
+    EXPECT_EQ(Selections().size(), 1u);
+    // Player 8 leaves: the selection goes with it.
+    Party({7}, {}, {}, {5}, {});
+    FrameSendMsg(m_roster, PT_ROSTER_MSG_GET_SELECTION, &now, nullptr);
+    EXPECT_EQ(now.memberType, (uint32_t)MEMBER_TYPE_NONE);
+    ASSERT_EQ(Selections().size(), 2u);
+    EXPECT_EQ(Selections()[1].memberType, (uint32_t)MEMBER_TYPE_NONE);
+}
