@@ -19,5 +19,11 @@ void SendResult(Conn* conn, uint32_t transId, uint32_t error);
 std::string Narrow(const std::wstring& text);
 void Put16(std::vector<uint8_t>* out, uint32_t value);
 void Put32(std::vector<uint8_t>* out, uint32_t value);
+// The fields of a message table's rows: a 32-bit integer, and UTF-16 text
+// in a room of chars (its terminator included).
+const uint32_t MSG_FIELD_U32 = 4 | 4 << 8;
+constexpr uint32_t MsgFieldText(uint32_t chars) {
+    return 7 | 1 << 4 | chars << 8;
+}
 
 }  // namespace standin

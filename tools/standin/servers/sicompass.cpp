@@ -1,4 +1,5 @@
 #include "tools/standin/servers/sicompass.h"
+#include "tools/standin/simsgsend.h"
 
 #include <cstring>
 
@@ -10,8 +11,10 @@ enum : uint32_t {
     C_HEROES_MOVE_TO_POINT = 0x1f,  // x (f32), y (f32), plane, extra
     C_DRAW_MINIMAP = 0x31,          // stroke, knot count, 16 knots
     S_MINIMAP_STROKE = 0x1e4,       // owner, stroke, knot count, 16 knots
+    S_HEROES = 0x1d9,               // count, COMPASS_HEROES x {hero, agent}
+    S_QUEST_LOCATION = 0x1da,       // challenge, x (f32), y (f32)
 };
-const uint32_t v = 4 | 4 << 8;  // a 32-bit field
+const uint32_t v = MSG_FIELD_U32;
 
 }  // namespace
 
@@ -31,6 +34,27 @@ void CompassServerDefs(Defs* defs) {
     for (unsigned i = 1; i < 4 + COMPASS_KNOTS; ++i)
         stroke[i] = v;
     defs->Add(stroke, 4 + COMPASS_KNOTS);
+    uint32_t heroes[2 + 2 * COMPASS_HEROES] = {S_HEROES};
+    for (unsigned i = 1; i < 2 + 2 * COMPASS_HEROES; ++i)
+        heroes[i] = v;
+    defs->Add(heroes, 2 + 2 * COMPASS_HEROES);
+    const uint32_t quest[] = {S_QUEST_LOCATION, v, v, v};
+    defs->Add(quest, 4);
+}
+
+MsgBuilder CompassQuestLocation(uint32_t challenge, float x, float y) {
+    uint32_t bits[2];
+    memcpy(&bits[0], &x, 4);
+    memcpy(&bits[1], &y, 4);
+    return MsgBuilder(S_QUEST_LOCATION).V(challenge).V(bits[0]).V(bits[1]);
+}
+
+MsgBuilder CompassHeroes(const std::vector<std::pair<uint32_t, uint32_t>>& heroes) {
+    MsgBuilder b(S_HEROES);
+    b.V((uint32_t)heroes.size());
+    for (unsigned i = 0; i < COMPASS_HEROES; ++i)
+        b.V(i < heroes.size() ? heroes[i].first : 0).V(i < heroes.size() ? heroes[i].second : 0);
+    return b;
 }
 
 MsgBuilder CompassStroke(uint32_t owner, uint32_t stroke, uint32_t count, const uint32_t knots[COMPASS_KNOTS]) {

@@ -21,7 +21,7 @@ enum : uint32_t {
 };
 const unsigned NAME_WORDS = 10, SUMMARY_BYTES = 64;
 const unsigned PROFESSIONS = 11;
-const uint32_t v = 4 | 4 << 8;  // a 32-bit field
+const uint32_t v = MSG_FIELD_U32;
 const size_t PREAMBLE_MAP_KIND = 12;  // the game connection's preamble: build, product, then the map kind
 
 // The new character as the road's account keeps it: a GUID of its name, the

@@ -1,10 +1,11 @@
 #include "tools/standin/servers/siredirect.h"
+#include "tools/standin/simsgsend.h"
 
 namespace standin {
 namespace {
 
 const uint32_t S_MAP_TRANSFER = 0x1c7;  // mission, map kind, district (signed), district language
-const uint32_t v = 4 | 4 << 8;          // a 32-bit field
+const uint32_t v = MSG_FIELD_U32;
 
 }  // namespace
 

@@ -54,6 +54,11 @@ void RoadServers::EffectWorld(uint32_t kind, float strength) {
     m_effects.push_back({kind, strength});
 }
 
+void RoadServers::CinematicWorld(bool begin, uint32_t resume) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_cinematics.push_back({begin, resume});
+}
+
 std::vector<uint32_t> RoadServers::GameMessages() {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_gameMessages;
@@ -78,24 +83,79 @@ void RoadServers::Run() {
             if (!creations.Accept(conn) && conn->Protocol() == 0)
                 worlds[conn];
         }
+        if (m_explore)
+            for (auto& [conn, world] : worlds)
+                world.Explore();
         if (!m_hold)
             for (auto& [conn, world] : worlds)
                 world.Enter(conn);
         if (m_tell)
             for (auto& [conn, world] : worlds)
                 world.Tell(conn);
+        if (m_hud)
+            for (auto& [conn, world] : worlds)
+                world.Hud(conn);
         if (m_hit)
             for (auto& [conn, world] : worlds)
                 world.Hit();
+        if (m_npc)
+            for (auto& [conn, world] : worlds)
+                world.Npc(conn);
+        if (m_strike)
+            for (auto& [conn, world] : worlds)
+                world.Strike(conn);
+        if (m_say)
+            for (auto& [conn, world] : worlds)
+                world.Say(conn);
         if (m_redirect)
             for (auto& [conn, world] : worlds)
                 world.Redirect();
+        if (m_ally)
+            for (auto& [conn, world] : worlds)
+                world.Allies();
+        if (m_party)
+            for (auto& [conn, world] : worlds)
+                world.Party();
+        if (m_forming)
+            for (auto& [conn, world] : worlds)
+                world.Forming();
+        if (m_gameMap)
+            for (auto& [conn, world] : worlds)
+                world.ToGameMap();
+        if (m_quest)
+            for (auto& [conn, world] : worlds)
+                world.Quest();
+        if (m_buff)
+            for (auto& [conn, world] : worlds)
+                world.Buffs();
+        if (m_quests)
+            for (auto& [conn, world] : worlds)
+                world.Quests();
+        if (m_chat.exchange(false))
+            for (auto& [conn, world] : worlds)
+                world.Chat(conn);
+        if (m_storage.exchange(false))
+            for (auto& [conn, world] : worlds)
+                world.Storage(conn);
+        if (m_stylist.exchange(false))
+            for (auto& [conn, world] : worlds)
+                world.Stylist(conn);
+        if (m_weaponSet.exchange(false))
+            for (auto& [conn, world] : worlds)
+                world.WeaponSet(conn);
+        if (const uint32_t offers = m_skillOffers.exchange(0))
+            for (auto& [conn, world] : worlds)
+                world.SkillOffer(conn, offers);
         {
             std::lock_guard<std::mutex> lock(m_lock);
             for (const ScreenEffectAsk& effect : m_effects)
                 for (auto& [conn, world] : worlds)
                     world.Effect(effect);
             m_effects.clear();
+            for (const auto& [begin, resume] : m_cinematics)
+                for (auto& [conn, world] : worlds)
+                    world.Cinematic(begin, resume);
+            m_cinematics.clear();
         }
         for (Conn* conn : conns) {
             Message msg;

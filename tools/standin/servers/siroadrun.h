@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tools/standin/filesrv/filesrv.h"
@@ -33,12 +34,49 @@ public:
     void ReleaseWorld() { m_hold = false; }
     // The players in the world are told their announcement and bulleted texts.
     void TellWorld() { m_tell = true; }
+    // The players in the world are sent the figure's speech and the mission clock's row.
+    void HudWorld() { m_hud = true; }
     // The players in the world hit the standing figure once.
     void HitWorld() { m_hit = true; }
+    // The standing figure talks to the players in the world (sinpc.h).
+    void NpcWorld() { m_npc = true; }
+    // The standing figure strikes the players in the world with a skill (sinpc.h).
+    void StrikeWorld() { m_strike = true; }
+    // The standing figure says a line to the players in the world, shown as a bubble (sinpc.h).
+    void SayWorld() { m_say = true; }
     // The players in the world are sent to the outpost, whose map they enter anew.
     void RedirectWorld() { m_redirect = true; }
+    // The players' next worlds are entered as explorable maps, with a hero
+    // (before the entry).
+    void ExploreWorld() { m_explore = true; }
+    // The players in the world are told a quest's location (sicompass.h).
+    void QuestWorld() { m_quest = true; }
+    // The players in the world are given their buffs (sibuff.h).
+    void BuffWorld() { m_buff = true; }
+    // The players in the world get their quests and the mission's objectives (siquest.h).
+    void QuestsWorld() { m_quests = true; }
+    // The players in the world get two allies in their party (siparty.h).
+    void AllyWorld() { m_ally = true; }
+    // The same, then heroes and a pet join them (siparty.h).
+    void PartyWorld() { m_ally = m_party = true; }
+    // The outpost where a party is formed (sipartyform.h).
+    void FormingWorld() { m_forming = true; }
+    // The players in the world are sent to a game map of the same mission.
+    void GameMapWorld() { m_gameMap = true; }
     // The players in the world are sent this screen effect once.
     void EffectWorld(uint32_t kind, float strength);
+    // The players in the world see a cinematic begin (with the resume flag),
+    // or the running one end.
+    void CinematicWorld(bool begin, uint32_t resume = 0);
+    // Other players in the world speak once, a line on every logged channel.
+    void ChatWorld() { m_chat = true; }
+    // The players in the world have the account storage opened once (siitem.h).
+    void StorageWorld() { m_storage = true; }
+    void StylistWorld() { m_stylist = true; }
+    // The players in the world get the stack in their weapon set 1 (siitem.h).
+    void WeaponSetWorld() { m_weaponSet = true; }
+    // The players in the world get the skill acquisition's offers of the SKILL_OFFER_* bits once (siskillacq.h).
+    void SkillOfferWorld(uint32_t offers) { m_skillOffers |= offers; }
     // The ids of the messages the game connections carried so far, in order.
     std::vector<uint32_t> GameMessages();
     // The account's characters as the road's requests left them.
@@ -55,11 +93,29 @@ private:
     std::vector<std::string> m_steps;
     std::vector<uint32_t> m_gameMessages;
     std::vector<ScreenEffectAsk> m_effects;  // asked for, not yet given to the worlds
+    std::vector<std::pair<bool, uint32_t>> m_cinematics;  // the same: begin, resume flag
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_hold{false};
     std::atomic<bool> m_tell{false};
+    std::atomic<bool> m_hud{false};
     std::atomic<bool> m_hit{false};
+    std::atomic<bool> m_npc{false};
+    std::atomic<bool> m_strike{false};
+    std::atomic<bool> m_say{false};
     std::atomic<bool> m_redirect{false};
+    std::atomic<bool> m_ally{false};
+    std::atomic<bool> m_party{false};
+    std::atomic<bool> m_forming{false};
+    std::atomic<bool> m_gameMap{false};
+    std::atomic<bool> m_explore{false};
+    std::atomic<bool> m_quest{false};
+    std::atomic<bool> m_buff{false};
+    std::atomic<bool> m_quests{false};
+    std::atomic<bool> m_chat{false};
+    std::atomic<bool> m_storage{false};
+    std::atomic<bool> m_stylist{false};
+    std::atomic<bool> m_weaponSet{false};
+    std::atomic<uint32_t> m_skillOffers{0};
     std::thread m_thread;
 };
 

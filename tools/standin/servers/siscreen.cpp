@@ -8,7 +8,7 @@ namespace standin {
 namespace {
 
 const uint32_t S_SCREEN_EFFECT = 0x1e8;
-const uint32_t v = 4 | 4 << 8;  // a 32-bit field
+const uint32_t v = MSG_FIELD_U32;
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "tools/standin/servers/sitexts.h"
+#include "tools/standin/simsgsend.h"
 
 namespace standin {
 namespace {
@@ -8,8 +9,8 @@ enum : uint32_t {
     S_BULLET_TEXT = 0x1e1,
     S_BULLET_CLEAR = 0x1e2,
 };
-const uint32_t v = 4 | 4 << 8;                  // a 32-bit integer
-const uint32_t text = 7 | 1 << 4 | TEXT_CHARS << 8;  // UTF-16 text in a room of TEXT_CHARS
+const uint32_t v = MSG_FIELD_U32;
+const uint32_t text = MsgFieldText(TEXT_CHARS);
 
 }  // namespace
 

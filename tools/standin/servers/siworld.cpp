@@ -2,7 +2,14 @@
 
 #include "tools/standin/servers/sicompass.h"
 #include "tools/standin/servers/sicreate.h"
+#include "tools/standin/servers/sihud.h"
+#include "tools/standin/servers/siitem.h"
+#include "tools/standin/servers/sinpc.h"
+#include "tools/standin/servers/siquest.h"
 #include "tools/standin/servers/siselect.h"
+#include "tools/standin/servers/siskill.h"
+#include "tools/standin/servers/siskilllist.h"
+#include "tools/standin/servers/sitags.h"
 #include "tools/standin/servers/sitexts.h"
 #include "tools/standin/simsgsend.h"
 
@@ -33,7 +40,7 @@ const uint32_t TEAM_NONE = 0x6E6F6E63;  // "nonc"
 const uint32_t PROFESSION = 1, LEVEL = 20;
 
 // Field words in the servers' notation: a 32-bit value.
-const uint32_t v = 4 | 4 << 8;
+const uint32_t v = MSG_FIELD_U32;
 
 float Float(uint32_t bits) {
     float value;
@@ -84,6 +91,17 @@ const Defs& WorldClientDefs() {
         CreateClientDefs(&defs);
         WorldSelectDefs(&defs);
         CompassClientDefs(&defs);
+        QuestClientDefs(&defs);
+        CinematicClientDefs(&defs);
+        ItemClientDefs(&defs);
+        SkillClientDefs(&defs);
+        SkillAcqClientDefs(&defs);
+        BuffClientDefs(&defs);
+        AttribClientDefs(&defs);
+        TitleClientDefs(&defs);
+        ChatClientDefs(&defs);
+        NpcClientDefs(&defs);
+        PartyFormClientDefs(&defs);
         return defs;
     }();
     return s_defs;
@@ -105,11 +123,26 @@ const Defs& WorldServerDefs() {
             defs.Add(rows[i], counts[i]);
         AddTextDefs(&defs);
         AddScreenDefs(&defs);
+        AddHudDefs(&defs);
+        AddTagsDefs(&defs);
         WorldHitDefs(&defs);
         WorldRedirectDefs(&defs);
         WorldNameDefs(&defs);
+        WorldPartyDefs(&defs);
+        PartyFormServerDefs(&defs);
         CreateServerDefs(&defs);
         CompassServerDefs(&defs);
+        QuestServerDefs(&defs);
+        CinematicServerDefs(&defs);
+        ItemServerDefs(&defs);
+        SkillServerDefs(&defs);
+        BuffServerDefs(&defs);
+        AttribServerDefs(&defs);
+        TitleServerDefs(&defs);
+        SkillListServerDefs(&defs);
+        SkillAcqServerDefs(&defs);
+        ChatServerDefs(&defs);
+        NpcServerDefs(&defs);
         return defs;
     }();
     return s_defs;
@@ -120,7 +153,7 @@ void World::Enter(Conn* conn) {
         return;
     m_entered = true;
     Step("entered");
-    Send(conn, WorldMapEnter(WORLD_MISSION, WORLD_MAP_KIND, WORLD_DISTRICT, WORLD_DISTRICT_LANGUAGE, WORLD_PLAYER));
+    Send(conn, WorldMapEnter(WORLD_MISSION, m_mapKind, WORLD_DISTRICT, WORLD_DISTRICT_LANGUAGE, WORLD_PLAYER));
     Send(conn, WorldClass(WORLD_CLASS_PLAYER, 0, 0, PROFESSION, LEVEL));
     Send(conn, WorldClass(WORLD_CLASS_FIGURE, 0, 0, PROFESSION, LEVEL));
     Send(conn, WorldAgent(WORLD_AGENT_PLAYER, WORLD_PLAYER_X, WORLD_PLAYER_Y, 0, 0, 0, 0, 1, DEF_CHAR,
@@ -129,8 +162,38 @@ void World::Enter(Conn* conn) {
                           WORLD_CLASS_FIGURE, TEAM_NONE));
     Send(conn, WorldAgentName(WORLD_AGENT_STANDING, CodedLiteral(WORLD_FIGURE_NAME)));
     SendWalker(conn);
+    if (m_explore)
+        Send(conn, CompassHeroes({{WORLD_HERO, WORLD_AGENT_STANDING}}));
     Send(conn, WorldPlayerAgent(WORLD_PLAYER, WORLD_AGENT_PLAYER));
+    m_items.SendAll(conn);
+    OwnedSkillsSend(conn, m_acquire.Owned());
+    m_skills.Enter(conn, WORLD_AGENT_PLAYER, m_mapKind == WORLD_MAP_KIND);
     Send(conn, WorldAgentReady(WORLD_AGENT_PLAYER));
+}
+
+void World::Chat(Conn* conn) {
+    if (m_entered)
+        ChatSpeak(conn);
+}
+
+void World::Storage(Conn* conn) {
+    if (m_entered)
+        m_items.OpenStorage(conn);
+}
+
+void World::Stylist(Conn* conn) {
+    if (m_entered)
+        m_items.OpenStylist(conn);
+}
+
+void World::SkillOffer(Conn* conn, uint32_t offers) {
+    if (m_entered)
+        m_acquire.Offer(conn, offers, WORLD_AGENT_STANDING);
+}
+
+void World::WeaponSet(Conn* conn) {
+    if (m_entered)
+        m_items.ChangeWeaponSet(conn);
 }
 
 void World::Tell(Conn* conn) {
@@ -142,9 +205,57 @@ void World::Tell(Conn* conn) {
         Send(conn, text);
 }
 
+void World::Hud(Conn* conn) {
+    if (!m_entered || m_hudSent)
+        return;
+    m_hudSent = true;
+    Step("hud");
+    for (const MsgBuilder& msg : HudWorld())
+        Send(conn, msg);
+}
+
+void World::Npc(Conn* conn) {
+    if (!m_entered || m_npcSent)
+        return;
+    m_npcSent = true;
+    Step("npc");
+    for (const MsgBuilder& msg : NpcWorld(WORLD_AGENT_STANDING))
+        Send(conn, msg);
+}
+
+void World::Strike(Conn* conn) {
+    if (!m_entered || m_struck)
+        return;
+    m_struck = true;
+    Step("strike");
+    for (const MsgBuilder& msg : NpcStrike(WORLD_AGENT_PLAYER, WORLD_AGENT_STANDING))
+        Send(conn, msg);
+}
+
+void World::Say(Conn* conn) {
+    if (!m_entered || m_said)
+        return;
+    m_said = true;
+    Step("say");
+    Send(conn, NpcSaid(WORLD_AGENT_STANDING));
+}
+
 void World::SendWalker(Conn* conn) {
     Send(conn, WorldAgent(WORLD_AGENT_WALKING, m_walkerX, WORLD_WALKING_Y, 0, m_walkerDir * WORLD_WALK_SPEED, 0,
                           m_walkerDir, 0, DEF_CHAR, WORLD_CLASS_FIGURE, TEAM_NONE));
+}
+
+void World::SendAllies(Conn* conn) {
+    if (!m_alliesAsked || m_alliesSent)
+        return;
+    m_alliesSent = true;
+    Send(conn, TagsPlayer(WORLD_ALLY_PLAYER, TAGS_ALLY_PARTY_SIZE, TAGS_ALLY_NAME));
+    Send(conn, WorldAgent(WORLD_AGENT_ALLY, WORLD_ALLY_X, WORLD_ALLY_Y, 0, 0, 0, 0, 1, DEF_CHAR, WORLD_CLASS_PLAYER,
+                          TEAM_NONE, WORLD_ALLY_PLAYER));
+    Send(conn, WorldAgent(WORLD_AGENT_HENCHMAN, WORLD_HENCHMAN_X, WORLD_HENCHMAN_Y, 0, 0, 0, 0, 1, DEF_CHAR,
+                          WORLD_CLASS_FIGURE, TEAM_NONE));
+    Send(conn, WorldOwnParty({WORLD_PLAYER, WORLD_ALLY_PLAYER}, {}, {WORLD_AGENT_HENCHMAN}));
+    Step("allies");
 }
 
 void World::PlayerAt(unsigned nowMs, float* x, float* y) const {
@@ -190,7 +301,7 @@ void World::WalkTo(Conn* conn, float x, float y, unsigned nowMs) {
 }
 
 void World::Tick(Conn* conn, unsigned nowMs) {
-    switch (m_redirect.Tick(conn, nowMs, m_entered, WORLD_MISSION, WORLD_MAP_KIND, WORLD_DISTRICT,
+    switch (m_redirect.Tick(conn, nowMs, m_entered, WORLD_MISSION, m_mapKind, WORLD_DISTRICT,
                             WORLD_DISTRICT_LANGUAGE)) {
     case WorldRedirectStep::SENT:
         // The player arrives anew at its place in the next map.
@@ -207,6 +318,8 @@ void World::Tick(Conn* conn, unsigned nowMs) {
     }
     if (!m_entered)
         return;
+    m_ownParty.Tick(conn, m_alliesSent, [this](const std::string& seen) { Step(seen); });
+    m_forming.Tick(conn, m_entered, [this](const std::string& seen) { Step(seen); });
     if (m_walking) {
         float x, y;
         PlayerAt(nowMs, &x, &y);
@@ -218,8 +331,22 @@ void World::Tick(Conn* conn, unsigned nowMs) {
         }
     }
     m_hit.Tick(conn, nowMs, WORLD_AGENT_STANDING, WORLD_AGENT_PLAYER);
+    SendAllies(conn);
+    if (m_questAsked && !m_questSent) {
+        m_questSent = true;
+        Send(conn, CompassQuestLocation(COMPASS_QUEST, COMPASS_QUEST_X, COMPASS_QUEST_Y));
+        Step("quest");
+    }
+    m_quests.Send(conn, [this](const std::string& step) { Step(step); });
+    if (m_buffsAsked)
+    {
+        m_buffs.Give(conn, WORLD_AGENT_PLAYER, WORLD_AGENT_STANDING, [this](const std::string& step) { Step(step); });
+        m_attribs.Give(conn, WORLD_AGENT_PLAYER, [this](const std::string& step) { Step(step); });
+        m_titles.Give(conn, WORLD_PLAYER, [this](const std::string& step) { Step(step); });
+    }
     for (unsigned sent = m_effects.Send(conn); sent; --sent)
         Step("screen effect");
+    m_cinematics.Send(conn, [this](const std::string& step) { Step(step); });
     if (!m_turnMs) {
         m_turnMs = nowMs;
         return;
@@ -259,7 +386,16 @@ bool World::Answer(Conn* conn, const Message& msg, unsigned nowMs) {
         return true;
     }
     case C_ROTATE: Step("rotate"); return true;
-    default: return CompassAnswer(conn, msg, WORLD_PLAYER, [this](const std::string& step) { Step(step); });
+    default: {
+        const auto step = [this](const std::string& seen) { Step(seen); };
+        return SelectAnswer(msg, step) || CompassAnswer(conn, msg, WORLD_PLAYER, step) ||
+               m_cinematics.Answer(conn, msg, step) || m_items.Answer(conn, msg, step) ||
+               m_skills.Answer(conn, msg, step) || m_buffs.Answer(conn, msg, step) ||
+               m_attribs.Answer(conn, msg, step) || m_titles.Answer(conn, msg, step) ||
+               m_acquire.Answer(conn, msg, &m_skills, step) ||
+               ChatAnswer(conn, msg, WORLD_PLAYER, step) || m_quests.Answer(conn, msg, step) ||
+               m_ownParty.Answer(conn, msg, step) || m_forming.Answer(conn, msg, step) || NpcAnswer(msg, step);
+    }
     }
 }
 

@@ -14,10 +14,21 @@
 #include <vector>
 
 #include "tools/standin/siauth.h"
+#include "tools/standin/servers/sichat.h"
 #include "tools/standin/servers/siroad.h"
 #include "tools/standin/siserver.h"
+#include "tools/standin/servers/sicine.h"
+#include "tools/standin/servers/siparty.h"
+#include "tools/standin/servers/sipartyform.h"
 #include "tools/standin/servers/siredirect.h"
 #include "tools/standin/servers/siscreen.h"
+#include "tools/standin/servers/siattrib.h"
+#include "tools/standin/servers/sibuff.h"
+#include "tools/standin/servers/sititle.h"
+#include "tools/standin/servers/siitem.h"
+#include "tools/standin/servers/siquest.h"
+#include "tools/standin/servers/siskill.h"
+#include "tools/standin/servers/siskillacq.h"
 #include "tools/standin/servers/siworldhit.h"
 
 namespace standin {
@@ -31,6 +42,8 @@ const uint32_t WORLD_GAME_HOST = 0x7F000002;  // 127.0.0.2
 // outpost, district 1 of language 0, player 7.
 const uint32_t WORLD_MISSION = 0;
 const uint32_t WORLD_MAP_KIND = 0;
+const uint32_t WORLD_MAP_KIND_EXPLORABLE = 1;
+const uint32_t WORLD_HERO = 1;  // the standing figure's hero id, on an explorable map
 const int32_t WORLD_DISTRICT = 1;
 const uint32_t WORLD_DISTRICT_LANGUAGE = 0;
 const uint32_t WORLD_PLAYER = 7;
@@ -76,13 +89,56 @@ public:
     void Enter(Conn* conn);
     // Once, after the entry: the announcement and the bulleted texts for the player.
     void Tell(Conn* conn);
+    // Once, after the entry: the figure's speech and the mission clock's row.
+    void Hud(Conn* conn);
+    // Other players speak, a line on every logged channel (sichat.h).
+    void Chat(Conn* conn);
+    // The account storage opened for the player (siitem.h).
+    void Storage(Conn* conn);
+    void Stylist(Conn* conn);
+    // The server changes weapon set 1's items (siitem.h).
+    void WeaponSet(Conn* conn);
+    // The skill acquisition's offers of the SKILL_OFFER_* bits (siskillacq.h).
+    void SkillOffer(Conn* conn, uint32_t offers);
     // Once, a while after the entry and the asking: the player's hit on the standing figure.
     void Hit() { m_hit.Ask(); }
+    // Once, after the entry: the standing figure's line and its answer buttons.
+    void Npc(Conn* conn);
+    // Once, after the entry: the standing figure strikes the player with a skill.
+    void Strike(Conn* conn);
+    // Once, after the entry: the standing figure says a line.
+    void Say(Conn* conn);
     // Once, when the player is in the map: the redirect to the outpost, whose
     // entry follows.
     void Redirect() { m_redirect.Ask(); }
+    // Once, when the player is in the map: the redirect to a game map of the
+    // same mission, where the skills are used.
+    void ToGameMap() {
+        m_mapKind = WORLD_MAP_KIND_EXPLORABLE;
+        m_redirect.Ask();
+    }
     // A screen effect on the player's view, sent once the player is in the map.
     void Effect(const ScreenEffectAsk& effect) { m_effects.Ask(effect); }
+    // A cinematic begun or ended for the player, once the player is in the map.
+    void Cinematic(bool begin, uint32_t resume) { m_cinematics.Ask(begin, resume); }
+    // Once, when the player is in the map: the allies and the own party (siparty.h).
+    void Allies() { m_alliesAsked = true; }
+    // Once, after the allies: the own party with heroes and a pet (siparty.h).
+    void Party() { m_ownParty.Ask(); }
+    // Once, when the player is in the map: the outpost where a party is formed (sipartyform.h).
+    void Forming() { m_forming.Ask(); }
+    // Before the entry: the map is entered as an explorable one, the player
+    // with the standing figure as its hero (sicompass.h).
+    void Explore() {
+        m_explore = true;
+        m_mapKind = WORLD_MAP_KIND_EXPLORABLE;
+    }
+    // Once, when the player is in the map: a quest's location (sicompass.h).
+    void Quest() { m_questAsked = true; }
+    // Once, when the player is in the map: the player's quests and the mission's objectives (siquest.h).
+    void Quests() { m_quests.Ask(); }
+    // Once, when the player is in the map: the player's buffs (sibuff.h), attributes (siattrib.h) and titles (sititle.h).
+    void Buffs() { m_buffsAsked = true; }
     // nowMs: any millisecond clock.
     void Tick(Conn* conn, unsigned nowMs);
     // Answers a game message of the map; false when it is not one.
@@ -91,6 +147,7 @@ public:
 
 private:
     void SendWalker(Conn* conn);
+    void SendAllies(Conn* conn);
     // The player's character: where it is at a time, heading for a point or standing.
     void PlayerAt(unsigned nowMs, float* x, float* y) const;
     void SendPlayer(Conn* conn);
@@ -98,6 +155,13 @@ private:
 
     bool m_entered = false;
     bool m_told = false;
+    bool m_hudSent = false;
+    bool m_npcSent = false, m_struck = false, m_said = false;
+    bool m_alliesAsked = false, m_alliesSent = false;
+    OwnParty m_ownParty;
+    PartyForming m_forming;
+    bool m_explore = false;
+    bool m_questAsked = false, m_questSent = false;
     unsigned m_turnMs = 0;
     float m_walkerX = WORLD_WALKING_X;
     float m_walkerDir = 1;
@@ -109,6 +173,16 @@ private:
     WorldHitOnce m_hit;
     WorldRedirectOnce m_redirect;
     ScreenEffects m_effects;
+    Cinematics m_cinematics;
+    ItemInventory m_items;
+    uint32_t m_mapKind = WORLD_MAP_KIND;
+    SkillBook m_skills;
+    SkillAcquire m_acquire;
+    QuestJournal m_quests;
+    BuffBook m_buffs;
+    AttribBook m_attribs;
+    TitleBook m_titles;
+    bool m_buffsAsked = false;
 };
 
 }  // namespace standin

@@ -1,4 +1,5 @@
 #include "tools/standin/servers/siworldhit.h"
+#include "tools/standin/simsgsend.h"
 
 #include <cstring>
 
@@ -9,14 +10,14 @@ const uint32_t S_VISUAL_EVENT = 0xa0;  // code, agent, value
 const uint32_t S_HEALTH = 0xa3;        // kind, agent, source, row, fraction (f32), value, flags
 const uint32_t HEALTH_DAMAGE = 0;
 const uint32_t EVENT_HEALTH_MAXIMUM = 42;
-const uint32_t v = 4 | 4 << 8;  // a 32-bit field
+const uint32_t v = MSG_FIELD_U32;
 
 }  // namespace
 
-MsgBuilder WorldHit(uint32_t agent, uint32_t source, float fraction) {
+MsgBuilder WorldHit(uint32_t agent, uint32_t source, float fraction, uint32_t skill) {
     uint32_t bits;
     memcpy(&bits, &fraction, 4);
-    return MsgBuilder(S_HEALTH).V(HEALTH_DAMAGE).V(agent).V(source).V(0).V(bits).V(0).V(0);
+    return MsgBuilder(S_HEALTH).V(HEALTH_DAMAGE).V(agent).V(source).V(0).V(bits).V(skill).V(0);
 }
 
 MsgBuilder WorldHealthMaximum(uint32_t agent, uint32_t maximum) {

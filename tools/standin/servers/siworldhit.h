@@ -19,7 +19,7 @@ const float WORLD_HIT_FRACTION = -0.25f;  // of the figure's health
 const uint32_t WORLD_HIT_HEALTH = 480;    // the figure's health maximum
 const int32_t WORLD_HIT_NUMBER = -120;    // what the number over it reads
 
-MsgBuilder WorldHit(uint32_t agent, uint32_t source, float fraction);  // 0xa3
+MsgBuilder WorldHit(uint32_t agent, uint32_t source, float fraction, uint32_t skill = 0);  // 0xa3
 MsgBuilder WorldHealthMaximum(uint32_t agent, uint32_t maximum);      // 0xa0
 // Adds the messages' rows to the game server's table.
 void WorldHitDefs(Defs* defs);

@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
             if (!creations.Accept(conn) && conn->Protocol() == 0) {
                 worlds[conn].Enter(conn);
                 worlds[conn].Tell(conn);
+                worlds[conn].Hud(conn);
                 worlds[conn].Hit();
             }
         }
