@@ -25,6 +25,7 @@
 #include "engine/map/map.h"
 #include "qm/agentview/agentview.h"
 #include "qm/alert/alert.h"
+#include "qm/chat/chat.h"
 #include "qm/const/consttextemb.h"
 #include "qm/download/download.h"
 #include "qm/main/maincli.h"
@@ -144,12 +145,13 @@ UiHooks MainUiHooks() {
     hooks.skillImageCacheAddRef = SkillImageCacheAddRef;
     hooks.skillImageCacheRelease = SkillImageCacheRelease;
     hooks.skillImageCacheTrim = SkillImageCacheTrim;
-    hooks.skillImagePreload = GmSkillPreloadIcons;
+    hooks.skillImagePreload = SkillImagePreloadIcons;
     hooks.missionGetMapKind = MissionMapKind;
     hooks.missionGetPlayerMission = MissionPlayerMission;
     hooks.missionGetDistrictLanguage = MissionDistrictLanguage;
     hooks.missionGetDistrict = MissionDistrict;
     hooks.missionIsObserver = MissionIsObserver;
+    hooks.chatShutdown = ChatShutdown;
     return hooks;
 }
 

@@ -12,6 +12,8 @@
 #include "qm/char/cli/charcliagent.h"
 #include "qm/char/cli/charclimsg.h"
 #include "qm/char/cli/charcliworld.h"
+#include "qm/comm/commcli.h"
+#include "qm/ui/game/gmnpc.h"
 #include "qm/const/constmission.h"
 #include "qm/net/cli/netcliapi.h"
 #include "qm/ui/ui.h"
@@ -84,6 +86,8 @@ void MainWorldStart() {
     ASSERT(!s_started);
     s_started = true;
     CharCliChannelRegister();
+    CommCliChannelRegister();
+    GmNpcChannelRegister();
     CharCliSetWorldHooks(&WORLD_HOOKS);
 }
 

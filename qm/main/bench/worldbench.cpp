@@ -34,6 +34,7 @@
 #include "qm/const/consttable.h"
 #include "tools/hostrun/hostfolder.h"
 #include "tools/standin/servers/siworld.h"
+#include "testpaths.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ void Close() {
 // The content generator's archive, the default one, and its models found
 // by their names in the working folder, as the program finds them beside itself.
 bool OpenContent(HostFolder& host) {
-    const std::string script = "python3 '" QM_SOURCE_DIR "/tools/contentgen/contentgen' --out '" +
+    const std::string script = "python3 '" + std::string(QM_SOURCE_DIR) + "/tools/contentgen/contentgen' --out '" +
                                host.Unix("Qm.dat") + "' >'" + host.Unix("gen.log") + "' 2>&1";
     if (!host.Run(script, 300000))
         return false;

@@ -27,7 +27,7 @@ protected:
         ASSERT_TRUE(m_run.WaitLog("Client: first frame presented", START_MS)) << m_run.Log();
         m_window = QmFindWindow();
         ASSERT_TRUE(m_window);
-        SetForegroundWindow(m_window);
+        ASSERT_TRUE(QmBringToFront(m_window));
         m_player.emplace(m_window);
     }
     void TearDown() override {
@@ -62,6 +62,17 @@ protected:
                 if (seen == step)
                     return true;
         return false;
+    }
+
+    // The next picture that the look accepts (settled), saved to failed when none is.
+    template <class Look>
+    WindowShot Wait(const char failed[], Look look) {
+        const WindowShot shot = WaitForPicture(m_window, [&](const WindowShot& s) -> std::optional<bool> {
+            return s.width && look(s) ? std::optional(true) : std::nullopt;
+        });
+        if (!shot.width)
+            QmSave(QmCapture(m_window), failed);
+        return shot;
     }
 
     std::wstring m_folder;

@@ -121,6 +121,7 @@ unsigned CardPixels(const WindowShot& shot, unsigned card) {
 // The performance overlay's frame, by the form: 560 x 20 pixels at 10, 10.
 // Its text is white, the sky behind it black.
 const unsigned PERF[4] = {10, 10, 570, 30};
+const unsigned COMPASS_WIDTH = 190;  // and its margin, at the upper right
 bool Bright(uint32_t c) {
     return (c >> 16 & 255) > 60 && (c >> 8 & 255) > 60 && (c & 255) > 60;
 }
@@ -170,9 +171,10 @@ unsigned CountOf(const WindowShot& shot, Kind kind) {
 bool WorldShown(const WindowShot& shot) {
     if (!shot.width)
         return false;
+    // The ground fills the lower quarter but where the HUD stands over it.
     for (unsigned y = shot.height * 3 / 4; y < shot.height; y += 16)
         for (unsigned x = 0; x < shot.width; x += 16)
-            if (!Ground(shot.Pixel(x, y)))
+            if (!QmInHud(x, y) && !Ground(shot.Pixel(x, y)))
                 return false;
     // Counted on every fourth pixel: the deck covers about a tenth of the
     // window, the three tunics about a two hundredth.
@@ -212,10 +214,9 @@ bool FigureAt(const WindowShot& shot, float centre[2]) {
     centre[1] = y / (float)count;
     return true;
 }
-// The name of the selected figure stands at its anchor, the figure's
-// position on the ground (names are never raised over the head), in the
-// neutral's yellow green: pixels of that colour in a band about the
-// figure's feet, below its tunic, that were not there before it was selected.
+// The name of the selected figure stands over its head, in the neutral's
+// yellow green: pixels of that colour in a band over the figure's head,
+// above its tunic, that were not there before it was selected.
 bool NameColor(uint32_t c) {
     const int r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
     return g > 150 && r > 90 && r * 10 < g * 9 && b * 3 < g;
@@ -223,7 +224,7 @@ bool NameColor(uint32_t c) {
 unsigned NamePixels(const WindowShot& before, const WindowShot& after, const float figure[2]) {
     unsigned count = 0;
     const unsigned x0 = (unsigned)figure[0] - 90, x1 = (unsigned)figure[0] + 90;
-    const unsigned y0 = (unsigned)figure[1] + 40, y1 = (unsigned)figure[1] + 130;
+    const unsigned y0 = (unsigned)figure[1] - 110, y1 = (unsigned)figure[1] - 40;
     for (unsigned y = y0; y < y1; ++y)
         for (unsigned x = x0; x < x1; ++x)
             count += NameColor(after.Pixel(x, y)) && !NameColor(before.Pixel(x, y));
@@ -244,7 +245,7 @@ TEST(QmRoad, LoginSelectPlayLoading) {
     ASSERT_TRUE(run.WaitLog("Client: first frame presented", START_MS)) << run.Log();
     HWND window = QmFindWindow();
     ASSERT_TRUE(window);
-    SetForegroundWindow(window);
+    ASSERT_TRUE(QmBringToFront(window));
     const CPlayer player(window);
 
     // The login screen: its logo where the login frame puts it, golden
@@ -387,11 +388,12 @@ TEST(QmRoad, LoginSelectPlayLoading) {
     ASSERT_TRUE(world.width) << run.Log();
     QmSave(world, "qm/main/tests/road-6-world.png", true);
     // The ground below the horizon is textured: nowhere the solid white the
-    // client draws for a ground texture it could not load.
+    // client draws for a ground texture it could not load (the HUD has white
+    // in its icons and texts).
     unsigned white = 0;
     for (unsigned y = WINDOW[1] / 2; y < WINDOW[1]; y += 4)
         for (unsigned x = 0; x < WINDOW[0]; x += 4)
-            white += Near(world.Pixel(x, y), 0xFFFFFF);
+            white += !QmInHud(x, y) && Near(world.Pixel(x, y), 0xFFFFFF);
     EXPECT_EQ(white, 0u) << "white ground";
     // A tree stands where the scenery places it: its crown fills most of the place.
     unsigned crown = 0, samples = 0;
@@ -400,10 +402,11 @@ TEST(QmRoad, LoginSelectPlayLoading) {
             crown += Crown(world.Pixel(x, y));
     EXPECT_GT(crown * 4, samples * 3) << crown << " of " << samples;
     // The performance overlay's line stands in its frame along the upper left
-    // of the view, over the sky; nothing of it outside its frame.
+    // of the view, over the sky; nothing of it outside its frame (the
+    // compass, with its map, stands at the upper right).
     unsigned inside = 0, outside = 0;
     for (unsigned y = 0; y < PERF[3] + 20; ++y)
-        for (unsigned x = 0; x < WINDOW[0]; ++x)
+        for (unsigned x = 0; x < WINDOW[0] - COMPASS_WIDTH; ++x)
             (x >= PERF[0] && x < PERF[2] && y >= PERF[1] && y < PERF[3] ? inside : outside) +=
                 Bright(world.Pixel(x, y));
     EXPECT_GT(inside, 30u) << "the overlay's text";
@@ -414,7 +417,7 @@ TEST(QmRoad, LoginSelectPlayLoading) {
     ASSERT_TRUE(WaitFor([&] { return NumberOver(hit = QmCapture(window)); })) << run.Log();
     QmSave(hit, "qm/main/tests/road-9-number.png", true);
 
-    // A click on the standing figure selects it: its name shows at its feet.
+    // A click on the standing figure selects it: its name shows over its head.
     // The figure is of no one's side: the selection is not reported.
     const auto sent = [&](uint32_t id) {
         const std::vector<uint32_t> ids = servers.GameMessages();

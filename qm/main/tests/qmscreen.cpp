@@ -5,6 +5,7 @@
 #include "engine/frame/tests/imagejudge.h"
 #include "qm/main/tests/qmrun.h"
 #include "tools/hostrun/hostfolder.h"
+#include "testpaths.h"
 
 WindowShot QmCapture(HWND window) {
     WindowShot shot;
@@ -37,7 +38,7 @@ WindowShot QmCapture(HWND window) {
 
 void QmSave(const WindowShot& shot, const char name[], bool palette) {
     if (ImageJudgeAvailable()) {
-        const std::string path = std::string(palette ? "PNG8:" : "") + QM_SOURCE_DIR "/" + name;
+        const std::string path = std::string(palette ? "PNG8:" : "") + QM_SOURCE_DIR + "/" + name;
         EXPECT_TRUE(ImageJudgeConvert(shot.file, "bmp", path.c_str()));
     }
 }
@@ -54,12 +55,41 @@ const DWORD CLICK_STEP_MS = 40;
 // moment later, so the program sees each in a frame of its own as it would
 // a player's, not three events in one look at the queue.
 void CPlayer::Click(float x, float y) const {
-    for (const DWORD flags : {MOUSEEVENTF_MOVE, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}) {
+    Steps(x, y, {MOUSEEVENTF_MOVE, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
+}
+
+void CPlayer::DoubleClick(float x, float y) const {
+    Steps(x, y, {MOUSEEVENTF_MOVE, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
+}
+
+void CPlayer::Steps(float x, float y, std::initializer_list<DWORD> steps) const {
+    for (const DWORD flags : steps) {
         std::vector<INPUT> mouse;
         Mouse(&mouse, x, y, flags);
         Send(mouse);
         Sleep(CLICK_STEP_MS);
     }
+}
+
+void CPlayer::Drag(float x0, float y0, float x1, float y1) const {
+    const unsigned STEPS = 8;
+    std::vector<INPUT> mouse;
+    for (const DWORD flags : {MOUSEEVENTF_MOVE, MOUSEEVENTF_LEFTDOWN}) {
+        Mouse(&mouse, x0, y0, flags);
+        Send(mouse);
+        mouse.clear();
+        Sleep(CLICK_STEP_MS);
+    }
+    for (unsigned i = 1; i <= STEPS; ++i) {
+        const float t = (float)i / STEPS;
+        Mouse(&mouse, x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, MOUSEEVENTF_MOVE);
+        Send(mouse);
+        mouse.clear();
+        Sleep(CLICK_STEP_MS);
+    }
+    Mouse(&mouse, x1, y1, MOUSEEVENTF_LEFTUP);
+    Send(mouse);
+    Sleep(CLICK_STEP_MS);
 }
 
 void CPlayer::Type(const wchar_t text[]) const {
@@ -89,8 +119,39 @@ void CPlayer::Hold(unsigned vk, bool down) const {
     Send(keys);
 }
 
+bool QmInHud(unsigned x, unsigned y) {
+    const unsigned HEIGHT = 1024, BOTTOM_ROW = 130, CHAT_RIGHT = 440, CHAT_TOP = 744;
+    return y >= HEIGHT - BOTTOM_ROW || (x < CHAT_RIGHT && y >= CHAT_TOP);
+}
+
+QmSpot QmFindColour(const WindowShot& shot, uint32_t rgb, unsigned x0, unsigned x1) {
+    QmSpot spot;
+    double sx = 0, sy = 0;
+    for (unsigned y = 0; y < shot.height; ++y)
+        for (unsigned x = x0; x < shot.width && x < x1; ++x)
+            if (Near(shot.Pixel(x, y), rgb)) {
+                ++spot.count;
+                sx += x;
+                sy += y;
+            }
+    if (spot.count) {
+        spot.x = (float)(sx / spot.count);
+        spot.y = (float)(sy / spot.count);
+    }
+    return spot;
+}
+
+bool QmBringToFront(HWND window) {
+    for (const DWORD start = GetTickCount(); GetTickCount() - start < QM_STEP_MS; Sleep(20)) {
+        if (GetForegroundWindow() == window)
+            return true;
+        SetForegroundWindow(window);
+    }
+    return false;
+}
+
 void CPlayer::Send(std::vector<INPUT>& inputs) const {
-    EXPECT_EQ(GetForegroundWindow(), m_window);
+    EXPECT_TRUE(QmBringToFront(m_window)) << "the game window never came to the front";
     EXPECT_EQ(SendInput((UINT)inputs.size(), inputs.data(), sizeof(INPUT)), inputs.size());
 }
 

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -57,14 +58,37 @@ WindowShot WaitForPicture(HWND window, Look look) {
 // weighs several times more in full colour.
 void QmSave(const WindowShot& shot, const char name[], bool palette = false);
 
+// Where the HUD stands over the world in the 1280 x 1024 window: the row
+// along the bottom (the skill bar over the level bar, the start menu's
+// button) and the chat at the lower left (420 x 260 at 10 from the corner).
+bool QmInHud(unsigned x, unsigned y);
+
+// Where a colour shows in the columns x0..x1 (all of them by default): its
+// pixels' count and middle.
+struct QmSpot {
+    unsigned count = 0;
+    float x = 0, y = 0;
+};
+QmSpot QmFindColour(const WindowShot& shot, uint32_t rgb, unsigned x0 = 0, unsigned x1 = ~0u);
+
+// Brings the window to the front and waits until the system has it there:
+// under load the activation lands later, and a program test's window
+// made meanwhile may take the front. False when it never came.
+bool QmBringToFront(HWND window);
+
 // Real input through the system's input queue to the game window, the one
-// with the focus, at its client pixels: the client takes it in the order it
+// with the focus (brought to the front before each input), at its client pixels: the client takes it in the order it
 // was sent, keys and the characters their presses make before a later click.
 class CPlayer {
 public:
     explicit CPlayer(HWND window) : m_window(window) {}
     void Move(float x, float y) const;
     void Click(float x, float y) const;
+    // Two clicks well within the system's double-click time.
+    void DoubleClick(float x, float y) const;
+    // Pressed at the first point, moved in steps to the second and let go
+    // there, as a hand drags.
+    void Drag(float x0, float y0, float x1, float y1) const;
     // Keys as a keyboard sends them: the characters the client's translation
     // of a press makes come before any later input, so the keys go at once,
     // as fast as the client takes them; a character that needs Shift comes
@@ -76,6 +100,7 @@ public:
 
 private:
     void Send(std::vector<INPUT>& inputs) const;
+    void Steps(float x, float y, std::initializer_list<DWORD> steps) const;
     void Mouse(std::vector<INPUT>* inputs, float x, float y, DWORD flags) const;
     static void Press(std::vector<INPUT>* keys, unsigned vk, bool down);
 

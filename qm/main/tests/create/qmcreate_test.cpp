@@ -52,11 +52,15 @@ const float TORSO_COLOR_4[2] = {237, 282};
 
 // The world under the new character: the ground (the content's greens and
 // sands, more green than blue) in the lower quarter of the window, where the
-// creation scene's dark floor and the loading screen never reach.
+// creation scene's dark floor and the loading screen never reach; the HUD
+// over it left out.
 bool GroundBelow(const WindowShot& shot) {
     unsigned ground = 0, samples = 0;
     for (unsigned y = shot.height * 3 / 4; y < shot.height; y += 16)
-        for (unsigned x = 0; x < shot.width; x += 16, ++samples) {
+        for (unsigned x = 0; x < shot.width; x += 16) {
+            if (QmInHud(x, y))
+                continue;
+            ++samples;
             const uint32_t c = shot.Pixel(x, y);
             const unsigned g = c >> 8 & 255, b = c & 255;
             ground += g > 40 && g * 10 > b * 13;

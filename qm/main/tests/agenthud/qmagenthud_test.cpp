@@ -1,0 +1,250 @@
+// The target frame in the program against the stand-ins: the player enters
+// the world and clicks the standing figure; the HUD's target frame shows
+// under the mission status, at the top in the middle, its health bar full;
+// the stand-in's hit takes a quarter of the figure's health and the bar
+// shortens; a click on the frame's clear button leaves no target and the
+// frame goes. The pictures are kept beside this test.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+
+#include "qm/main/tests/qmprogram.h"
+#include "qm/main/tests/qmrun.h"
+#include "qm/main/tests/qmscreen.h"
+
+namespace {
+
+// The figure's blue tunic in the 1280 x 1024 window before it is selected,
+// and the band under the mission status where the target frame stands.
+const unsigned FIGURE_AREA[4] = {300, 430, 470, 600};  // x0, y0, x1, y1
+const unsigned TARGET_AREA[4] = {500, 140, 780, 230};
+
+unsigned R(uint32_t c) {
+    return c >> 16 & 255;
+}
+unsigned G(uint32_t c) {
+    return c >> 8 & 255;
+}
+unsigned B(uint32_t c) {
+    return c & 255;
+}
+bool Tunic(uint32_t c) {
+    return B(c) > R(c) + 40 && B(c) > G(c);
+}
+bool Changed(uint32_t now, uint32_t was) {
+    return std::abs((int)R(now) - (int)R(was)) + std::abs((int)G(now) - (int)G(was)) +
+               std::abs((int)B(now) - (int)B(was)) > 60;
+}
+
+// The bounds and count of the pixels of an area that pass.
+struct Bounds {
+    unsigned x0 = ~0u, y0 = ~0u, x1 = 0, y1 = 0, count = 0;
+};
+template <class Pass>
+Bounds Where(const unsigned area[4], Pass pass) {
+    Bounds b;
+    for (unsigned y = area[1]; y < area[3]; ++y)
+        for (unsigned x = area[0]; x < area[2]; ++x)
+            if (pass(x, y)) {
+                b.x0 = std::min(b.x0, x), b.y0 = std::min(b.y0, y);
+                b.x1 = std::max(b.x1, x), b.y1 = std::max(b.y1, y);
+                ++b.count;
+            }
+    return b;
+}
+// What the target frame drew over the world: the pixels of its band that
+// differ from the picture without it.
+Bounds Frame(const WindowShot& before, const WindowShot& shot) {
+    return Where(TARGET_AREA, [&](unsigned x, unsigned y) { return Changed(shot.Pixel(x, y), before.Pixel(x, y)); });
+}
+// The health bar's red fill inside the frame: the count along its fullest row.
+bool Health(uint32_t c) {
+    return R(c) > 150 && G(c) < 80 && B(c) < 80;
+}
+unsigned HealthRun(const WindowShot& shot, const Bounds& frame) {
+    unsigned best = 0;
+    for (unsigned y = frame.y0; y <= frame.y1; ++y) {
+        unsigned run = 0;
+        for (unsigned x = frame.x0; x <= frame.x1; ++x)
+            run += Health(shot.Pixel(x, y));
+        best = std::max(best, run);
+    }
+    return best;
+}
+
+using QmAgentHud = QmProgramTest;
+
+}  // namespace
+
+TEST_F(QmAgentHud, TheTargetFrameShowsTheSelectedFiguresHealthAndClears) {
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const WindowShot before = WaitForPicture(m_window, [](const WindowShot& shot) -> std::optional<unsigned> {
+        if (!shot.width)
+            return std::nullopt;
+        const Bounds tunic = Where(FIGURE_AREA, [&](unsigned x, unsigned y) { return Tunic(shot.Pixel(x, y)); });
+        return tunic.count > 400 ? std::optional(tunic.count / 100) : std::nullopt;
+    });
+    ASSERT_TRUE(before.width) << m_run.Log();
+    const Bounds tunic = Where(FIGURE_AREA, [&](unsigned x, unsigned y) { return Tunic(before.Pixel(x, y)); });
+    EXPECT_EQ(Frame(before, before).count, 0u);
+
+    m_player->Click((float)(tunic.x0 + tunic.x1) / 2, (float)(tunic.y0 + tunic.y1) / 2);
+    const WindowShot selected = WaitForPicture(m_window, [&](const WindowShot& shot) -> std::optional<unsigned> {
+        if (!shot.width)
+            return std::nullopt;
+        const Bounds f = Frame(before, shot);
+        return f.count > 1500 && HealthRun(shot, f) > 60 ? std::optional(f.count / 200) : std::nullopt;
+    });
+    if (!selected.width)
+        QmSave(QmCapture(m_window), "build/agenthud-1-target-failed.png");
+    ASSERT_TRUE(selected.width) << m_run.Log();
+    QmSave(selected, "qm/main/tests/agenthud/agenthud-1-target.png", true);
+    const Bounds frame = Frame(before, selected);
+    // A box about five times as wide as high, in the middle of the window.
+    EXPECT_GT(frame.x1 - frame.x0, 3 * (frame.y1 - frame.y0)) << frame.x0 << " " << frame.y0;
+    EXPECT_NEAR((float)(frame.x0 + frame.x1) / 2, 640.0f, 40.0f);
+    const unsigned full = HealthRun(selected, frame);
+    const Bounds bar = Where(TARGET_AREA, [&](unsigned x, unsigned y) { return Health(selected.Pixel(x, y)); });
+
+    // The hit: a quarter of the figure's health goes, the bar follows.
+    m_servers->HitWorld();
+    const WindowShot hit = WaitForPicture(m_window, [&](const WindowShot& shot) -> std::optional<unsigned> {
+        if (!shot.width)
+            return std::nullopt;
+        const unsigned run = HealthRun(shot, frame);
+        return run > 10 && run * 10 < full * 9 ? std::optional(run / 4) : std::nullopt;
+    });
+    if (!hit.width)
+        QmSave(QmCapture(m_window), "build/agenthud-2-hit-failed.png");
+    ASSERT_TRUE(hit.width) << full << m_run.Log();
+    QmSave(hit, "qm/main/tests/agenthud/agenthud-2-hit.png", true);
+    EXPECT_NEAR((float)HealthRun(hit, frame) / (float)full, 0.75f, 0.08f);
+
+    // The clear button just right of the full bar: no target, no frame.
+    m_player->Click((float)bar.x1 + 9, (float)(bar.y0 + bar.y1) / 2);
+    const WindowShot cleared = WaitForPicture(m_window, [&](const WindowShot& shot) -> std::optional<bool> {
+        return shot.width && HealthRun(shot, frame) < 5 ? std::optional(true) : std::nullopt;
+    });
+    if (!cleared.width)
+        QmSave(QmCapture(m_window), "build/agenthud-3-cleared-failed.png");
+    ASSERT_TRUE(cleared.width) << m_run.Log();
+}
+
+// The figure talks: the NPC window opens with its line and answer buttons;
+// a click on the first answer sends it (0x41, to a character) once, however
+// often it is clicked.
+TEST_F(QmAgentHud, TheFiguresLineAndOneAnswer) {
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const WindowShot before = WaitForPicture(m_window, [](const WindowShot& shot) -> std::optional<bool> {
+        return shot.width ? std::optional(true) : std::nullopt;
+    });
+    ASSERT_TRUE(before.width) << m_run.Log();
+    m_servers->NpcWorld();
+    ASSERT_TRUE(WaitStep("world: npc")) << m_run.Log();
+    const unsigned all[4] = {0, 0, 1280, 1024};
+    const WindowShot talking = WaitForPicture(m_window, [&](const WindowShot& shot) -> std::optional<unsigned> {
+        if (!shot.width)
+            return std::nullopt;
+        const Bounds b = Where(all, [&](unsigned x, unsigned y) { return Changed(shot.Pixel(x, y), before.Pixel(x, y)); });
+        return b.count > 2000 ? std::optional(b.count / 500) : std::nullopt;
+    });
+    if (!talking.width)
+        QmSave(QmCapture(m_window), "build/agenthud-3-npc-failed.png");
+    ASSERT_TRUE(talking.width) << m_run.Log();
+    QmSave(talking, "qm/main/tests/agenthud/agenthud-3-npc.png", true);
+    // The window stands at the lower left (its place is not remembered): the
+    // column's first answer, the address button under it, the bottom row's
+    // answer at the right.
+    const float YES[2] = {150, 924}, BOTTOM[2] = {235, 991};
+    const auto answers = [&] {
+        unsigned n = 0;
+        for (const std::string& step : m_servers->Steps())
+            n += step.rfind("world: npc answer", 0) == 0;
+        return n;
+    };
+    m_player->Click(YES[0], YES[1]);
+    ASSERT_TRUE(WaitStep("world: npc answer 65 11")) << m_run.Log();
+    m_player->Click(YES[0], YES[1]);
+    m_player->Click(BOTTOM[0], BOTTOM[1]);
+    // The clicks have reached the window once its face shows the last one's hover.
+    const WindowShot after = WaitForPicture(m_window, [&](const WindowShot& shot) -> std::optional<uint32_t> {
+        return shot.width ? std::optional(shot.Pixel((unsigned)BOTTOM[0] - 40, (unsigned)BOTTOM[1])) : std::nullopt;
+    });
+    ASSERT_TRUE(after.width);
+    EXPECT_EQ(answers(), 1u) << "one answer a line";
+}
+
+// The figure strikes the player twice with a skill: the damage monitor at
+// the right, under the compass, shows one entry, the skill's icon and the
+// counter in the damage colour.
+TEST_F(QmAgentHud, TheDamageMonitorAfterTheFiguresBlows) {
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const WindowShot before = WaitForPicture(m_window, [](const WindowShot& shot) -> std::optional<bool> {
+        return shot.width ? std::optional(true) : std::nullopt;
+    });
+    ASSERT_TRUE(before.width) << m_run.Log();
+    // The monitor's column: 200 wide at the right edge, under the compass.
+    const unsigned MONITOR[4] = {1060, 200, 1280, 380};
+    const auto pink = [](uint32_t c) { return R(c) > 200 && G(c) > 90 && G(c) < 170 && B(c) > 90 && B(c) < 170; };
+    m_servers->StrikeWorld();
+    ASSERT_TRUE(WaitStep("world: strike")) << m_run.Log();
+    const WindowShot struck = WaitForPicture(m_window, [&](const WindowShot& shot) -> std::optional<unsigned> {
+        if (!shot.width)
+            return std::nullopt;
+        const Bounds drawn = Where(MONITOR, [&](unsigned x, unsigned y) { return Changed(shot.Pixel(x, y), before.Pixel(x, y)); });
+        const Bounds text = Where(MONITOR, [&](unsigned x, unsigned y) { return pink(shot.Pixel(x, y)); });
+        return drawn.count > 300 && text.count > 20 ? std::optional(text.count / 10) : std::nullopt;
+    });
+    if (!struck.width)
+        QmSave(QmCapture(m_window), "build/agenthud-4-damage-failed.png");
+    ASSERT_TRUE(struck.width) << m_run.Log();
+    QmSave(struck, "qm/main/tests/agenthud/agenthud-4-damage.png", true);
+}
+
+// The figure says a line: a bubble in the first dialogue queue at the upper
+// left, the figure's name above the line, wider than high.
+TEST_F(QmAgentHud, TheFiguresLineInABubble) {
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const WindowShot before = WaitForPicture(m_window, [](const WindowShot& shot) -> std::optional<bool> {
+        return shot.width ? std::optional(true) : std::nullopt;
+    });
+    ASSERT_TRUE(before.width) << m_run.Log();
+    m_servers->SayWorld();
+    ASSERT_TRUE(WaitStep("world: say")) << m_run.Log();
+    const unsigned QUEUE[4] = {0, 190, 640, 300};
+    // The texts' light letters where the scene had none.
+    const auto letter = [&](const WindowShot& shot, unsigned x, unsigned y) {
+        const uint32_t c = shot.Pixel(x, y);
+        return R(c) > 190 && G(c) > 190 && B(c) > 190 && Changed(c, before.Pixel(x, y));
+    };
+    const auto drawn = [&](const WindowShot& shot) {
+        return Where(QUEUE, [&](unsigned x, unsigned y) { return letter(shot, x, y); });
+    };
+    // Faded in: the count stops growing.
+    const WindowShot said = WaitForPicture(m_window, [&](const WindowShot& shot) -> std::optional<unsigned> {
+        if (!shot.width)
+            return std::nullopt;
+        const Bounds b = drawn(shot);
+        return b.count > 50 ? std::optional(b.count / 10) : std::nullopt;
+    });
+    if (!said.width)
+        QmSave(QmCapture(m_window), "build/agenthud-5-bubble-failed.png");
+    ASSERT_TRUE(said.width) << m_run.Log();
+    QmSave(said, "qm/main/tests/agenthud/agenthud-5-bubble.png", true);
+    const Bounds bubble = drawn(said);
+    EXPECT_GT(bubble.x1 - bubble.x0, bubble.y1 - bubble.y0) << bubble.x0 << " " << bubble.y0;
+    // Two rows of text, the name's and the line's, a font height apart.
+    unsigned rows = 0;
+    bool inRow = false;
+    for (unsigned y = bubble.y0; y <= bubble.y1; ++y) {
+        bool any = false;
+        for (unsigned x = bubble.x0; x <= bubble.x1 && !any; ++x)
+            any = letter(said, x, y);
+        rows += any && !inRow;
+        inRow = any;
+    }
+    EXPECT_EQ(rows, 2u);
+}

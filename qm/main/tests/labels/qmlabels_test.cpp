@@ -1,0 +1,164 @@
+// The map's name and a cinematic in the program against the stand-ins: the
+// player enters the world and, 3 s after, the map's name fades in over the
+// middle of the view; the stand-in game server then plays a cinematic (one
+// resumed, so the world shows between the bars at once), the view gets black
+// bars at its top and bottom and the skip button at the bottom bar's right
+// end, and a click on the button goes out as the skip, which the server
+// answers with the cinematic's end: the bars go. The pictures are kept
+// beside this test.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <optional>
+
+#include "qm/main/tests/qmprogram.h"
+#include "qm/main/tests/qmrun.h"
+#include "qm/main/tests/qmscreen.h"
+
+namespace {
+
+// The window is 1280 x 1024: each bar is (1024 - 1280 / 1.85) / 2 = 166 high.
+const unsigned WIDTH = 1280, HEIGHT = 1024, BAR = 166;
+// The title's line about the middle of the view, clear of the compass.
+const unsigned TITLE[4] = {440, 840, 470, 540};  // x0, x1, y0, y1
+
+bool Light(uint32_t c) {
+    return (c >> 16 & 255) > 200 && (c >> 8 & 255) > 200 && (c & 255) > 160;
+}
+bool Black(uint32_t c) {
+    return (c >> 16 & 255) < 8 && (c >> 8 & 255) < 8 && (c & 255) < 8;
+}
+unsigned Count(const WindowShot& shot, unsigned x0, unsigned x1, unsigned y0, unsigned y1, bool (*kind)(uint32_t)) {
+    unsigned n = 0;
+    for (unsigned y = y0; y < y1; ++y)
+        for (unsigned x = x0; x < x1; ++x)
+            n += kind(shot.Pixel(x, y));
+    return n;
+}
+unsigned TitlePixels(const WindowShot& shot) {
+    return Count(shot, TITLE[0], TITLE[1], TITLE[2], TITLE[3], Light);
+}
+// The share of black pixels of a band of rows, in hundredths.
+unsigned BlackShare(const WindowShot& shot, unsigned y0, unsigned y1) {
+    return Count(shot, 0, WIDTH, y0, y1, Black) * 100 / (WIDTH * (y1 - y0));
+}
+// Not black within the bottom bar's right part: the skip button.
+bool NotBlack(uint32_t c) {
+    return !Black(c);
+}
+
+using QmLabels = QmProgramTest;
+
+}  // namespace
+
+TEST_F(QmLabels, TheMapsNameAfterArrivalThenACinematicsBarsAndItsSkip) {
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(m_run.WaitLog("GmLabel: the map's name label of mission 0", QM_STEP_MS)) << m_run.Log();
+    const DWORD made = GetTickCount();
+    const WindowShot early = QmCapture(m_window);
+    const DWORD earlyAt = GetTickCount();
+
+    // The title fades in from 3 s after the view began, over 2 s.
+    const WindowShot named = WaitForPicture(m_window, [](const WindowShot& shot) -> std::optional<bool> {
+        return shot.width && TitlePixels(shot) > 300 ? std::optional(true) : std::nullopt;
+    });
+    const DWORD seen = GetTickCount();
+    if (!named.width)
+        QmSave(QmCapture(m_window), "build/labels-1-name-failed.png");
+    ASSERT_TRUE(named.width) << m_run.Log();
+    QmSave(named, "qm/main/tests/labels/labels-1-name.png", true);
+    if (earlyAt - made < 2500) {
+        EXPECT_LT(TitlePixels(early), 50u) << "nothing of it before its 3 s";
+    }
+    EXPECT_GE(seen - made, 3000u) << "the title starts 3 s after the map is entered";
+
+    // A resumed cinematic: the bars and the skip button over the world.
+    m_servers->CinematicWorld(true, 1);
+    ASSERT_TRUE(WaitStep("world: cinematic begun")) << m_run.Log();
+    const WindowShot barred = WaitForPicture(m_window, [](const WindowShot& shot) -> std::optional<bool> {
+        return shot.width && BlackShare(shot, 4, BAR - 4) > 97 && BlackShare(shot, HEIGHT - BAR + 40, HEIGHT - BAR + 60) > 97 &&
+                       BlackShare(shot, BAR + 10, HEIGHT - BAR - 10) < 50
+                   ? std::optional(true)
+                   : std::nullopt;
+    });
+    if (!barred.width)
+        QmSave(QmCapture(m_window), "build/labels-2-cinematic-failed.png");
+    ASSERT_TRUE(barred.width) << m_run.Log();
+    QmSave(barred, "qm/main/tests/labels/labels-2-cinematic.png", true);
+    // The skip button: the bottom bar's one thing, at its right end.
+    unsigned sum[2] = {}, n = 0;
+    for (unsigned y = HEIGHT - BAR; y < HEIGHT; ++y)
+        for (unsigned x = 0; x < WIDTH; ++x)
+            if (NotBlack(barred.Pixel(x, y))) {
+                sum[0] += x;
+                sum[1] += y;
+                ++n;
+            }
+    ASSERT_GT(n, 200u) << "the skip button";
+    const float button[2] = {(float)sum[0] / n, (float)sum[1] / n};
+    EXPECT_GT(button[0], WIDTH * 0.85f) << "at the right end";
+    EXPECT_GT(button[1], HEIGHT - BAR / 2.0f) << "down in the bottom bar";
+
+    // The click goes out as the skip; the server's end takes the bars away
+    // (the sky above may be black: the ground below the bottom bar's place shows).
+    m_player->Click(button[0], button[1]);
+    ASSERT_TRUE(WaitStep("world: cinematic skip")) << m_run.Log();
+    ASSERT_TRUE(WaitStep("world: cinematic ended")) << m_run.Log();
+    const WindowShot ended = WaitForPicture(m_window, [](const WindowShot& shot) -> std::optional<bool> {
+        return shot.width && BlackShare(shot, HEIGHT - BAR + 20, HEIGHT - 20) < 50 ? std::optional(true) : std::nullopt;
+    });
+    ASSERT_TRUE(ended.width) << m_run.Log();
+}
+
+namespace {
+
+// The game view's form puts the start menu's button 84 x 21 at 10 from the
+// lower right of the window; the list, once open, covers its upper 15 rows.
+const float MENU_BUTTON[2] = {1280 - 10 - 42, 1024 - 10 - 4};
+// A square within the compass's disc at the upper right, where the minimap's
+// pattern (two dark slate greys) shows once the game view is up.
+const unsigned COMPASS[4] = {1140, 1230, 50, 140};
+bool Pattern(uint32_t c) {
+    return Near(c, 0x242C34) || Near(c, 0x1C222A);
+}
+// Above the button, right-aligned to it: where its list stands.
+const unsigned LIST[4] = {1100, 1265, 700, 985};
+// The usable items' labels (on the list's black).
+bool Label(uint32_t c) {
+    return (c >> 16 & 255) > 200 && (c >> 8 & 255) > 190 && (c & 255) > 130 && (c & 255) < 215;
+}
+
+}  // namespace
+
+TEST_F(QmLabels, TheStartMenuOpensUpwardFromTheLowerRight) {
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const WindowShot world = WaitForPicture(m_window, [](const WindowShot& shot) -> std::optional<bool> {
+        return shot.width && Count(shot, COMPASS[0], COMPASS[1], COMPASS[2], COMPASS[3], Pattern) > 4000
+                   ? std::optional(true)
+                   : std::nullopt;
+    });
+    ASSERT_TRUE(world.width) << m_run.Log();
+    m_player->Click(MENU_BUTTON[0], MENU_BUTTON[1]);
+    const WindowShot open = WaitForPicture(m_window, [](const WindowShot& shot) -> std::optional<bool> {
+        return shot.width && Count(shot, LIST[0], LIST[1], LIST[2], LIST[3], Black) > 30000 &&
+                       Count(shot, LIST[0], LIST[1], LIST[2], LIST[3], Label) > 300
+                   ? std::optional(true)
+                   : std::nullopt;
+    });
+    if (!open.width)
+        QmSave(QmCapture(m_window), "build/labels-3-menu-failed.png");
+    ASSERT_TRUE(open.width) << m_run.Log();
+    QmSave(open, "qm/main/tests/labels/labels-3-menu.png", true);
+    // Nothing of it left of the button's column nor below the button.
+    EXPECT_LT(Count(open, 700, 1000, LIST[2], LIST[3], Black), 20000u) << "the world left of the list";
+    // A second click on the button below the list closes it: the list's place is
+    // as dark as before it opened (the HUD has dark panels of its own there).
+    m_player->Click(MENU_BUTTON[0], MENU_BUTTON[1]);
+    const unsigned darkBefore = Count(world, LIST[0], LIST[1], LIST[2], LIST[3], Black);
+    const WindowShot closed = WaitForPicture(m_window, [darkBefore](const WindowShot& shot) -> std::optional<bool> {
+        return shot.width && Count(shot, LIST[0], LIST[1], LIST[2], LIST[3], Black) < darkBefore + 3000
+                   ? std::optional(true)
+                   : std::nullopt;
+    });
+    ASSERT_TRUE(closed.width) << m_run.Log();
+}

@@ -1,0 +1,108 @@
+// The party window in the program against the stand-ins: the player enters
+// the world, two allies, three heroes and a pet join the own party (after
+// three parties the client must drop: a henchman twice, a hero agent of
+// 0xFFFF, an eighth hero of one player), and the party window at the upper
+// left of the game view lists the players, each with the heroes it brought,
+// the henchman and the pet. A click on the player's first hero opens its
+// commander panel, whose stance buttons and command button go out as the
+// orders 0x17 and 0x18; a click on the pet opens the pet's panel, whose
+// standing stance withdraws its target and sets the stance. The pictures are
+// kept beside this test.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+#include "qm/main/tests/qmprogram.h"
+#include "qm/main/tests/qmrun.h"
+#include "qm/main/tests/qmscreen.h"
+#include "qm/main/tests/party/qmpartyrows.h"
+
+namespace {
+
+// The game view's form puts the party window 220 wide at (10, 60) from the
+// upper left of the 1280 x 1024 window.
+const unsigned WINDOW[4] = {10, 60, 230, 260};
+// The lines of the roster are 20 high under the caption: the player's, then its heroes'.
+const float HERO_LINE[2] = {60, 120};
+const float PET_LINE[2] = {40, 242};
+// The commander panels open along the bottom of the game view: the name,
+// the three stance buttons, the command button.
+const unsigned PANEL[4] = {0, 955, 400, 1000};
+const float AVOID_COMBAT[2] = {876, 963}, COMMAND[2] = {648, 990};
+// The pet's panel opens over it, one row lower: it has no command button.
+const float PET_AVOID_COMBAT[2] = {876, 991};
+const unsigned PET_STANCE_ROW[4] = {450, 985, 850, 997};
+
+// The checked stance button's face.
+bool Lit(uint32_t c) {
+    const unsigned r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
+    return b > 200 && r > 90 && r < 170 && g > 90 && g < 170;
+}
+bool PanelDark(uint32_t c) {
+    return (c >> 16 & 255) < 60 && (c >> 8 & 255) < 60 && (c & 255) < 90;
+}
+unsigned CountIn(const WindowShot& shot, const unsigned box[4], bool (*kind)(uint32_t)) {
+    unsigned count = 0;
+    for (unsigned y = box[1]; y < box[3]; ++y)
+        for (unsigned x = box[0]; x < box[2]; ++x)
+            count += kind(shot.Pixel(x, y));
+    return count;
+}
+
+using QmParty = QmProgramTest;
+
+}  // namespace
+
+TEST_F(QmParty, TheWindowFollowsTheOwnPartyAndItsPanelsOrderTheHeroes) {
+    m_servers->ExploreWorld();  // the heroes take commands on explorable maps
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    m_servers->PartyWorld();
+    ASSERT_TRUE(WaitStep("world: party")) << m_run.Log();
+
+    // The players (two), their heroes (two and one), the henchman, the pets'
+    // header and the pet: eight lines under the title.
+    const WindowShot shown = WaitForPicture(m_window, [](const WindowShot& shot) -> std::optional<bool> {
+        return shot.width && PartyTextRows(shot, WINDOW) >= 8 ? std::optional(true) : std::nullopt;
+    });
+    if (!shown.width)
+        QmSave(QmCapture(m_window), "build/party-1-window-failed.png");
+    ASSERT_TRUE(shown.width) << m_run.Log();
+    QmSave(shown, "qm/main/tests/party/party-1-window.png", true);
+    EXPECT_GT(CountIn(shown, WINDOW, PartyText), 150u);
+    // The three refused parties, each with its line.
+    const std::string log = m_run.Log();
+    EXPECT_NE(log.find("a henchman listed twice"), std::string::npos);
+    EXPECT_NE(log.find("a hero id out of range"), std::string::npos);
+    EXPECT_NE(log.find("more heroes of one player than it holds"), std::string::npos);
+
+    // A click on the first hero's line opens its commander panel.
+    m_player->Click(HERO_LINE[0], HERO_LINE[1]);
+    const WindowShot panel = WaitForPicture(m_window, [&](const WindowShot& shot) -> std::optional<bool> {
+        return shot.width && CountIn(shot, PANEL, PanelDark) > 3000 ? std::optional(true) : std::nullopt;
+    });
+    if (!panel.width)
+        QmSave(QmCapture(m_window), "build/party-2-commander-failed.png");
+    ASSERT_TRUE(panel.width) << m_run.Log();
+    QmSave(panel, "qm/main/tests/party/party-2-commander.png", true);
+    // Its stance buttons and its command (the hero is after the standing
+    // figure: the command calls it back) go out as the hero's orders.
+    m_player->Click(AVOID_COMBAT[0], AVOID_COMBAT[1]);
+    ASSERT_TRUE(WaitStep("world: stance 2 of 12")) << m_run.Log();
+    m_player->Click(COMMAND[0], COMMAND[1]);
+    ASSERT_TRUE(WaitStep("world: target 0 of 12")) << m_run.Log();
+
+    // The pet's line opens the pet's panel.
+    m_player->Click(PET_LINE[0], PET_LINE[1]);
+    // Its panel over the hero's, one row lower, its stance (Guard) lit.
+    const WindowShot pet = WaitForPicture(m_window, [&](const WindowShot& shot) -> std::optional<bool> {
+        return shot.width && CountIn(shot, PET_STANCE_ROW, Lit) > 2000 ? std::optional(true) : std::nullopt;
+    });
+    ASSERT_TRUE(pet.width) << m_run.Log();
+    // A standing stance withdraws any target first.
+    m_player->Click(PET_AVOID_COMBAT[0], PET_AVOID_COMBAT[1]);
+    ASSERT_TRUE(WaitStep("world: target 0 of 15")) << m_run.Log();
+    ASSERT_TRUE(WaitStep("world: stance 2 of 15")) << m_run.Log();
+    QmSave(QmCapture(m_window), "qm/main/tests/party/party-3-pet.png", true);
+}

@@ -1,0 +1,72 @@
+// Forming a party in an outpost in the program against the stand-ins: the
+// party window lists the player with its hero, Mira Vale, the henchman and
+// the invitation to Brannoc Hale's party still unanswered (after an
+// invitation without a name and a notice without text, both dropped), with
+// the kick and leave buttons at its bottom. Selecting the invitation and
+// kicking withdraws it (0xa4), the henchman and Mira are kicked (0xaf,
+// 0xb0), and leaving (0xa9) also dismisses the player's heroes (0x24). The
+// picture of the formed party is kept beside this test.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+#include "qm/main/tests/qmprogram.h"
+#include "qm/main/tests/qmrun.h"
+#include "qm/main/tests/qmscreen.h"
+#include "qm/main/tests/party/qmpartyrows.h"
+
+namespace {
+
+// The game view's form puts the party window 220 wide at (10, 60) from the
+// upper left of the 1280 x 1024 window; its lines are 20 high under the
+// caption and the buttons (kick at the left half, leave at the right): the
+// player's, its hero's, Mira's, the henchman's, the invitation's.
+const unsigned WINDOW[4] = {10, 60, 230, 300};
+const float BUTTON_Y = 86, KICK_X = 85, LEAVE_X = 185;
+const float LINE_X = 60, PLAYER_Y = 100, MIRA_Y = 140, HENCHMAN_Y = 160, INVITE_Y = 180;
+
+
+using QmPartyForm = QmProgramTest;
+
+}  // namespace
+
+TEST_F(QmPartyForm, TheLeaderKicksWithdrawsAndLeaves) {
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    m_servers->FormingWorld();
+    ASSERT_TRUE(WaitStep("world: forming")) << m_run.Log();
+
+    // Five lines of the roster and the buttons' captions.
+    const WindowShot formed = WaitForPicture(m_window, [](const WindowShot& shot) -> std::optional<bool> {
+        return shot.width && PartyTextRows(shot, WINDOW) >= 6 ? std::optional(true) : std::nullopt;
+    });
+    if (!formed.width)
+        QmSave(QmCapture(m_window), "build/partyform-1-failed.png");
+    ASSERT_TRUE(formed.width) << m_run.Log();
+    QmSave(formed, "qm/main/tests/partyform/partyform-1-formed.png", true);
+    const std::string log = m_run.Log();
+    EXPECT_NE(log.find("invitation of party 41"), std::string::npos);
+    EXPECT_NE(log.find("notice (kind 1) without text"), std::string::npos);
+
+    m_player->Click(LINE_X, INVITE_Y);
+    m_player->Click(KICK_X, BUTTON_Y);
+    const bool cancelled = WaitStep("world: cancel 43");
+    if (!cancelled)
+        QmSave(QmCapture(m_window), "build/partyform-2-failed.png");
+    ASSERT_TRUE(cancelled) << m_run.Log();
+    m_player->Click(LINE_X, HENCHMAN_Y);
+    m_player->Click(KICK_X, BUTTON_Y);
+    ASSERT_TRUE(WaitStep("world: kick henchman 5")) << m_run.Log();
+    m_player->Click(LINE_X, MIRA_Y);
+    m_player->Click(KICK_X, BUTTON_Y);
+    ASSERT_TRUE(WaitStep("world: kick player 8")) << m_run.Log();
+    // The leader selecting himself: kicking sends nothing; leaving goes out
+    // with the heroes' dismissal.
+    m_player->Click(LINE_X, PLAYER_Y);
+    m_player->Click(KICK_X, BUTTON_Y);
+    m_player->Click(LEAVE_X, BUTTON_Y);
+    ASSERT_TRUE(WaitStep("world: leave")) << m_run.Log();
+    ASSERT_TRUE(WaitStep("world: kick hero 38")) << m_run.Log();
+    EXPECT_EQ(m_run.Log().find("kick player 7"), std::string::npos);
+}

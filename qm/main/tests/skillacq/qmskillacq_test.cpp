@@ -1,0 +1,88 @@
+// Skill acquisition in the program against the stand-ins: offers the client
+// must refuse (a capture without bosses, a tome of a profession past the
+// table) leave a log line and open nothing; a capture offer from the
+// standing figure opens its dialog, whose capture of the skill not yet owned
+// reaches the stand-in, which offers to place it; the place dialog puts it
+// into the chosen slot of the bar. The pictures are kept beside this test.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+#include "qm/main/tests/qmprogram.h"
+#include "qm/main/tests/qmrun.h"
+#include "qm/main/tests/qmscreen.h"
+#include "tools/standin/servers/siskillacq.h"
+
+namespace {
+
+const unsigned BAR_LEFT = 440, BAR_TOP = 954, SLOT = 50;
+// The capture dialog in the middle of the window: the offered skill not yet
+// owned (Mending Word, green) in its list, and its Capture button.
+const float MENDING_ICON[2] = {506, 488}, CAPTURE_BUTTON[2] = {650, 685};
+// The place dialog: the first of its eight slots, the step between slots,
+// and Equip.
+const float PLACE_SLOT0[2] = {499, 532}, PLACE_STEP = 44, EQUIP_BUTTON[2] = {675, 631};
+
+bool Near(uint32_t c, uint32_t rgb, int tolerance) {
+    for (unsigned shift : {0u, 8u, 16u}) {
+        const int d = (int)(c >> shift & 255) - (int)(rgb >> shift & 255);
+        if (d < -tolerance || d > tolerance)
+            return false;
+    }
+    return true;
+}
+
+// Mending Word's icon, shaded as it is drawn.
+bool Green(uint32_t c) {
+    const int r = (int)(c >> 16 & 255), g = (int)(c >> 8 & 255), b = (int)(c & 255);
+    return g > r + 50 && g > b + 50;
+}
+
+using QmSkillAcq = QmProgramTest;
+
+}  // namespace
+
+TEST_F(QmSkillAcq, ACaptureAndItsPlacingCompleteTheirRoundTrips) {
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitStep("world: entered")) << m_run.Log();
+    const WindowShot outpost = Wait("build/skillacq-0-failed.png", [](const WindowShot& shot) {
+        return !Near(shot.Pixel(BAR_LEFT + 12, BAR_TOP + 12), 0, 20);
+    });
+    ASSERT_TRUE(outpost.width) << m_run.Log();
+
+    // Offers the client refuses: each a log line, no dialog.
+    m_servers->SkillOfferWorld(standin::SKILL_OFFER_CAPTURE_NO_BOSS | standin::SKILL_OFFER_TOME_BAD);
+    ASSERT_TRUE(m_run.WaitLog("CharCli: a capture offer of 0 bosses and 1 skills refused", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("ItemCli: tome 901 of profession 11 (elite 0) refused", QM_STEP_MS)) << m_run.Log();
+
+    // The capture: the skill not yet owned chosen in the list, then Capture.
+    m_servers->SkillOfferWorld(standin::SKILL_OFFER_CAPTURE);
+    const WindowShot capture = Wait("build/skillacq-1-capture-failed.png", [](const WindowShot& shot) {
+        return Green(shot.Pixel(MENDING_ICON[0] - 6, MENDING_ICON[1] - 6));
+    });
+    ASSERT_TRUE(capture.width) << m_run.Log();
+    QmSave(capture, "qm/main/tests/skillacq/skillacq-1-capture.png", true);
+    m_player->Click(MENDING_ICON[0] + 60, MENDING_ICON[1]);
+    m_player->Click(CAPTURE_BUTTON[0], CAPTURE_BUTTON[1]);
+    ASSERT_TRUE(WaitStep("world: skill capture 4")) << m_run.Log();
+
+    // The place dialog the stand-in then offers, with the bar's eight
+    // skills: the third slot chosen, then Equip; the bar the stand-in sends
+    // back has the new skill there.
+    const WindowShot place = Wait("build/skillacq-2-place-failed.png", [](const WindowShot& shot) {
+        return Green(shot.Pixel(PLACE_SLOT0[0] + 3 * PLACE_STEP - 12, PLACE_SLOT0[1] - 12));
+    });
+    ASSERT_TRUE(place.width) << m_run.Log();
+    QmSave(place, "qm/main/tests/skillacq/skillacq-2-place.png", true);
+    m_player->Click(PLACE_SLOT0[0] + 2 * PLACE_STEP, PLACE_SLOT0[1]);
+    m_player->Click(EQUIP_BUTTON[0], EQUIP_BUTTON[1]);
+    ASSERT_TRUE(WaitStep("world: skill place 2")) << m_run.Log();
+    const WindowShot placed = Wait("build/skillacq-3-placed-failed.png", [](const WindowShot& shot) {
+        const unsigned y = BAR_TOP + 12, third = BAR_LEFT + 2 * SLOT + 12, fourth = BAR_LEFT + 3 * SLOT + 12;
+        return Near(shot.Pixel(third, y), shot.Pixel(fourth, y), 8);
+    });
+    ASSERT_TRUE(placed.width) << "the bar's third slot shows the new skill" << m_run.Log();
+    QmSave(placed, "qm/main/tests/skillacq/skillacq-3-placed.png", true);
+}
