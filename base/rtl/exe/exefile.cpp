@@ -382,7 +382,19 @@ void FileMgrStartWrite(ArchiveMgr* mgr, FileData* data, const void* bytes, uint6
     data->m_ioId = IoFileWrite(mgr->m_conn, offset, bytes, count, IO_FILE_NOTIFY, (uintptr_t)data);
 }
 
+namespace {
+thread_local bool t_inIoNotify;
+}
+
+bool FileMgrInIoNotify() {
+    return t_inIoNotify;
+}
+
 void FileMgrIoNotify(IoFile*, unsigned kind, IoFileOpInfo* info, uintptr_t* fileUser) {
+    struct InNotify {
+        InNotify() { t_inIoNotify = true; }
+        ~InNotify() { t_inIoNotify = false; }
+    } inNotify;
     if (void (*hook)(unsigned, unsigned*) = State().completeHook.load())
         hook(kind, &info->result);
     // Reads and writes carry their buffer; flushes and markers the engine's token.

@@ -189,12 +189,19 @@ ArchiveMgr* DiskFileOpen(const wchar_t fullPath[], unsigned flags, unsigned* err
 }
 
 void DiskFileClose(ArchiveMgr* mgr) {
-    if (mgr->m_buffer)
-        FileDataRelease(mgr->m_buffer);
+    FileData* buffer = mgr->m_buffer;
     mgr->m_buffer = nullptr;
-    if (mgr->m_conn)
-        IoFileClose(mgr->m_conn, IO_FILE_DONT_TRUNCATE);
+    if (IoFile* conn = mgr->m_conn) {
+        // The worker that read the file holds its handle a moment past the data's
+        // arrival; a file its user closes is free for a writer once this returns.
+        // A read whose notification has run needs no lock of ours to end.
+        if (buffer && buffer->m_op == OP_READY && buffer->m_ioId && !FileMgrInIoNotify())
+            IoFileWaitOp(conn, buffer->m_ioId, WAIT_FOREVER);
+        IoFileClose(conn, IO_FILE_DONT_TRUNCATE);
+    }
     mgr->m_conn = nullptr;
+    if (buffer)
+        FileDataRelease(buffer);
 }
 
 void DiskFileRelease(ArchiveMgr* mgr) {

@@ -107,6 +107,8 @@ IoFile* FileMgrIoOpen(ArchiveMgr* mgr, const wchar_t path[], unsigned ioFlags, u
 // The I/O notification procedure of every manager's connection; also called
 // by a waiter that carries out a read itself, without the lock.
 void FileMgrIoNotify(IoFile* file, unsigned kind, IoFileOpInfo* info, uintptr_t* fileUser);
+// True on a worker inside that notification: its own operation is not done yet.
+bool FileMgrInIoNotify();
 // Bookkeeping of an operation that will notify (under the lock).
 void FileMgrIoIssued(ArchiveMgr* mgr);
 // Starts an asynchronous buffer read or write (under the lock). A lazy read

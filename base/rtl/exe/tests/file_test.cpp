@@ -162,6 +162,29 @@ TEST_F(File, DiskFiles) {
     HandleClose(HandleToRec(file));
 }
 
+// The reading worker lets go of the handle a moment after the data is ready;
+// closing must wait for that, or a writer that follows at once is refused.
+TEST_F(File, ClosedFileIsFreeForAnExclusiveWriterAtOnce) {
+    const std::wstring path = Path(L"rewritten.bin");
+    const Bytes contents = FileTestText(4000);
+    FileTestWriteDisk(path, contents);
+    for (unsigned round = 0; round < 300; ++round) {
+        unsigned error = 0;
+        HFile file = FileOpenPath(path.c_str(), FILE_OPEN_READ, &error);
+        ASSERT_TRUE(file) << round;
+        unsigned bytes = 0;
+        const void* data = FileRead(file, &bytes);
+        ASSERT_EQ(bytes, contents.size()) << round;
+        FileFreeData(file, data);
+        HandleClose(HandleToRec(file));
+        HANDLE writer = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(writer, INVALID_HANDLE_VALUE) << "round " << round << ", error " << GetLastError();
+        DWORD done = 0;
+        WriteFile(writer, contents.data(), (DWORD)contents.size(), &done, nullptr);
+        CloseHandle(writer);
+    }
+}
+
 TEST_F(File, PathErrors) {
     unsigned error = 0;
     std::wstring tooLong(400, L'a');

@@ -74,7 +74,7 @@ inline void FileTestWriteDisk(const std::wstring& path, const Bytes& bytes, uint
                               bool truncate = true) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, truncate ? CREATE_ALWAYS : OPEN_ALWAYS, 0,
                               nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << "error " << GetLastError();
     LONG high = (LONG)(offset >> 32);
     SetFilePointer(file, (LONG)offset, &high, FILE_BEGIN);
     DWORD done = 0;
