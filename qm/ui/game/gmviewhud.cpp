@@ -50,6 +50,7 @@ struct HudRow {
     unsigned style;
     unsigned title;  // text id
     int depth;
+    unsigned agentMsg = 0;  // sent with the controlled agent once made (0: none)
 };
 
 // In the order they are made.
@@ -60,13 +61,13 @@ const HudRow HUD[] = {
     {93, L"NpcDialogue2", PLAYING, GmAgentDialogueQueueProc, 0, 732, NO_DEPTH},
     {11, L"Bundle", PLAYING, nullptr, 0, 734, 2},
     {13, L"Compass", PLAYING, CompassProc, 0, 735, -1},
-    {75, L"Effects", PLAYING, GmEffectProc, 0x1000, 737, -2},
+    {75, L"Effects", PLAYING, GmEffectProc, 0x1000, 737, -2, GM_EFFECT_MSG_SET_AGENT},
     {95, L"Hint", PLAYING, nullptr, 0, 741, NO_DEPTH},
     {79, L"LevelProgress", PLAYING, GmLevelProgressProc, 0, 739, NO_DEPTH},
     {84, L"MissionProgress", PLAYING, GmMissionProgressProc, 0, 742, NO_DEPTH},
     {101, L"SkillBar", PLAYING, GmSkillBarProc, 0xC000, 745, NO_DEPTH},
     {104, L"SkillWarmup", PLAYING, nullptr, 0, 747, 1},
-    {103, L"SkillUpkeep", PLAYING, GmEffectProc, 0x3000, 748, NO_DEPTH},
+    {103, L"SkillUpkeep", PLAYING, GmEffectProc, 0x3000, 748, NO_DEPTH, GM_EFFECT_MSG_SET_AGENT},
     {108, L"StatEnergy", PLAYING, nullptr, 0x92000, 738, 1},
     {109, L"StatHealth", PLAYING, nullptr, 0xA2000, 740, 1},
     {112, L"BtnTrade", PLAYING, nullptr, 0x20000, 39368, NO_DEPTH},
@@ -139,8 +140,8 @@ void GmViewHudCreate(FrameId view) {
             FrameSetTitle(child, TextEncodeId(row.title));
         if (row.depth != NO_DEPTH)
             FrameSetDepthLayer(child, row.depth);
-        if (row.proc == GmEffectProc)
-            FrameSendMsg(child, GM_EFFECT_MSG_SET_AGENT, (void*)(uintptr_t)CharCliAgentGetControlled(), nullptr);
+        if (row.agentMsg)
+            FrameSendMsg(child, row.agentMsg, (void*)(uintptr_t)CharCliAgentGetControlled(), nullptr);
         ShowByBits(view, row.code);
     }
     GmPartyWindowEnsure(view);
