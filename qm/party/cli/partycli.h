@@ -155,9 +155,11 @@ bool PartyCliGetPlayerReady(unsigned partyId, uint32_t playerId);
 // with its leader's name (literal text, never coded) and its size as the
 // server reports them. A report with party id 0, an unknown direction, a
 // size past PARTY_MEMBERS_MAX, without a name or with one past
-// PARTY_NAME_CHARS is dropped with a log line;
+// PARTY_NAME_CHARS is dropped with a log line, and so is a new one past
+// PARTY_INVITES_MAX held in its direction;
 // a second report of the same invitation updates it without a second raise.
 const unsigned PARTY_INVITE_IN = 0, PARTY_INVITE_OUT = 1;
+const unsigned PARTY_INVITES_MAX = 256;  // of each direction: far more than a district's parties
 const unsigned PARTY_NAME_CHARS = 20;
 const unsigned PARTY_NAME_ROOM = 22;  // the wire's room, even: PARTY_NAME_CHARS and the terminator fit
 struct PartyCliInvite {

@@ -113,6 +113,11 @@ bool PartyCliOnInvite(uint32_t partyId, uint32_t direction, uint32_t size, const
         Invites(direction)[(unsigned)at] = invite;
         return true;
     }
+    if (Invites(direction).Count() >= PARTY_INVITES_MAX) {
+        LogPrintf(LOG_WARNING, "PartyCli: dropped an invitation of party %u: %u held in direction %u already",
+                  partyId, PARTY_INVITES_MAX, direction);
+        return false;
+    }
     Invites(direction).Add(invite);
     Tell(direction == PARTY_INVITE_IN ? PARTY_MSG_INVITE_IN_ADD : PARTY_MSG_INVITE_OUT_ADD, &partyId,
           sizeof(partyId));

@@ -195,6 +195,19 @@ TEST_F(PartyCliReq, BadInvitationsAreDropped) {
     EXPECT_TRUE(ReqHeardList().empty());
 }
 
+// A server that invites without end fills a list, not the memory; an update
+// of a held invitation still passes.
+TEST_F(PartyCliReq, InvitationsStopAtTheirLimit) {
+    for (uint32_t party = 1; party <= PARTY_INVITES_MAX; ++party)
+        ASSERT_TRUE(PartyCliOnInvite(party, PARTY_INVITE_IN, 1, L"Mira"));
+    EXPECT_FALSE(PartyCliOnInvite(PARTY_INVITES_MAX + 1, PARTY_INVITE_IN, 1, L"Mira"));
+    EXPECT_TRUE(Logged(L"held in direction 0 already"));
+    EXPECT_TRUE(PartyCliOnInvite(PARTY_INVITES_MAX, PARTY_INVITE_IN, 5, L"Mira"));
+    EXPECT_TRUE(PartyCliOnInvite(1, PARTY_INVITE_OUT, 1, L"Odo"));
+    EXPECT_EQ(PartyCliGetInviteCount(PARTY_INVITE_IN), PARTY_INVITES_MAX);
+    EXPECT_EQ(ReqHeardList().size(), PARTY_INVITES_MAX + 1);
+}
+
 TEST_F(PartyCliReq, StateReadyLockAndNotices) {
     PartyCliOnState(PARTY_STATE_LEADER);
     PartyCliOnState(PARTY_STATE_LEADER | PARTY_STATE_MODE);
