@@ -1,6 +1,8 @@
 #include "qm/main/tests/qmscreen.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "engine/frame/tests/imagejudge.h"
 #include "qm/main/tests/qmrun.h"
@@ -187,12 +189,27 @@ unsigned ColorIn(const WindowShot& shot, unsigned x0, unsigned x1, unsigned y0, 
 
 // Within a few steps of a colour in every channel, as the display blends it.
 bool Near(uint32_t a, uint32_t b) {
+    return Near(a, b, 4);
+}
+bool Near(uint32_t a, uint32_t b, int tolerance) {
     for (unsigned shift : {0u, 8u, 16u}) {
         const int d = (int)(a >> shift & 255) - (int)(b >> shift & 255);
-        if (d < -4 || d > 4)
+        if (d < -tolerance || d > tolerance)
             return false;
     }
     return true;
+}
+bool Shaded(uint32_t c, uint32_t rgb, float share, int tolerance) {
+    for (unsigned shift : {0u, 8u, 16u}) {
+        const int want = (int)((float)(rgb >> shift & 255) * share), got = (int)(c >> shift & 255);
+        if (got < want - tolerance || got > want + tolerance)
+            return false;
+    }
+    return true;
+}
+bool Drawn(uint32_t now, uint32_t was) {
+    return std::abs((int)R(now) - (int)R(was)) + std::abs((int)G(now) - (int)G(was)) +
+               std::abs((int)B(now) - (int)B(was)) > 60;
 }
 bool NearAt(const WindowShot& shot, unsigned x, unsigned y, uint32_t rgb) {
     return x < shot.width && y < shot.height && Near(shot.Pixel(x, y), rgb);
@@ -202,3 +219,15 @@ bool Dark(uint32_t c) {
     return (c >> 16 & 255) < 16 && (c >> 8 & 255) < 16 && (c & 255) < 16;
 }
 
+bool Tunic(uint32_t c) {
+    return B(c) > R(c) + 40 && B(c) > G(c);
+}
+
+WindowShot WaitForFigure(HWND window, const unsigned area[4]) {
+    return WaitForPicture(window, [&](const WindowShot& shot) -> std::optional<unsigned> {
+        if (!shot.width)
+            return std::nullopt;
+        const QmBox tunic = BoxOf(area, [&](unsigned x, unsigned y) { return Tunic(shot.Pixel(x, y)); });
+        return tunic.count > 400 ? std::optional(tunic.count / 100) : std::nullopt;
+    });
+}

@@ -109,7 +109,55 @@ private:
 
 // The pixels of exactly that colour in the rectangle.
 unsigned ColorIn(const WindowShot& shot, unsigned x0, unsigned x1, unsigned y0, unsigned y1, uint32_t rgb);
-// Within a few steps of a colour in every channel, as the display blends it.
+// A colour's channels.
+inline unsigned R(uint32_t c) {
+    return c >> 16 & 255;
+}
+inline unsigned G(uint32_t c) {
+    return c >> 8 & 255;
+}
+inline unsigned B(uint32_t c) {
+    return c & 255;
+}
+// Within a few steps of a colour in every channel, as the display blends it;
+// within tolerance steps.
 bool Near(uint32_t a, uint32_t b);
+bool Near(uint32_t a, uint32_t b, int tolerance);
+// A colour drawn at a share of its brightness (shaded, covered), within tolerance.
+bool Shaded(uint32_t c, uint32_t rgb, float share, int tolerance);
+// An icon's colour where it is sampled clear of its mark: about a fifth darker.
+inline bool IconColour(uint32_t c, uint32_t rgb) {
+    return Shaded(c, rgb, 0.8f, 24);
+}
+// A pixel a window or text drew over the world, not one whose shade the
+// moving light took across a colour's bounds.
+bool Drawn(uint32_t now, uint32_t was);
 bool NearAt(const WindowShot& shot, unsigned x, unsigned y, uint32_t rgb);
 bool Dark(uint32_t c);
+
+// The pixels that pass in an area {x0, y0, x1, y1} (x1 and y1 past its
+// end): their count and the outermost of them.
+struct QmBox {
+    unsigned x0 = ~0u, y0 = ~0u, x1 = 0, y1 = 0, count = 0;
+    void Add(unsigned x, unsigned y) {
+        x0 = x < x0 ? x : x0, y0 = y < y0 ? y : y0, x1 = x > x1 ? x : x1, y1 = y > y1 ? y : y1, ++count;
+    }
+    float MidX() const { return (float)(x0 + x1) / 2; }
+    float MidY() const { return (float)(y0 + y1) / 2; }
+};
+template <class Pass>
+QmBox BoxOf(const unsigned area[4], Pass pass) {
+    QmBox box;
+    for (unsigned y = area[1]; y < area[3]; ++y)
+        for (unsigned x = area[0]; x < area[2]; ++x)
+            if (pass(x, y))
+                box.Add(x, y);
+    return box;
+}
+
+// The standing figure of the world the program tests enter: its blue tunic
+// (before it is selected: selected, it is tinted).
+bool Tunic(uint32_t c);
+// The world at rest with the figure standing in the area: the picture, or an
+// empty one when it never stood there.
+WindowShot WaitForFigure(HWND window, const unsigned area[4]);

@@ -22,49 +22,16 @@ namespace {
 const unsigned FIGURE_AREA[4] = {300, 430, 470, 600};  // x0, y0, x1, y1
 const unsigned TARGET_AREA[4] = {500, 140, 780, 230};
 
-unsigned R(uint32_t c) {
-    return c >> 16 & 255;
-}
-unsigned G(uint32_t c) {
-    return c >> 8 & 255;
-}
-unsigned B(uint32_t c) {
-    return c & 255;
-}
-bool Tunic(uint32_t c) {
-    return B(c) > R(c) + 40 && B(c) > G(c);
-}
-bool Changed(uint32_t now, uint32_t was) {
-    return std::abs((int)R(now) - (int)R(was)) + std::abs((int)G(now) - (int)G(was)) +
-               std::abs((int)B(now) - (int)B(was)) > 60;
-}
-
-// The bounds and count of the pixels of an area that pass.
-struct Bounds {
-    unsigned x0 = ~0u, y0 = ~0u, x1 = 0, y1 = 0, count = 0;
-};
-template <class Pass>
-Bounds Where(const unsigned area[4], Pass pass) {
-    Bounds b;
-    for (unsigned y = area[1]; y < area[3]; ++y)
-        for (unsigned x = area[0]; x < area[2]; ++x)
-            if (pass(x, y)) {
-                b.x0 = std::min(b.x0, x), b.y0 = std::min(b.y0, y);
-                b.x1 = std::max(b.x1, x), b.y1 = std::max(b.y1, y);
-                ++b.count;
-            }
-    return b;
-}
 // What the target frame drew over the world: the pixels of its band that
 // differ from the picture without it.
-Bounds Frame(const WindowShot& before, const WindowShot& shot) {
-    return Where(TARGET_AREA, [&](unsigned x, unsigned y) { return Changed(shot.Pixel(x, y), before.Pixel(x, y)); });
+QmBox Frame(const WindowShot& before, const WindowShot& shot) {
+    return BoxOf(TARGET_AREA, [&](unsigned x, unsigned y) { return Drawn(shot.Pixel(x, y), before.Pixel(x, y)); });
 }
 // The health bar's red fill inside the frame: the count along its fullest row.
 bool Health(uint32_t c) {
     return R(c) > 150 && G(c) < 80 && B(c) < 80;
 }
-unsigned HealthRun(const WindowShot& shot, const Bounds& frame) {
+unsigned HealthRun(const WindowShot& shot, const QmBox& frame) {
     unsigned best = 0;
     for (unsigned y = frame.y0; y <= frame.y1; ++y) {
         unsigned run = 0;
@@ -81,33 +48,28 @@ using QmAgentHud = QmProgramTest;
 
 TEST_F(QmAgentHud, TheTargetFrameShowsTheSelectedFiguresHealthAndClears) {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
-    const WindowShot before = WaitForPicture(m_window, [](const WindowShot& shot) -> std::optional<unsigned> {
-        if (!shot.width)
-            return std::nullopt;
-        const Bounds tunic = Where(FIGURE_AREA, [&](unsigned x, unsigned y) { return Tunic(shot.Pixel(x, y)); });
-        return tunic.count > 400 ? std::optional(tunic.count / 100) : std::nullopt;
-    });
+    const WindowShot before = WaitForFigure(m_window, FIGURE_AREA);
     ASSERT_TRUE(before.width) << m_run.Log();
-    const Bounds tunic = Where(FIGURE_AREA, [&](unsigned x, unsigned y) { return Tunic(before.Pixel(x, y)); });
+    const QmBox tunic = BoxOf(FIGURE_AREA, [&](unsigned x, unsigned y) { return Tunic(before.Pixel(x, y)); });
     EXPECT_EQ(Frame(before, before).count, 0u);
 
     m_player->Click((float)(tunic.x0 + tunic.x1) / 2, (float)(tunic.y0 + tunic.y1) / 2);
     const WindowShot selected = WaitForPicture(m_window, [&](const WindowShot& shot) -> std::optional<unsigned> {
         if (!shot.width)
             return std::nullopt;
-        const Bounds f = Frame(before, shot);
+        const QmBox f = Frame(before, shot);
         return f.count > 1500 && HealthRun(shot, f) > 60 ? std::optional(f.count / 200) : std::nullopt;
     });
     if (!selected.width)
         QmSave(QmCapture(m_window), "build/agenthud-1-target-failed.png");
     ASSERT_TRUE(selected.width) << m_run.Log();
     QmSave(selected, "qm/main/tests/agenthud/agenthud-1-target.png", true);
-    const Bounds frame = Frame(before, selected);
+    const QmBox frame = Frame(before, selected);
     // A box about five times as wide as high, in the middle of the window.
     EXPECT_GT(frame.x1 - frame.x0, 3 * (frame.y1 - frame.y0)) << frame.x0 << " " << frame.y0;
     EXPECT_NEAR((float)(frame.x0 + frame.x1) / 2, 640.0f, 40.0f);
     const unsigned full = HealthRun(selected, frame);
-    const Bounds bar = Where(TARGET_AREA, [&](unsigned x, unsigned y) { return Health(selected.Pixel(x, y)); });
+    const QmBox bar = BoxOf(TARGET_AREA, [&](unsigned x, unsigned y) { return Health(selected.Pixel(x, y)); });
 
     // The hit: a quarter of the figure's health goes, the bar follows.
     m_servers->HitWorld();
@@ -148,7 +110,7 @@ TEST_F(QmAgentHud, TheFiguresLineAndOneAnswer) {
     const WindowShot talking = WaitForPicture(m_window, [&](const WindowShot& shot) -> std::optional<unsigned> {
         if (!shot.width)
             return std::nullopt;
-        const Bounds b = Where(all, [&](unsigned x, unsigned y) { return Changed(shot.Pixel(x, y), before.Pixel(x, y)); });
+        const QmBox b = BoxOf(all, [&](unsigned x, unsigned y) { return Drawn(shot.Pixel(x, y), before.Pixel(x, y)); });
         return b.count > 2000 ? std::optional(b.count / 500) : std::nullopt;
     });
     if (!talking.width)
@@ -194,8 +156,8 @@ TEST_F(QmAgentHud, TheDamageMonitorAfterTheFiguresBlows) {
     const WindowShot struck = WaitForPicture(m_window, [&](const WindowShot& shot) -> std::optional<unsigned> {
         if (!shot.width)
             return std::nullopt;
-        const Bounds drawn = Where(MONITOR, [&](unsigned x, unsigned y) { return Changed(shot.Pixel(x, y), before.Pixel(x, y)); });
-        const Bounds text = Where(MONITOR, [&](unsigned x, unsigned y) { return pink(shot.Pixel(x, y)); });
+        const QmBox drawn = BoxOf(MONITOR, [&](unsigned x, unsigned y) { return Drawn(shot.Pixel(x, y), before.Pixel(x, y)); });
+        const QmBox text = BoxOf(MONITOR, [&](unsigned x, unsigned y) { return pink(shot.Pixel(x, y)); });
         return drawn.count > 300 && text.count > 20 ? std::optional(text.count / 10) : std::nullopt;
     });
     if (!struck.width)
@@ -218,23 +180,23 @@ TEST_F(QmAgentHud, TheFiguresLineInABubble) {
     // The texts' light letters where the scene had none.
     const auto letter = [&](const WindowShot& shot, unsigned x, unsigned y) {
         const uint32_t c = shot.Pixel(x, y);
-        return R(c) > 190 && G(c) > 190 && B(c) > 190 && Changed(c, before.Pixel(x, y));
+        return R(c) > 190 && G(c) > 190 && B(c) > 190 && Drawn(c, before.Pixel(x, y));
     };
     const auto drawn = [&](const WindowShot& shot) {
-        return Where(QUEUE, [&](unsigned x, unsigned y) { return letter(shot, x, y); });
+        return BoxOf(QUEUE, [&](unsigned x, unsigned y) { return letter(shot, x, y); });
     };
     // Faded in: the count stops growing.
     const WindowShot said = WaitForPicture(m_window, [&](const WindowShot& shot) -> std::optional<unsigned> {
         if (!shot.width)
             return std::nullopt;
-        const Bounds b = drawn(shot);
+        const QmBox b = drawn(shot);
         return b.count > 50 ? std::optional(b.count / 10) : std::nullopt;
     });
     if (!said.width)
         QmSave(QmCapture(m_window), "build/agenthud-5-bubble-failed.png");
     ASSERT_TRUE(said.width) << m_run.Log();
     QmSave(said, "qm/main/tests/agenthud/agenthud-5-bubble.png", true);
-    const Bounds bubble = drawn(said);
+    const QmBox bubble = drawn(said);
     EXPECT_GT(bubble.x1 - bubble.x0, bubble.y1 - bubble.y0) << bubble.x0 << " " << bubble.y0;
     // Two rows of text, the name's and the line's, a font height apart.
     unsigned rows = 0;

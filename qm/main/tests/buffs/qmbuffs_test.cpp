@@ -32,15 +32,6 @@ const uint32_t UPKEEP_ICON = 0x46AA50;
 unsigned Left(unsigned place) {
     return EFFECTS_RIGHT - (place + 1) * ICON;
 }
-// The icon's colour, about a fifth darker where it is sampled (clear of its mark).
-bool Icon(uint32_t c, uint32_t rgb) {
-    for (unsigned shift : {0u, 8u, 16u}) {
-        const int want = (int)((rgb >> shift & 255) * 0.8f), got = (int)(c >> shift & 255);
-        if (got < want - 24 || got > want + 24)
-            return false;
-    }
-    return true;
-}
 // The morale (110: a bonus, on green) and the counter (on grey) come first,
 // then the skills.
 const unsigned FIRST_SKILL_PLACE = 2;
@@ -52,13 +43,13 @@ bool EffectsShown(const WindowShot& shot) {
     if (!shot.width || !Greenish(shot.Pixel(Left(0) + 4, EFFECTS_TOP + 4)))
         return false;
     for (unsigned i = 0; i < 3; ++i)
-        if (!Icon(shot.Pixel(Left(FIRST_SKILL_PLACE + i) + 12, EFFECTS_TOP + 12), EFFECT_ICONS[i]))
+        if (!IconColour(shot.Pixel(Left(FIRST_SKILL_PLACE + i) + 12, EFFECTS_TOP + 12), EFFECT_ICONS[i]))
             return false;
     // Nothing after them: one icon for the skill given twice.
-    return !Icon(shot.Pixel(Left(FIRST_SKILL_PLACE + 3) + 12, EFFECTS_TOP + 12), EFFECT_ICONS[1]);
+    return !IconColour(shot.Pixel(Left(FIRST_SKILL_PLACE + 3) + 12, EFFECTS_TOP + 12), EFFECT_ICONS[1]);
 }
 bool UpkeepShown(const WindowShot& shot) {
-    return shot.width && Icon(shot.Pixel(Left(0) + 12, UPKEEP_TOP + 12), UPKEEP_ICON);
+    return shot.width && IconColour(shot.Pixel(Left(0) + 12, UPKEEP_TOP + 12), UPKEEP_ICON);
 }
 
 using QmBuffs = QmProgramTest;

@@ -25,22 +25,6 @@ const uint32_t ELITE_NAME = 0xE6B932;
 const float WARD_ROW[2] = {55, 726};
 const unsigned DROP_SLOT = 3, SLOT = 50;
 
-bool Near(uint32_t c, uint32_t rgb, int tolerance) {
-    for (unsigned shift : {0u, 8u, 16u}) {
-        const int d = (int)(c >> shift & 255) - (int)(rgb >> shift & 255);
-        if (d < -tolerance || d > tolerance)
-            return false;
-    }
-    return true;
-}
-bool Icon(uint32_t c, uint32_t rgb) {
-    for (unsigned shift : {0u, 8u, 16u}) {
-        const int want = (int)((rgb >> shift & 255) * 0.8f), got = (int)(c >> shift & 255);
-        if (got < want - 24 || got > want + 24)
-            return false;
-    }
-    return true;
-}
 // The leftmost gold pixel of the list's elite name above the HUD: where it is.
 std::optional<POINT> EliteName(const WindowShot& shot) {
     if (!shot.width)
@@ -59,7 +43,7 @@ using QmDeckBuilder = QmProgramTest;
 TEST_F(QmDeckBuilder, ItOpensFromTheBarWithTheOwnedSkills) {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     const WindowShot outpost = WaitForPicture(m_window, [](const WindowShot& shot) -> std::optional<bool> {
-        return shot.width && Icon(shot.Pixel(BAR_LEFT + 12, BAR_TOP + 12), 0xC83C28) ? std::optional(true)
+        return shot.width && IconColour(shot.Pixel(BAR_LEFT + 12, BAR_TOP + 12), 0xC83C28) ? std::optional(true)
                                                                                        : std::nullopt;
     });
     ASSERT_TRUE(outpost.width) << m_run.Log();

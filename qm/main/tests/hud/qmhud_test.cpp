@@ -22,61 +22,32 @@ namespace {
 
 // The standing figure at the left of the deck, its blue tunic in this area
 // of the 1280 x 1024 window before it is selected (selected, it is tinted).
-const unsigned FIGURE[4] = {300, 470, 430, 600};  // x0, x1, y0, y1
+const unsigned FIGURE[4] = {300, 430, 470, 600};  // x0, y0, x1, y1
 // The top of the window in the middle, where the mission status panel is;
 // the bottom, the level bar.
-const unsigned CLOCK[4] = {440, 840, 0, 90};
-const unsigned BAR[4] = {0, 1280, 960, 1024};
+const unsigned CLOCK[4] = {440, 0, 840, 90};
+const unsigned BAR[4] = {0, 960, 1280, 1024};
 
-struct Box {
-    unsigned x0 = ~0u, y0 = ~0u, x1 = 0, y1 = 0, count = 0;
-    void Add(unsigned x, unsigned y) {
-        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y), ++count;
-    }
-    float MidX() const { return (float)(x0 + x1) / 2; }
-    float MidY() const { return (float)(y0 + y1) / 2; }
-};
-template <class Kind>
-Box BoxOf(const unsigned area[4], Kind kind) {
-    Box box;
-    for (unsigned y = area[2]; y < area[3]; ++y)
-        for (unsigned x = area[0]; x < area[1]; ++x)
-            if (kind(x, y))
-                box.Add(x, y);
-    return box;
-}
 // The densest line of such pixels: the rows about the fullest one that hold
 // a quarter of its count at least (a name, not the strays of the ground
 // whose shade changes).
 template <class Kind>
-Box LineOf(const unsigned area[4], Kind kind) {
-    std::vector<unsigned> rows(area[3] - area[2]);
+QmBox LineOf(const unsigned area[4], Kind kind) {
+    std::vector<unsigned> rows(area[3] - area[1]);
     unsigned fullest = 0;
-    for (unsigned y = area[2]; y < area[3]; ++y) {
-        for (unsigned x = area[0]; x < area[1]; ++x)
-            rows[y - area[2]] += kind(x, y);
-        if (rows[y - area[2]] > rows[fullest])
-            fullest = y - area[2];
+    for (unsigned y = area[1]; y < area[3]; ++y) {
+        for (unsigned x = area[0]; x < area[2]; ++x)
+            rows[y - area[1]] += kind(x, y);
+        if (rows[y - area[1]] > rows[fullest])
+            fullest = y - area[1];
     }
     unsigned first = fullest, last = fullest;
     while (first > 0 && rows[first - 1] * 4 >= rows[fullest])
         --first;
     while (last + 1 < rows.size() && rows[last + 1] * 4 >= rows[fullest])
         ++last;
-    const unsigned line[4] = {area[0], area[1], area[2] + first, area[2] + last + 1};
-    return rows[fullest] ? BoxOf(line, kind) : Box{};
-}
-unsigned R(uint32_t c) {
-    return c >> 16 & 255;
-}
-unsigned G(uint32_t c) {
-    return c >> 8 & 255;
-}
-unsigned B(uint32_t c) {
-    return c & 255;
-}
-bool Tunic(uint32_t c) {
-    return B(c) > R(c) + 40 && B(c) > G(c);
+    const unsigned line[4] = {area[0], area[1] + first, area[2], area[1] + last + 1};
+    return rows[fullest] ? BoxOf(line, kind) : QmBox{};
 }
 // The neutral's yellow green of a name.
 bool NameColor(uint32_t c) {
@@ -105,15 +76,8 @@ bool IconGold(uint32_t c) {
     return R(c) > 220 && G(c) > 160 && G(c) < 225 && B(c) < 120;
 }
 
-// A pixel a text drew over the world, not one whose shade the moving light
-// took across a colour's bounds.
-bool Drawn(uint32_t now, uint32_t was) {
-    return std::abs((int)R(now) - (int)R(was)) + std::abs((int)G(now) - (int)G(was)) +
-               std::abs((int)B(now) - (int)B(was)) > 60;
-}
-
 struct Seen {
-    Box name, bubble, clock, fill, groove;
+    QmBox name, bubble, clock, fill, groove;
 };
 // over: the band over the figure's head, where its bubble stands; nameBand, its name.
 Seen Look(const WindowShot& before, const WindowShot& shot, const unsigned over[4], const unsigned nameBand[4]) {
@@ -138,21 +102,16 @@ TEST_F(QmHud, NameAndBubbleOverTheFigureTheClockRowAndTheLevelBar) {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
 
     // The world at rest, the figure standing in it.
-    const WindowShot before = WaitForPicture(m_window, [](const WindowShot& shot) -> std::optional<unsigned> {
-        if (!shot.width)
-            return std::nullopt;
-        const Box tunic = BoxOf(FIGURE, [&](unsigned x, unsigned y) { return Tunic(shot.Pixel(x, y)); });
-        return tunic.count > 400 ? std::optional(tunic.count / 100) : std::nullopt;
-    });
+    const WindowShot before = WaitForFigure(m_window, FIGURE);
     ASSERT_TRUE(before.width) << m_run.Log();
-    const Box tunic = BoxOf(FIGURE, [&](unsigned x, unsigned y) { return Tunic(before.Pixel(x, y)); });
+    const QmBox tunic = BoxOf(FIGURE, [&](unsigned x, unsigned y) { return Tunic(before.Pixel(x, y)); });
     // The head's top stands about 50 pixels over the tunic's middle; the band
     // over it, as wide as a name and a bubble.
     const unsigned headTop = (unsigned)tunic.MidY() - 45;
     // The grass beside the head changes its shade as the light moves: the
     // band stops short of it, and the name, narrower, is looked for nearer.
-    const unsigned over[4] = {(unsigned)tunic.MidX() - 120, (unsigned)tunic.MidX() + 120, headTop - 110, headTop - 10};
-    const unsigned nameBand[4] = {(unsigned)tunic.MidX() - 60, (unsigned)tunic.MidX() + 60, headTop - 110, headTop - 10};
+    const unsigned over[4] = {(unsigned)tunic.MidX() - 120, headTop - 110, (unsigned)tunic.MidX() + 120, headTop - 10};
+    const unsigned nameBand[4] = {(unsigned)tunic.MidX() - 60, headTop - 110, (unsigned)tunic.MidX() + 60, headTop - 10};
 
     m_player->Click(tunic.MidX(), (float)(tunic.y0 + tunic.y1) / 2);
     m_servers->HudWorld();
@@ -192,7 +151,7 @@ TEST_F(QmHud, NameAndBubbleOverTheFigureTheClockRowAndTheLevelBar) {
     // right.
     m_servers->AllyWorld();
     ASSERT_TRUE(WaitStep("world: allies")) << m_run.Log();
-    const unsigned world[4] = {0, 1280, 100, 940};
+    const unsigned world[4] = {0, 100, 1280, 940};
     auto cyan = [&](const WindowShot& shot) {
         return BoxOf(world, [&](unsigned x, unsigned y) {
             return TagCyan(shot.Pixel(x, y)) && Drawn(shot.Pixel(x, y), shown.Pixel(x, y));
@@ -206,9 +165,9 @@ TEST_F(QmHud, NameAndBubbleOverTheFigureTheClockRowAndTheLevelBar) {
         QmSave(QmCapture(m_window), "build/hud-2-party-failed.png");
     ASSERT_TRUE(tagged.width) << m_run.Log();
     QmSave(tagged, "qm/main/tests/hud/hud-2-party.png", true);
-    const Box size = cyan(tagged);
-    const unsigned right[4] = {size.x1 + 1, size.x1 + 30, size.y0 > 8 ? size.y0 - 8 : 0, size.y1 + 8};
-    const Box icon = BoxOf(right, [&](unsigned x, unsigned y) { return IconGold(tagged.Pixel(x, y)); });
+    const QmBox size = cyan(tagged);
+    const unsigned right[4] = {size.x1 + 1, size.y0 > 8 ? size.y0 - 8 : 0, size.x1 + 30, size.y1 + 8};
+    const QmBox icon = BoxOf(right, [&](unsigned x, unsigned y) { return IconGold(tagged.Pixel(x, y)); });
     EXPECT_GT(icon.count, 40u) << "the party icon right of the size at " << size.x1 << ", " << size.y0;
     EXPECT_NEAR(icon.MidY(), size.MidY(), 6);
     EXPECT_LT(size.x1 - size.x0, 30u) << "the size, not a name";

@@ -25,14 +25,6 @@ const float MENDING_ICON[2] = {506, 488}, CAPTURE_BUTTON[2] = {650, 685};
 // and Equip.
 const float PLACE_SLOT0[2] = {499, 532}, PLACE_STEP = 44, EQUIP_BUTTON[2] = {675, 631};
 
-bool Near(uint32_t c, uint32_t rgb, int tolerance) {
-    for (unsigned shift : {0u, 8u, 16u}) {
-        const int d = (int)(c >> shift & 255) - (int)(rgb >> shift & 255);
-        if (d < -tolerance || d > tolerance)
-            return false;
-    }
-    return true;
-}
 
 // Mending Word's icon, shaded as it is drawn.
 bool Green(uint32_t c) {

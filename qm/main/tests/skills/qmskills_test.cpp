@@ -28,33 +28,6 @@ const uint32_t CELLS[SLOTS] = {0xC3C1BB, 0xC3C1BB, 0xC3C1BB, 0xC3C1BB, 0xFFD700,
 unsigned Left(unsigned slot) {
     return BAR_LEFT + slot * SLOT;
 }
-// The icon's colour, about a fifth darker where it is sampled (clear of its
-// mark): whether the pixel is that colour, not covered.
-bool Icon(uint32_t c, uint32_t rgb) {
-    for (unsigned shift : {0u, 8u, 16u}) {
-        const int want = (int)((rgb >> shift & 255) * 0.8f), got = (int)(c >> shift & 255);
-        if (got < want - 24 || got > want + 24)
-            return false;
-    }
-    return true;
-}
-// Covered by a clock: the icon at about a third of its brightness.
-bool Covered(uint32_t c, uint32_t rgb) {
-    for (unsigned shift : {0u, 8u, 16u}) {
-        const int want = (int)((rgb >> shift & 255) * 0.8f * 0.37f), got = (int)(c >> shift & 255);
-        if (got < want - 20 || got > want + 20)
-            return false;
-    }
-    return true;
-}
-bool Cell(uint32_t c, uint32_t rgb) {
-    for (unsigned shift : {0u, 8u, 16u}) {
-        const int d = (int)(c >> shift & 255) - (int)(rgb >> shift & 255);
-        if (d < -30 || d > 30)
-            return false;
-    }
-    return true;
-}
 // The upper left and upper right of a slot's icon: the clock uncovers the
 // upper right first and the upper left last.
 uint32_t UpperLeft(const WindowShot& shot, unsigned slot) {
@@ -103,7 +76,7 @@ bool BarShown(const WindowShot& shot, bool gameMap, bool used = false) {
             continue;
         }
         const uint32_t edge = shot.Pixel(Left(i) + 1, BAR_TOP + 25);
-        if (!Icon(UpperLeft(shot, i), ICONS[i]) || !(gameMap ? Ready(edge) : Cell(edge, CELLS[i])) ||
+        if (!IconColour(UpperLeft(shot, i), ICONS[i]) || !(gameMap ? Ready(edge) : Near(edge, CELLS[i], 30)) ||
             LabelPixels(shot, i) < 10)
             return false;
     }
@@ -161,10 +134,11 @@ TEST_F(QmSkills, TheBarShowsTheSkillsAndItsHotKeysUseThem) {
     const WindowShot sweeping = WaitForPicture(m_window, [](const WindowShot& shot) -> std::optional<bool> {
         if (!shot.width)
             return std::nullopt;
+        // Covered by a clock: each icon at about a third of its brightness.
         for (unsigned i = 0; i < SLOTS; ++i)
-            if (i != ADRENALINE_SLOT && !Covered(UpperLeft(shot, i), ICONS[i]))
+            if (i != ADRENALINE_SLOT && !Shaded(UpperLeft(shot, i), ICONS[i], 0.8f * 0.37f, 20))
                 return std::nullopt;
-        return Icon(UpperRight(shot, 0), ICONS[0]) ? std::optional(true) : std::nullopt;
+        return IconColour(UpperRight(shot, 0), ICONS[0]) ? std::optional(true) : std::nullopt;
     });
     if (!sweeping.width)
         QmSave(QmCapture(m_window), "build/skills-3-recharge-failed.png");
