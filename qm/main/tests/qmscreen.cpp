@@ -223,11 +223,27 @@ bool Tunic(uint32_t c) {
     return B(c) > R(c) + 40 && B(c) > G(c);
 }
 
+namespace {
+
+// Where the figure stands, the same while it breathes: a camera still
+// gliding into place moves it further.
+struct FigureAt {
+    unsigned hundreds;
+    float x, y;
+    bool operator!=(const FigureAt& o) const {
+        return hundreds != o.hundreds || std::abs(x - o.x) > 4 || std::abs(y - o.y) > 4;
+    }
+};
+
+}  // namespace
+
 WindowShot WaitForFigure(HWND window, const unsigned area[4]) {
-    return WaitForPicture(window, [&](const WindowShot& shot) -> std::optional<unsigned> {
+    return WaitForPicture(window, [&](const WindowShot& shot) -> std::optional<FigureAt> {
         if (!shot.width)
             return std::nullopt;
         const QmBox tunic = BoxOf(area, [&](unsigned x, unsigned y) { return Tunic(shot.Pixel(x, y)); });
-        return tunic.count > 400 ? std::optional(tunic.count / 100) : std::nullopt;
+        if (tunic.count <= 400)
+            return std::nullopt;
+        return FigureAt{tunic.count / 100, tunic.MidX(), tunic.MidY()};
     });
 }

@@ -34,17 +34,21 @@ bool Changed(uint32_t a, uint32_t b) {
     return false;
 }
 
-// A figure that came: a run of columns where the picture changed, and the
-// middle of its changed pixels.
+// A figure that came: a run of columns where its blue tunic stands over what
+// was there (the moving light changes the ground's shade, never to blue), and
+// the middle of those pixels.
 struct Figure {
     unsigned count;
     float x, y;
 };
 std::vector<Figure> NewFigures(const WindowShot& before, const WindowShot& after) {
+    auto came = [&](unsigned x, unsigned y) {
+        return Changed(before.Pixel(x, y), after.Pixel(x, y)) && Tunic(after.Pixel(x, y));
+    };
     std::vector<unsigned> columns(LEFT[2]);
     for (unsigned y = LEFT[1]; y < LEFT[3]; ++y)
         for (unsigned x = LEFT[0]; x < LEFT[2]; ++x)
-            columns[x] += Changed(before.Pixel(x, y), after.Pixel(x, y));
+            columns[x] += came(x, y);
     std::vector<Figure> figures;
     const unsigned GAP = 12;
     for (unsigned x = LEFT[0]; x < LEFT[2];) {
@@ -61,7 +65,7 @@ std::vector<Figure> NewFigures(const WindowShot& before, const WindowShot& after
         Figure f = {0, 0, 0};
         for (unsigned cx = x; cx <= last; ++cx)
             for (unsigned y = LEFT[1]; y < LEFT[3]; ++y)
-                if (Changed(before.Pixel(cx, y), after.Pixel(cx, y))) {
+                if (came(cx, y)) {
                     ++f.count;
                     f.x += (float)cx;
                     f.y += (float)y;
