@@ -31,6 +31,10 @@ public:
     std::string Win(const std::string& file) const { return win_ + "\\" + file; }
     std::string Unix(const std::string& file) const { return unix_ + "/" + file; }
 
+    // A folder of the run's cache on this host that outlives the tests (the
+    // content generator keeps its drawings there), by its path on this host.
+    static std::string KeptPath(const char* name) { return ScratchRoot() + "/" + name; }
+
     static bool HaveTool(const char* unixPath) {
         return GetFileAttributesA(WinPath(unixPath).c_str()) != INVALID_FILE_ATTRIBUTES;
     }

@@ -48,7 +48,8 @@ inline Generated& Models() {
         const std::string script = "python3 '" + std::string(QM_SOURCE_DIR) +
                                    "/tools/contentgen/modelgen' --out-dir '" + g->folder.Unix("") + "' > '" +
                                    g->folder.Unix("gen.log") + "' 2>&1 && python3 '" + std::string(QM_SOURCE_DIR) +
-                                   "/tools/contentgen/contentgen' --out '" + g->folder.Unix("Qm.dat") + "' >> '" +
+                                   "/tools/contentgen/contentgen' --out '" + g->folder.Unix("Qm.dat") + "' --cache '" +
+                                   HostFolder::KeptPath("contentgen") + "' >> '" +
                                    g->folder.Unix("gen.log") + "' 2>&1";
         g->ok = g->folder.Run(script);
         g->minimal = g->folder.Read("minimal.mdl");

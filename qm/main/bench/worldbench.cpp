@@ -135,7 +135,8 @@ void Close() {
 // by their names in the working folder, as the program finds them beside itself.
 bool OpenContent(HostFolder& host) {
     const std::string script = "python3 '" + std::string(QM_SOURCE_DIR) + "/tools/contentgen/contentgen' --out '" +
-                               host.Unix("Qm.dat") + "' >'" + host.Unix("gen.log") + "' 2>&1";
+                               host.Unix("Qm.dat") + "' --cache '" + HostFolder::KeptPath("contentgen") + "' >'" +
+                               host.Unix("gen.log") + "' 2>&1";
     if (!host.Run(script, 300000))
         return false;
     const std::string path = host.Win("Qm.dat");

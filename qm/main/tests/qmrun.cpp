@@ -308,7 +308,8 @@ void QmMakeContent(const std::wstring& folder, unsigned filePort) {
     const std::string script = "python3 '" + std::string(QM_SOURCE_DIR) + "/tools/contentgen/contentgen' --out '" +
                                host.Unix("Qm.dat") + "' --net-settings '" + host.Unix("net.txt") + "' --portal '" +
                                host.Unix("portal.dll") + "' --file-host 127.0.0.1 --file-port " +
-                               std::to_string(filePort) + " >'" + host.Unix("gen.log") + "' 2>&1";
+                               std::to_string(filePort) + " --cache '" + HostFolder::KeptPath("contentgen") + "' >'" +
+                               host.Unix("gen.log") + "' 2>&1";
     ASSERT_TRUE(host.Run(script));
     const std::vector<uint8_t> log = host.Read("gen.log");
     ASSERT_TRUE(CopyFileW(Wide(host.Win("Qm.dat")).c_str(), (folder + L"Qm.dat").c_str(), FALSE))
