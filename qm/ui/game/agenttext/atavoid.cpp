@@ -1,12 +1,10 @@
 // The names' overlap avoidance: every frame the shown texts are sorted by
-// their vertical centres and each is moved up above the first lower text it
-// overlaps, until it overlaps none. Intrusive lists and arrays kept between
-// frames, so a frame allocates nothing once they have grown; the two sorted
-// lists swap every pass.
-#include <emmintrin.h>
-
+// their vertical centres and each is moved up to the top of the nearest lower
+// text it overlaps, again and again, until it overlaps none. Intrusive lists
+// and arrays kept between frames, so a frame allocates nothing once they have
+// grown; the two sorted lists swap every pass.
 #include <algorithm>
-#include <limits>
+#include <cstring>
 
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/array.h"
@@ -19,147 +17,76 @@ TList<CAtAvoid> s_lists[2] = {TList<CAtAvoid>(&CAtAvoid::m_sortedLink), TList<CA
 TList<CAtAvoid>* s_sortedList = &s_lists[0];
 unsigned s_avoidCount;
 
-float Centre(const CAtAvoid* a) {
-    return a->m_rect.y0 + (a->m_rect.y1 - a->m_rect.y0) * 0.5f;
-}
-
-// The shown texts of this frame in their sorted order; kept between frames,
-// so that a frame allocates nothing once they have grown.
+// A shown text and its place in the order: its centre as a key whose
+// unsigned order is the centres' order, then its place in the registry, so
+// that equal centres keep the registry's order and every key is its own.
 struct Entry {
-    float centre;
-    unsigned order;  // in the registry: equal centres keep it
+    uint64_t key;
     CAtAvoid* text;
 };
+// This frame's shown texts: first those of the last frame in their order,
+// then the newly shown; then the texts in order.
 TArray<Entry> s_order;
+TArray<CAtAvoid*> s_fresh, s_texts;
 
-// The texts already placed this frame, by their lower edges, edge by edge
-// so that four are tested at once. Past the last, a few that overlap nothing
-// and lie above everything end every sweep. A text overlaps only those whose
-// lower edge is above its centre less one and a half of the tallest text's
-// height; the centres grow through the pass, so the first of those only
-// moves on.
-const unsigned FEW = 4;
-struct Placed {
-    TArray<float> x0, y0, x1, y1;
-    unsigned count;
-    unsigned first;
-    float reach;
-} s_placed;
-
-// Room for this frame's texts and the end's few after them.
-void PlacedReset(unsigned texts) {
-    const float inf = std::numeric_limits<float>::infinity();
-    const struct {
-        TArray<float>* edges;
-        float pad;
-    } edges[] = {{&s_placed.x0, inf}, {&s_placed.y0, inf}, {&s_placed.x1, -inf}, {&s_placed.y1, -inf}};
-    for (const auto& e : edges) {
-        e.edges->SetCount(texts + FEW);
-        std::fill(e.edges->Ptr(), e.edges->Ptr() + FEW, e.pad);
-    }
-    s_placed.count = s_placed.first = 0;
+uint64_t SortKey(const AtRect& r, unsigned registryOrder) {
+    // + 0 makes -0 the +0 it equals.
+    const float centre = r.y0 + (r.y1 - r.y0) * 0.5f + 0.0f;
+    uint32_t bits;
+    std::memcpy(&bits, &centre, sizeof(bits));
+    bits = bits & 0x80000000u ? ~bits : bits | 0x80000000u;
+    return (uint64_t)bits << 32 | registryOrder;
 }
 
-// Puts a text in at `at`: the ones above it and the end's few move on by one.
-void PlacedInsert(unsigned at, const AtRect& r) {
-    const unsigned end = s_placed.count + FEW;
-    ASSERT(end < s_placed.y0.Count());
-    const struct {
-        TArray<float>* edges;
-        float value;
-    } edges[] = {{&s_placed.x0, r.x0}, {&s_placed.y0, r.y0}, {&s_placed.x1, r.x1}, {&s_placed.y1, r.y1}};
-    for (const auto& e : edges) {
-        float* p = e.edges->Ptr();
-        std::copy_backward(p + at, p + end, p + end + 1);
-        p[at] = e.value;
-    }
-    ++s_placed.count;
-    if (at < s_placed.first)
-        ++s_placed.first;
-}
-
-// The first placed text, from i on, whose lower edge is above y.
-unsigned FirstAbove(unsigned i, float y) {
-    const __m128 at = _mm_set1_ps(y);
-    for (;; i += FEW) {
-        // The lower edges grow: those at or below y come first.
-        const unsigned below = (unsigned)_mm_movemask_ps(_mm_cmple_ps(_mm_loadu_ps(s_placed.y0.Ptr() + i), at));
-        if (below != 0xF)
-            return i + (unsigned)__builtin_ctz(~below);
+// The texts move little from one frame to the next, so last frame's order
+// is nearly this one's: an insertion sort puts it right in a step or two a
+// text. When too much has changed it leaves the rest to a full sort.
+void SortByKey() {
+    Entry* e = s_order.Ptr();
+    const unsigned count = s_order.Count();
+    unsigned budget = 4 * count + 64;
+    for (unsigned i = 1; i < count; ++i) {
+        const Entry moving = e[i];
+        unsigned j = i;
+        for (; j > 0 && e[j - 1].key > moving.key && budget; --j, --budget)
+            e[j] = e[j - 1];
+        e[j] = moving;
+        if (!budget) {
+            std::sort(e, e + count, [](const Entry& a, const Entry& b) { return a.key < b.key; });
+            return;
+        }
     }
 }
 
 void Sort() {
+    TList<CAtAvoid>* last = s_sortedList;
     s_sortedList = s_sortedList == &s_lists[0] ? &s_lists[1] : &s_lists[0];
     ASSERT_TEXT(!s_sortedList->Head(), "!s_sortedList->Head()");
-    s_order.SetCount(0);
+    s_fresh.SetCount(0);
     unsigned order = 0;
-    float tallest = 0;
-    for (CAtAvoid* a = s_registry.Head(); a; a = s_registry.Next(a)) {
+    for (CAtAvoid* a = s_registry.Head(); a; a = s_registry.Next(a), ++order) {
         a->Place();
-        a->m_sortedLink.Unlink();
-        if (!(a->m_flags & AT_FLAG_HIDDEN)) {
-            s_order.Add({Centre(a), order++, a});
-            tallest = std::max(tallest, a->m_rect.y1 - a->m_rect.y0);
-        }
-    }
-    std::sort(s_order.Ptr(), s_order.Ptr() + s_order.Count(), [](const Entry& a, const Entry& b) {
-        return a.centre < b.centre || (!(b.centre < a.centre) && a.order < b.order);
-    });
-    for (unsigned i = 0; i < s_order.Count(); ++i)
-        s_sortedList->Link(s_order[i].text);
-    PlacedReset(s_order.Count());
-    // A pixel to spare, against the rounding of the heights.
-    s_placed.reach = tallest * 1.5f + 1;
-}
-
-// Moves a text up above every text placed before it that it overlaps.
-// Moving it to the top of a text it overlaps skips only places where that
-// text overlaps it too, so it ends at the lowest place, at or above its own,
-// where it overlaps none of them: whichever overlapping text it meets first,
-// the answer is the same, and so is going at once to the highest top of
-// those that overlap it where it is. The placed texts are swept by their
-// lower edges, from the lowest that can reach above its own to the first
-// that starts above where it has come to, four at a time against one place,
-// and the four again after a move.
-void Lift(CAtAvoid* text) {
-    AtRect& s = text->m_rect;
-    const float height = s.y1 - s.y0;
-    // A text without area overlaps nothing: it neither moves nor blocks.
-    if (!(height > 0) || !(s.x1 > s.x0))
-        return;
-    const unsigned count = s_placed.count;
-    const float *x0 = s_placed.x0.Ptr(), *y0 = s_placed.y0.Ptr(), *x1 = s_placed.x1.Ptr(),
-                *y1 = s_placed.y1.Ptr();
-    float y = s.y0;
-    const __m128 left = _mm_set1_ps(s.x0), right = _mm_set1_ps(s.x1);
-    __m128 bottom = _mm_set1_ps(y), top = _mm_set1_ps(y + height);
-    s_placed.first = FirstAbove(s_placed.first, Centre(text) - s_placed.reach);
-    for (unsigned i = s_placed.first; i < count;) {
-        const __m128 ry1 = _mm_loadu_ps(y1 + i);
-        const __m128 over = _mm_and_ps(
-            _mm_and_ps(_mm_cmpgt_ps(ry1, bottom), _mm_cmplt_ps(_mm_loadu_ps(y0 + i), top)),
-            _mm_and_ps(_mm_cmpgt_ps(_mm_loadu_ps(x1 + i), left), _mm_cmplt_ps(_mm_loadu_ps(x0 + i), right)));
-        if (_mm_movemask_ps(over)) {
-            float tops[FEW];
-            _mm_storeu_ps(tops, _mm_or_ps(_mm_and_ps(over, ry1), _mm_andnot_ps(over, bottom)));
-            y = std::max(std::max(tops[0], tops[1]), std::max(tops[2], tops[3]));
-            bottom = _mm_set1_ps(y);
-            top = _mm_set1_ps(y + height);
+        if (a->m_flags & AT_FLAG_HIDDEN) {
+            a->m_sortedLink.Unlink();
             continue;
         }
-        if (!(y0[i + FEW - 1] < y + height))
-            break;
-        i += FEW;
+        a->m_sortKey = SortKey(a->m_rect, order);
+        if (!a->m_sortedLink.IsLinked())
+            s_fresh.Add(a);
     }
-    const float dy = y - s.y0;
-    if (dy != 0) {
-        s.y0 = y;
-        s.y1 += dy;
-        text->m_position.y += dy;
+    s_order.SetCount(0);
+    for (CAtAvoid* a = last->Head(); a; a = last->Next(a))
+        s_order.Add({a->m_sortKey, a});
+    for (unsigned i = 0; i < s_fresh.Count(); ++i)
+        s_order.Add({s_fresh[i]->m_sortKey, s_fresh[i]});
+    SortByKey();
+    s_texts.SetCount(s_order.Count());
+    for (unsigned i = 0; i < s_order.Count(); ++i) {
+        CAtAvoid* a = s_order[i].text;
+        a->m_sortedLink.Unlink();
+        s_sortedList->Link(a);
+        s_texts[i] = a;
     }
-    // Into the placed texts at its lower edge, after those with an equal one.
-    PlacedInsert(FirstAbove(s_placed.first, s.y0), s);
 }
 
 }  // namespace
@@ -195,8 +122,5 @@ unsigned AtAvoidCount() {
 
 void AtAvoidUpdate() {
     Sort();
-    for (unsigned i = 0; i < s_order.Count(); ++i) {
-        Lift(s_order[i].text);
-        s_order[i].text->MoveFrame();
-    }
+    AtLift(s_texts.Ptr(), s_texts.Count());
 }

@@ -70,6 +70,7 @@ public:
     ~CAtAvoid() override;
 
     FrameId m_key;
+    uint64_t m_sortKey = 0;  // this pass's centre and place in the registry
     TLink m_registryLink;
     TLink m_sortedLink;
 };
@@ -94,6 +95,9 @@ AtViewState& IAtView();
 void AtAvoidInit();
 void AtAvoidShutdown();
 unsigned AtAvoidCount();
+// Moves each of these texts in turn up to the top of the nearest earlier one
+// it overlaps until it overlaps none, and its frame to its place.
+void AtLift(CAtAvoid* const texts[], unsigned count);
 void AtFloatInit();
 void AtFloatShutdown();
 void AtPartyInit();

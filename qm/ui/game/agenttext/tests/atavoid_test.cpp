@@ -105,56 +105,133 @@ TEST_F(Avoid, NoOverlapIsLeftAmongManyTextsAtOnePoint) {
 
 // The pass step by step as it is laid down: sorted by centres (equal ones
 // in their order), each text moved to the top of the nearest lower text it
-// overlaps and compared again from there, until none overlaps.
-std::vector<AtRect> StepByStep(std::vector<AtRect> rects) {
+// overlaps and compared again from there, until none overlaps. The moves add
+// up in floats as they are made (the position with them), so where the
+// places are not whole pixels the order of the moves shows in the last bits.
+struct Placed {
+    AtRect rect;
+    float positionY;
+};
+std::vector<Placed> StepByStep(const std::vector<AtRect>& rects) {
+    std::vector<Placed> placed;
+    for (const AtRect& r : rects)
+        placed.push_back({r, r.y0});
     std::vector<size_t> order(rects.size());
     std::iota(order.begin(), order.end(), 0);
     auto centre = [&](size_t i) { return rects[i].y0 + (rects[i].y1 - rects[i].y0) * 0.5f; };
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return centre(a) < centre(b); });
     for (size_t k = 1; k < order.size(); ++k) {
-        AtRect& s = rects[order[k]];
+        Placed& s = placed[order[k]];
         for (size_t j = k; j-- > 0;) {
-            const AtRect& a = rects[order[j]];
-            if (AtRectsOverlap(a, s)) {
-                s.y1 += a.y1 - s.y0;
-                s.y0 = a.y1;
+            const AtRect& a = placed[order[j]].rect;
+            if (AtRectsOverlap(a, s.rect)) {
+                const float by = a.y1 - s.rect.y0;
+                s.rect.y1 += by;
+                s.positionY += by;
+                s.rect.y0 = a.y1;
                 j = k;
             }
         }
     }
+    return placed;
+}
+
+// Rectangles around points of a spread; a grain above 1 puts them between
+// the pixels, and a step of a text's size makes neighbours touch.
+struct Crowd {
+    const char* name;
+    unsigned count, spreadX, spreadY;
+    float stepX, stepY, grain;
+    unsigned minWidth, widths, minHeight, heights;
+};
+const Crowd CROWDS[] = {
+    {"names of a crowd over the view", 200, 824, 368, 1, 1, 1, 60, 80, 16, 1},
+    {"a dense crowd in a corner", 150, 200, 60, 1, 1, 1, 40, 120, 16, 1},
+    {"names and tall bubbles", 120, 600, 300, 1, 1, 1, 30, 200, 16, 60},
+    // Equal heights stacked between the pixels: the nearest text's top is
+    // where a moved text's sums meet the others' to the last bit.
+    {"names between the pixels", 200, 82400, 36800, 1, 1, 100, 60, 80, 19, 1},
+    {"names and bubbles between the pixels", 150, 60000, 30000, 1, 1, 97.3f, 30, 200, 19, 40},
+    {"texts on a grid, touching sideways and stacked", 150, 12, 10, 40, 16, 1, 40, 1, 16, 1},
+    {"equal lower edges", 120, 800, 1, 1, 1, 1, 30, 100, 19, 1},
+    {"one deep stack", 60, 4, 4, 1, 1, 1, 50, 10, 19, 1},
+    {"texts wider than the view among narrow ones", 80, 700, 200, 1, 1, 1, 10, 1200, 16, 8},
+    {"texts without area among the others", 120, 300, 100, 1, 1, 1, 0, 40, 0, 20},
+};
+
+std::vector<AtRect> CrowdRects(const Crowd& c, uint32_t seed) {
+    auto next = [&seed](unsigned range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (float)((seed >> 8) % range);
+    };
+    std::vector<AtRect> rects;
+    for (unsigned i = 0; i < c.count; ++i) {
+        const float x = 100 + next(c.spreadX) * c.stepX / c.grain, y = 200 + next(c.spreadY) * c.stepY / c.grain;
+        const float w = (float)c.minWidth + next(c.widths), h = (float)c.minHeight + next(c.heights);
+        rects.push_back({x - w / 2, y - h / 2, x + w / 2, y + h / 2});
+    }
     return rects;
 }
 
+void ExpectStepByStep(const std::vector<std::unique_ptr<CTestText>>& texts, const char* name, unsigned frame) {
+    std::vector<AtRect> given;
+    for (const auto& t : texts)
+        given.push_back(t->m_given);
+    const std::vector<Placed> expected = StepByStep(given);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(texts[i]->m_rect.y0, expected[i].rect.y0) << name << ", frame " << frame << ", text " << i;
+        EXPECT_EQ(texts[i]->m_rect.y1, expected[i].rect.y1) << name << ", frame " << frame << ", text " << i;
+        EXPECT_EQ(texts[i]->m_position.y, expected[i].positionY) << name << ", frame " << frame << ", text " << i;
+    }
+}
+
 TEST_F(Avoid, EndsWhereTheStepByStepPassEnds) {
-    struct Crowd {
-        const char* name;
-        unsigned count, width, height, spreadX, spreadY, minWidth, widths, heights;
-    };
-    const Crowd crowds[] = {
-        {"names of a crowd over the view", 200, 1024, 768, 824, 368, 60, 80, 1},
-        {"a dense crowd in a corner", 150, 1024, 768, 200, 60, 40, 120, 1},
-        {"names and tall bubbles", 120, 1024, 768, 600, 300, 30, 200, 60},
-    };
-    for (const Crowd& c : crowds) {
-        uint32_t seed = c.count;
-        auto next = [&seed](unsigned range) {
-            seed = seed * 1664525u + 1013904223u;
-            return (float)((seed >> 8) % range);
-        };
+    for (const Crowd& c : CROWDS) {
         m_texts.clear();
-        std::vector<AtRect> rects;
-        for (unsigned i = 0; i < c.count; ++i) {
-            const float x = 100 + next(c.spreadX), y = 200 + next(c.spreadY), w = (float)c.minWidth + next(c.widths);
-            const float h = 16 + next(c.heights);
-            rects.push_back({x - w / 2, y - h / 2, x + w / 2, y + h / 2});
-            Add(rects.back());
-        }
-        const std::vector<AtRect> expected = StepByStep(rects);
+        for (const AtRect& r : CrowdRects(c, c.count))
+            Add(r);
         AtAvoidUpdate();
-        for (size_t i = 0; i < rects.size(); ++i) {
-            EXPECT_EQ(m_texts[i]->m_rect.y0, expected[i].y0) << c.name << ", text " << i;
-            EXPECT_FLOAT_EQ(m_texts[i]->m_rect.y1, expected[i].y1) << c.name << ", text " << i;
+        ExpectStepByStep(m_texts, c.name, 0);
+    }
+}
+
+// The pass starts from the last frame's order: texts that move a little,
+// that change places, that go and that come must end as the step-by-step
+// pass of their new places.
+TEST_F(Avoid, FrameAfterFrameEndsWhereTheStepByStepPassEnds) {
+    const Crowd& c = CROWDS[3];
+    for (const AtRect& r : CrowdRects(c, 1))
+        Add(r);
+    AtAvoidUpdate();
+    ExpectStepByStep(m_texts, "first frame", 0);
+    uint32_t seed = 7;
+    auto next = [&seed](unsigned range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (float)((seed >> 8) % range);
+    };
+    const std::vector<AtRect> other = CrowdRects(c, 2);
+    for (unsigned frame = 1; frame <= 4; ++frame) {
+        for (size_t i = 0; i < m_texts.size(); ++i) {
+            AtRect& r = m_texts[i]->m_given;
+            if (frame == 1 || frame == 4) {  // a step of the camera: a few pixels
+                const float dy = (next(600) - 300) / 100;
+                r.y0 += dy;
+                r.y1 += dy;
+            } else if (frame == 2) {  // upside down: every order changes
+                const float y0 = 1000 - r.y1;
+                r.y1 = 1000 - r.y0;
+                r.y0 = y0;
+            } else {  // elsewhere altogether
+                r = other[i];
+            }
         }
+        if (frame == 3) {
+            m_texts.erase(m_texts.begin() + 10, m_texts.begin() + 60);
+            for (unsigned i = 0; i < 30; ++i)
+                Add(other[i]);
+        }
+        AtAvoidUpdate();
+        ExpectStepByStep(m_texts, "moved", frame);
     }
 }
 
