@@ -6,6 +6,7 @@
 #include "engine/frame/frmdraw.h"  // opacity
 #include "qm/agentview/agentview.h"
 #include "qm/agentview/avmsg.h"
+#include "qm/pref/pref.h"
 #include "qm/ui/game/agenttext/atint.h"
 
 namespace {
@@ -15,6 +16,7 @@ const float NAME_WIDTH = 400;
 const float DESC_GAP = 5;
 const int DARK_DEPTH = -3;
 const unsigned AT_MSG_NAME_UPDATE = 0x1000001C;  // the game view forwards a name's update
+const unsigned PREF_FLAG_NAMES_UNFADED = 60;     // names keep their full opacity at any distance
 
 class CAtName : public CAtAvoid {
 public:
@@ -59,6 +61,18 @@ void Fade(CAtName* name) {
     FrameSetOpacity(name->m_frame, AtNameOpacity(d.x * d.x + d.y * d.y + d.z * d.z));
 }
 
+// Unfaded, a name stays fully opaque and needs no tick; faded, it follows
+// the camera's distance every tick, from now on.
+void SetFading(CAtName* name, bool unfaded) {
+    if (unfaded) {
+        FrameUnregisterBroadcast(name->m_frame, FRAME_MSG_TICK);
+        FrameSetOpacity(name->m_frame, 1);
+    } else {
+        FrameRegisterBroadcast(name->m_frame, FRAME_MSG_TICK);
+        Fade(name);
+    }
+}
+
 CAtBase* Create(FrameId frame, const AvLabelMsg& msg) {
     CAtName* name = new CAtName(frame);
     name->m_agent = msg.agent;
@@ -73,8 +87,8 @@ CAtBase* Create(FrameId frame, const AvLabelMsg& msg) {
     name->m_flags |= AT_FLAG_OVER_HEAD;
     name->Hide();
     name->SetMouse();
-    FrameRegisterBroadcast(frame, FRAME_MSG_TICK);
-    Fade(name);
+    SetFading(name, PrefGetFlag(PREF_FLAG_NAMES_UNFADED) != 0);
+    FrameRegisterBroadcast(frame, PREF_MSG_FLAG_CHANGED);
     return name;
 }
 
@@ -113,6 +127,12 @@ int AtNameProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         if (name)
             Fade(name);
         return 0;
+    case PREF_MSG_FLAG_CHANGED: {
+        const PrefMsg* msg = (const PrefMsg*)p1;
+        if (name && msg && msg->pref == PREF_FLAG_NAMES_UNFADED)
+            SetFading(name, msg->datum != 0);
+        return 0;
+    }
     case AT_MSG_NAME_UPDATE:
         if (name && p1 && ((const AvLabelMsg*)p1)->agent == name->m_agent) {
             Apply(name, *(const AvLabelMsg*)p1);
