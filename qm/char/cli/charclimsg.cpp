@@ -11,6 +11,7 @@
 #include "net/msg/msgconn.h"
 #include "qm/cinematic/cli/cinematiccli.h"
 #include "qm/char/cli/charcliacq.h"
+#include "qm/char/cli/charcliactivity.h"
 #include "qm/char/cli/charclibuild.h"
 #include "qm/char/cli/charclihero.h"
 #include "qm/char/cli/charclibuff.h"
@@ -566,7 +567,7 @@ void CharCliChannelRegister() {
     MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_sends, (unsigned)std::size(s_sends), s_recvs,
                        (unsigned)std::size(s_recvs));
     // The other tables of the game connection: items, players, quests, the party, buffs,
-    // owned skills, attributes, titles, the stylist's look and the skills offered.
+    // owned skills, attributes, titles, the stylist's look, the skills offered and skill activations.
     ItemCliChannelRegister();
     CharCliPlayerChannelRegister();
     CharCliQuestChannelRegister();
@@ -577,6 +578,7 @@ void CharCliChannelRegister() {
     CharCliTitleChannelRegister();
     CharCliStyleChannelRegister();
     CharCliAcqChannelRegister();
+    CharCliActivationChannelRegister();
 }
 
 void ICharCliSend(const uint32_t words[], unsigned count) {

@@ -128,6 +128,9 @@ void RoadServers::Run() {
         if (m_buff)
             for (auto& [conn, world] : worlds)
                 world.Buffs();
+        if (m_skillMon)
+            for (auto& [conn, world] : worlds)
+                world.SkillMon();
         if (m_quests)
             for (auto& [conn, world] : worlds)
                 world.Quests();

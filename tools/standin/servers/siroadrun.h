@@ -53,6 +53,8 @@ public:
     void QuestWorld() { m_quest = true; }
     // The players in the world are given their buffs (sibuff.h).
     void BuffWorld() { m_buff = true; }
+    // The standing figure and the players in the world begin activating skills (siskillmon.h).
+    void SkillMonWorld() { m_skillMon = true; }
     // The players in the world get their quests and the mission's objectives (siquest.h).
     void QuestsWorld() { m_quests = true; }
     // The players in the world get two allies in their party (siparty.h).
@@ -110,6 +112,7 @@ private:
     std::atomic<bool> m_explore{false};
     std::atomic<bool> m_quest{false};
     std::atomic<bool> m_buff{false};
+    std::atomic<bool> m_skillMon{false};
     std::atomic<bool> m_quests{false};
     std::atomic<bool> m_chat{false};
     std::atomic<bool> m_storage{false};

@@ -97,6 +97,7 @@ const Defs& WorldClientDefs() {
         SkillClientDefs(&defs);
         SkillAcqClientDefs(&defs);
         BuffClientDefs(&defs);
+        SkillMonClientDefs(&defs);
         AttribClientDefs(&defs);
         TitleClientDefs(&defs);
         ChatClientDefs(&defs);
@@ -137,6 +138,7 @@ const Defs& WorldServerDefs() {
         ItemServerDefs(&defs);
         SkillServerDefs(&defs);
         BuffServerDefs(&defs);
+        SkillMonServerDefs(&defs);
         AttribServerDefs(&defs);
         TitleServerDefs(&defs);
         SkillListServerDefs(&defs);
@@ -344,6 +346,7 @@ void World::Tick(Conn* conn, unsigned nowMs) {
         m_attribs.Give(conn, WORLD_AGENT_PLAYER, [this](const std::string& step) { Step(step); });
         m_titles.Give(conn, WORLD_PLAYER, [this](const std::string& step) { Step(step); });
     }
+    m_skillMon.Send(conn, WORLD_AGENT_PLAYER, WORLD_AGENT_STANDING, [this](const std::string& step) { Step(step); });
     for (unsigned sent = m_effects.Send(conn); sent; --sent)
         Step("screen effect");
     m_cinematics.Send(conn, [this](const std::string& step) { Step(step); });
@@ -390,7 +393,7 @@ bool World::Answer(Conn* conn, const Message& msg, unsigned nowMs) {
         const auto step = [this](const std::string& seen) { Step(seen); };
         return SelectAnswer(msg, step) || CompassAnswer(conn, msg, WORLD_PLAYER, step) ||
                m_cinematics.Answer(conn, msg, step) || m_items.Answer(conn, msg, step) ||
-               m_skills.Answer(conn, msg, step) || m_buffs.Answer(conn, msg, step) ||
+               m_skills.Answer(conn, msg, step) || m_buffs.Answer(conn, msg, step) || m_skillMon.Answer(msg, step) ||
                m_attribs.Answer(conn, msg, step) || m_titles.Answer(conn, msg, step) ||
                m_acquire.Answer(conn, msg, &m_skills, step) ||
                ChatAnswer(conn, msg, WORLD_PLAYER, step) || m_quests.Answer(conn, msg, step) ||

@@ -29,6 +29,7 @@
 #include "tools/standin/servers/siquest.h"
 #include "tools/standin/servers/siskill.h"
 #include "tools/standin/servers/siskillacq.h"
+#include "tools/standin/servers/siskillmon.h"
 #include "tools/standin/servers/siworldhit.h"
 
 namespace standin {
@@ -139,6 +140,8 @@ public:
     void Quests() { m_quests.Ask(); }
     // Once, when the player is in the map: the player's buffs (sibuff.h), attributes (siattrib.h) and titles (sititle.h).
     void Buffs() { m_buffsAsked = true; }
+    // Once, when the player is in the map: the standing figure's and the player's activations (siskillmon.h).
+    void SkillMon() { m_skillMon.Ask(); }
     // nowMs: any millisecond clock.
     void Tick(Conn* conn, unsigned nowMs);
     // Answers a game message of the map; false when it is not one.
@@ -183,6 +186,7 @@ private:
     AttribBook m_attribs;
     TitleBook m_titles;
     bool m_buffsAsked = false;
+    SkillMonShow m_skillMon;
 };
 
 }  // namespace standin

@@ -13,6 +13,7 @@
 #include "net/msg/msgconn.h"
 #include "qm/char/cli/charclibuff.h"
 #include "qm/char/cli/charcliacq.h"
+#include "qm/char/cli/charcliactivity.h"
 #include "qm/item/cli/itemclitome.h"
 #include "qm/char/cli/charclibuild.h"
 #include "qm/char/cli/charclimsg.h"
@@ -121,7 +122,7 @@ public:
                                              CharCliBuffChannelGetRecvDefs,  CharCliOwnedChannelGetRecvDefs,
                                              CharCliAttribChannelGetRecvDefs, CharCliTitleChannelGetRecvDefs,
                                              PartyCliChannelGetRecvDefs,      CharCliAcqChannelGetRecvDefs,
-                                             ItemCliTomeChannelGetRecvDefs};
+                                             ItemCliTomeChannelGetRecvDefs,   CharCliActivationChannelGetRecvDefs};
             standin::Defs defs;
             for (FGetRecvDefs channel : channels) {
                 unsigned count = 0;
