@@ -22,6 +22,7 @@
 #include "qm/ui/game/gmchat.h"
 #include "qm/ui/game/gmperf.h"
 #include "qm/ui/game/gmskill.h"
+#include "qm/ui/game/gmskillmonitor.h"
 #include "qm/ui/game/gmstartmenu.h"
 #include "qm/ui/game/gmviewint.h"
 #include "qm/ui/game/gmweaponbar.h"
@@ -66,7 +67,7 @@ const HudRow HUD[] = {
     {79, L"LevelProgress", PLAYING, GmLevelProgressProc, 0, 739, NO_DEPTH},
     {84, L"MissionProgress", PLAYING, GmMissionProgressProc, 0, 742, NO_DEPTH},
     {101, L"SkillBar", PLAYING, GmSkillBarProc, 0xC000, 745, NO_DEPTH},
-    {104, L"SkillWarmup", PLAYING, nullptr, 0, 747, 1},
+    {104, L"SkillWarmup", PLAYING, GmSkillWarmupProc, 0, 747, 1},
     {103, L"SkillUpkeep", PLAYING, GmEffectProc, 0x3000, 748, NO_DEPTH, GM_EFFECT_MSG_SET_AGENT},
     {108, L"StatEnergy", PLAYING, nullptr, 0x92000, 738, 1},
     {109, L"StatHealth", PLAYING, nullptr, 0xA2000, 740, 1},
@@ -81,7 +82,7 @@ const HudRow HUD[] = {
     {85, L"MissionStatus", ALWAYS, GmMissionStatusProc, 0, 59866, 4},
     {96, L"NotifyText", ALWAYS, nullptr, 0, 51771, NO_DEPTH},
     {GMVIEW_CHILD_PERF, L"Perf", OPTION_PERF, GmPerfProc, 0, NO_TITLE, 8},
-    {102, L"SkillMonitor", ALWAYS, nullptr, 0, 746, 1},
+    {102, L"SkillMonitor", ALWAYS, GmSkillMonitorProc, 0, 746, 1},
     {110, L"StartMenuBar", ALWAYS, GmStartMenuProc, 0x20, 749, 7},
     {111, L"Target", ALWAYS, GmAgentSelectionProc, 0, 750, NO_DEPTH},
 };
