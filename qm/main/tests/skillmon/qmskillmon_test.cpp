@@ -97,8 +97,10 @@ TEST_F(QmSkillMon, TheWarmupShowsAtOnceAndTheFiguresActivationOnceItIsSelected) 
         return Changed(shot, before, WARMUP[0], WARMUP[1], WARMUP[2], WARMUP[3]) > warmupArea / 3;
     });
     ASSERT_TRUE(warming.width) << m_run.Log();
-    // The figure is not selected: its sub-monitor is made, but unseen.
-    EXPECT_EQ(Changed(warming, before, MONITOR[0], MONITOR[1], MONITOR[2], MONITOR[3]), 0u);
+    // The figure is not selected: its sub-monitor is made, but unseen (the
+    // icon's colour, which the trees behind lack; the world itself may have
+    // moved a little since the first picture).
+    EXPECT_LT(IconPixels(warming), 50u);
 
     m_player->Click(figureX, figureY);
     const WindowShot shown = Wait("build/skillmon-1-monitor-failed.png", [&](const WindowShot& shot) {
