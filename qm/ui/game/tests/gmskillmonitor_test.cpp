@@ -212,6 +212,13 @@ TEST_F(GmSkillMonitorFrames, ASecondStartTakesTheNextCodeSoTheEndLeavesTheFirstT
     const FrameId second = FrameGetChild(Sub(OTHER), GM_SKILL_WARMUP_FIRST + 1);
     ASSERT_TRUE(first && second);
     ASSERT_TRUE(CharCliActivationEnd(OTHER, 2));
+    EXPECT_TRUE(FrameGetChild(second, 1)) << "the end's flash over the newer one's icon";
+    EXPECT_FALSE(FrameGetChild(first, 1));
+    // The flash fades in, then out, and goes.
+    FrContentTick(0.2f);
+    FrameTimersAdvance(0.2f);
+    TickPast(1.1f);
+    EXPECT_FALSE(FrameGetChild(second, 1));
     ASSERT_TRUE(CharCliActivationStart(OTHER, 2, 1));
     EXPECT_TRUE(FrameGetChild(Sub(OTHER), GM_SKILL_WARMUP_FIRST + 2)) << "the end moved the code on";
     // The second's timer (1 + 5 s) takes it; the first stays until its own (10 + 5 s).
@@ -246,6 +253,9 @@ TEST_F(GmSkillMonitorFrames, TheWarmupTakesTheControlledCharactersLongActivation
     EXPECT_TRUE(FrameGetChild(m_warmup, GM_SKILL_FAST_BOOST_FIRST + 2));
     // A halt fades over two seconds.
     ASSERT_TRUE(CharCliActivationHalt(OWN, 2));
+    EXPECT_FALSE(FrameGetChild(FrameGetChild(m_warmup, GM_SKILL_FAST_BOOST_FIRST + 2), 2)) << "no flash without an icon";
+    EXPECT_TRUE(FrameGetChild(FrameGetChild(Sub(OWN), GM_SKILL_WARMUP_FIRST + 2), 2)) << "the monitor's halt flashes";
+    EXPECT_TRUE(FrameGetChild(FrameGetChild(Sub(OWN), GM_SKILL_WARMUP_FIRST + 2), 3));
     FrContentTick(GM_SKILL_WARMUP_HALT_FADE * 0.75f);
     EXPECT_TRUE(FrameGetChild(m_warmup, GM_SKILL_FAST_BOOST_FIRST + 2));
     TickPast(GM_SKILL_WARMUP_HALT_FADE / 2);
