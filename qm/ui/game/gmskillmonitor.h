@@ -65,7 +65,8 @@ FrameVec2 GmSkillWarmupMeasure(float width, float height);
 
 // The words of the activation notification being delivered: its agent and
 // skill, and a start's seconds (0 for the others); false, with a log line
-// naming the window, when its payload lacks them.
+// naming the window, when its payload lacks them or names no skill of the
+// table.
 struct GmSkillActivation {
     AgentId agent;
     SkillId skill;

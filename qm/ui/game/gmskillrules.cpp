@@ -65,6 +65,11 @@ bool GmSkillReadActivation(unsigned msg, const void* payload, const char* window
         return false;
     }
     const uint32_t* w = (const uint32_t*)payload;
+    // The agent views raise these ids too, from what their animations carry.
+    if (w[1] >= SKILLS) {
+        LogPrintf(LOG_ERROR, "%s: notification %#x of skill %u, past the skills, dropped", window, msg, w[1]);
+        return false;
+    }
     *out = {w[0], w[1], msg == UI_MSG_ACTIVATION_STARTED ? ((const float*)payload)[2] : 0};
     return true;
 }

@@ -272,6 +272,9 @@ TEST_F(GmSkillMonitorFrames, NotificationsOfBadAgentsOrShortPayloadsAreDropped) 
     CharCliActivation shortStart = {OWN, 1, 2, 2};
     FrameBroadcast(UI_MSG_ACTIVATION_STARTED, &shortStart, 8);  // no seconds
     EXPECT_EQ(log.Count(L"without its agent and skill dropped"), 2u) << "the monitor's and the warm-up's";
+    CharCliActivation pastSkills = {OWN, 5000, 2, 2};
+    FrameBroadcast(UI_MSG_ACTIVATION_INSTANT, &pastSkills, 8);
+    EXPECT_EQ(log.Count(L"of skill 5000, past the skills, dropped"), 1u);
     EXPECT_FALSE(FrameGetRelated(m_monitor, 1, 0));
     EXPECT_FALSE(FrameGetRelated(m_warmup, 1, 0));
 }
