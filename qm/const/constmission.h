@@ -16,6 +16,9 @@ enum : unsigned {
     CONST_MISSION_WORD_TYPE = 3,            // also the default map icon kind
     CONST_MISSION_WORD_FLAGS = 4,
     CONST_MISSION_WORD_PICTURE = 5,         // archive file id
+    CONST_MISSION_WORD_FULL_PARTY = 7,      // the party size the mission is made for
+    CONST_MISSION_WORD_PARTY_LIMIT = 8,     // the most members a party may have
+    CONST_MISSION_WORD_PLAYER_LIMIT = 9,    // the most players among them
     CONST_MISSION_WORD_NAME = 29,           // text id
     CONST_MISSION_WORD_DESCRIPTION = 30,    // text id
     CONST_MISSION_WORD_MAP_FILE = 31,       // archive file id of the map; 0 none (the default map)
@@ -27,6 +30,10 @@ enum : unsigned {
 };
 // Bits of the flags word.
 const uint32_t CONST_MISSION_FLAG_NO_RETURN = 0x400;  // a character's summary does not remember it
+const uint32_t CONST_MISSION_FLAG_FULL_PARTY_ASKED = 0x100;  // a short party confirms before starting
+const uint32_t CONST_MISSION_FLAG_FULL_MAP = 0x40000;
+const uint32_t CONST_MISSION_FLAG_NO_FULL_PARTY = 0x80000;    // overrides the one above
+const uint32_t CONST_MISSION_FLAG_SELECT_START = 0x100000;   // the start picks a mission
 
 struct ConstMissionClientData {
     uint32_t words[CONST_MISSION_WORDS];

@@ -11,7 +11,8 @@ Tables written here:
   'PVPI' the PvP items: 9 words, word 0 the model's file id, 3 the tint, 6 the item flags
   'PVPU' the PvP upgrade unlocks: 10 words, word 0 the model's file id, 4 the item flags
   'MISN' the missions' client records: 64 words, word 2 the loading screen's
-         region, 29 the name's text id, 30 the description's, 31 the map's
+         region, 4 the flags, 7 the full party's size, 8 and 9 the party's
+         and its players' limits, 29 the name's text id, 30 the description's, 31 the map's
          file, 32 the mission's own minimap image, 33-36 and 37-40 where the
          map lies in its world's map in an outpost and otherwise (MISSION_FIELDS)
   'WMCF' the world maps' chunk images: per world, index the world and the file
@@ -45,7 +46,7 @@ PVP_ITEM_WORDS, PVP_ITEM_GEOMETRY, PVP_ITEM_TINT, PVP_ITEM_FLAGS = 9, 0, 3, 6
 PVP_UNLOCK_WORDS, PVP_UNLOCK_GEOMETRY, PVP_UNLOCK_FLAGS = 10, 0, 4
 
 MISSION_WORDS = 64
-MISSION_FIELDS = {"region": 2, "name": 29, "description": 30, "map_file": 31, "map_image": 32,
+MISSION_FIELDS = {"region": 2, "flags": 4, "full_party": 7, "party_limit": 8, "player_limit": 9, "name": 29, "description": 30, "map_file": 31, "map_image": 32,
                   "outpost_rect": 33, "explorable_rect": 37}
 
 

@@ -19,6 +19,9 @@ MISSION_DEFAULT = 0
 MISSION_DEFAULT_NAME = 1000
 # The archive file holding its map (worldmap.py).
 MISSION_DEFAULT_MAP_FILE_ID = 0x00FD0001
+# Made for a party of eight: a leader who starts with fewer confirms it first.
+MISSION_DEFAULT_FLAGS = 0x100
+MISSION_DEFAULT_PARTY = 8
 
 
 def table():
@@ -50,7 +53,10 @@ def archive_files():
     ids = [FIRST_STRING_FILE_ID + n for n in range(constfmt.STRING_FILES_PER_LANGUAGE)]
     missions = {MISSION_DEFAULT: constfmt.mission(name=MISSION_DEFAULT_NAME, map_file=MISSION_DEFAULT_MAP_FILE_ID,
                                                   outpost_rect=minimapart.MAP_RECT,
-                                                  explorable_rect=minimapart.MAP_RECT)}
+                                                  explorable_rect=minimapart.MAP_RECT, flags=MISSION_DEFAULT_FLAGS,
+                                                  full_party=MISSION_DEFAULT_PARTY,
+                                                  party_limit=MISSION_DEFAULT_PARTY,
+                                                  player_limit=MISSION_DEFAULT_PARTY)}
     tables = constfmt.const_tables({ENGLISH: ids}, skills=skillart.records(), missions=missions,
                                    professions=texttable.PROFESSIONS, chapters=texttable.CHAPTERS,
                                    appearance=APPEARANCE,

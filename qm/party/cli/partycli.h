@@ -124,14 +124,20 @@ unsigned PartyCliGetEntryCount(unsigned partyId);
 bool PartyCliFindAgentParty(unsigned partyId, unsigned index, PartyCliEntry* entry);
 
 // The party's state as the game server reports it (this client's own
-// message): bit 4 the party's mode, bit 6 its start lock, bit 7 the player
-// leads. Each change is raised (PARTY_MSG_MODE {mode}, PARTY_MSG_LOCK_STATE
-// {1 or 0}, PARTY_MSG_LEADER without payload).
-const uint32_t PARTY_STATE_MODE = 0x10, PARTY_STATE_LOCKED = 0x40, PARTY_STATE_LEADER = 0x80;
+// message): bit 0 a party is being built, bit 4 the party's mode, bit 6
+// its start lock, bit 7 the player leads. Each change is raised
+// (PARTY_MSG_MODE {mode}, PARTY_MSG_LOCK_STATE {1 or 0}, PARTY_MSG_LEADER
+// without payload).
+const uint32_t PARTY_STATE_BUILDING = 0x1, PARTY_STATE_MODE = 0x10, PARTY_STATE_LOCKED = 0x40,
+               PARTY_STATE_LEADER = 0x80;
 void PartyCliOnState(uint32_t state);
 bool PartyCliIsLeader();
+bool PartyCliIsBuilding();
 bool PartyCliIsFlag4();
 bool PartyCliIsFlag6();
+// A request the server refused (this client's own message, no fields):
+// raised as PARTY_MSG_REQUEST_FAILED without payload.
+void PartyCliOnRequestFailed();
 // The UI holds the membership while a dialog of its own decides (a count);
 // the first hold and the last release raise PARTY_MSG_MEMBERSHIP_LOCK {1 or 0}.
 void PartyCliLockMembership();
@@ -209,6 +215,16 @@ bool PartyCliLeave();
 void PartyCliRequestKickHenchman(uint32_t agent);
 void PartyCliRequestKickPlayer(uint32_t playerId);
 void PartyCliRequestB6(bool ready);
+// The start requests of the party's leader. 0x9f goes out only while the
+// party is not locked and 0xa0 only while it is, each only from the leader:
+// otherwise nothing is sent, with a log line, and PARTY_MSG_REQUEST_FAILED
+// is raised (the start button waits for an answer).
+void PartyCliRequest9F();
+void PartyCliRequestA0();
+void PartyCliRequestA1();
+void PartyCliRequestAA();
+void PartyCliRequestAC(bool confirmed);
+void PartyCliRequestB5(uint32_t value);
 
 // The party channel's table on the game protocol (this client's own server
 // messages, the requests' ids are the protocol's).
@@ -224,11 +240,18 @@ enum : uint32_t {
     PARTY_C_KICK_HENCHMAN = 0xaf,  // agent
     PARTY_C_KICK_PLAYER = 0xb0,    // player id
     PARTY_C_READY = 0xb6,          // ready (byte)
+    PARTY_C_START_LOCKED = 0x9f,
+    PARTY_C_START_UNLOCK = 0xa0,
+    PARTY_C_START_SELECT = 0xa1,
+    PARTY_C_START_BUILT = 0xaa,
+    PARTY_C_START = 0xac,          // confirmed (byte)
+    PARTY_C_START_VALUE = 0xb5,    // value
     PARTY_S_INVITE = 0x252,        // party id, direction, size, leader's name (PARTY_NAME_ROOM)
     PARTY_S_INVITE_END = 0x253,    // party id, kind
     PARTY_S_STATE = 0x254,         // state bits
     PARTY_S_PLAYER_READY = 0x255,  // player id, ready
     PARTY_S_NOTICE = 0x256,        // word, kind, coded text (PARTY_NOTICE_ROOM)
+    PARTY_S_REQUEST_FAILED = 0x257,
 };
 void PartyCliChannelRegister();
 const MsgRecvDef* PartyCliChannelGetRecvDefs(unsigned* count);

@@ -52,6 +52,10 @@ int OnNotice(const void* msg, uintptr_t) {
     PartyCliOnNotice(WordAt(msg, 1), WordAt(msg, 2), TextAt(msg, 3));
     return 1;
 }
+int OnRequestFailed(const void*, uintptr_t) {
+    PartyCliOnRequestFailed();
+    return 1;
+}
 
 const uint32_t cA2[] = {PARTY_C_MODE, B};
 const uint32_t cA3[] = {PARTY_C_ACCEPT, V};
@@ -64,22 +68,30 @@ const uint32_t cA9[] = {PARTY_C_LEAVE};
 const uint32_t cAF[] = {PARTY_C_KICK_HENCHMAN, V};
 const uint32_t cB0[] = {PARTY_C_KICK_PLAYER, V};
 const uint32_t cB6[] = {PARTY_C_READY, B};
+const uint32_t c9F[] = {PARTY_C_START_LOCKED};
+const uint32_t cA0[] = {PARTY_C_START_UNLOCK};
+const uint32_t cA1[] = {PARTY_C_START_SELECT};
+const uint32_t cAA[] = {PARTY_C_START_BUILT};
+const uint32_t cAC[] = {PARTY_C_START, B};
+const uint32_t cB5[] = {PARTY_C_START_VALUE, V};
 const uint32_t s252[] = {PARTY_S_INVITE, V, V, V, Str(PARTY_NAME_ROOM)};
 const uint32_t s253[] = {PARTY_S_INVITE_END, V, V};
 const uint32_t s254[] = {PARTY_S_STATE, V};
 const uint32_t s255[] = {PARTY_S_PLAYER_READY, V, V};
 const uint32_t s256[] = {PARTY_S_NOTICE, V, V, Str(PARTY_NOTICE_ROOM)};
+const uint32_t s257[] = {PARTY_S_REQUEST_FAILED};
 
 #define PARTY_SEND(def) {def, (unsigned)std::size(def)}
 const MsgSendDef s_sends[] = {
     PARTY_SEND(cA2), PARTY_SEND(cA3), PARTY_SEND(cA4), PARTY_SEND(cA5), PARTY_SEND(cA6), PARTY_SEND(cA7),
-    PARTY_SEND(cA8), PARTY_SEND(cA9), PARTY_SEND(cAF), PARTY_SEND(cB0), PARTY_SEND(cB6),
+    PARTY_SEND(cA8), PARTY_SEND(cA9), PARTY_SEND(cAF), PARTY_SEND(cB0), PARTY_SEND(cB6), PARTY_SEND(c9F),
+    PARTY_SEND(cA0), PARTY_SEND(cA1), PARTY_SEND(cAA), PARTY_SEND(cAC), PARTY_SEND(cB5),
 };
 #undef PARTY_SEND
 #define PARTY_RECV(def, handler) {def, (unsigned)std::size(def), handler}
 const MsgRecvDef s_recvs[] = {
     PARTY_RECV(s252, OnInvite),      PARTY_RECV(s253, OnInviteEnd), PARTY_RECV(s254, OnState),
-    PARTY_RECV(s255, OnPlayerReady), PARTY_RECV(s256, OnNotice),
+    PARTY_RECV(s255, OnPlayerReady), PARTY_RECV(s256, OnNotice),   PARTY_RECV(s257, OnRequestFailed),
 };
 #undef PARTY_RECV
 
@@ -170,4 +182,42 @@ void PartyCliRequestKickPlayer(uint32_t playerId) {
 }
 void PartyCliRequestB6(bool ready) {
     SendWord(PARTY_C_READY, ready ? 1 : 0);
+}
+
+namespace {
+
+void SendId(uint32_t id) {
+    Send(&id, sizeof(id));
+}
+
+// The lock request the leader may send in the party's state, else refused.
+void SendLockRequest(uint32_t id, bool wantLocked) {
+    if (!PartyCliIsLeader() || PartyCliIsFlag6() != wantLocked) {
+        LogPrintf(LOG_INFO, "PartyCli: request 0x%x not sent: %s", id,
+                  PartyCliIsLeader() ? "the party's lock does not allow it" : "the player does not lead");
+        PartyCliOnRequestFailed();
+        return;
+    }
+    SendId(id);
+}
+
+}  // namespace
+
+void PartyCliRequest9F() {
+    SendLockRequest(PARTY_C_START_LOCKED, false);
+}
+void PartyCliRequestA0() {
+    SendLockRequest(PARTY_C_START_UNLOCK, true);
+}
+void PartyCliRequestA1() {
+    SendId(PARTY_C_START_SELECT);
+}
+void PartyCliRequestAA() {
+    SendId(PARTY_C_START_BUILT);
+}
+void PartyCliRequestAC(bool confirmed) {
+    SendWord(PARTY_C_START, confirmed ? 1 : 0);
+}
+void PartyCliRequestB5(uint32_t value) {
+    SendWord(PARTY_C_START_VALUE, value);
 }

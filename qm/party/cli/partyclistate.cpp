@@ -47,6 +47,12 @@ void PartyCliOnState(uint32_t state) {
 bool PartyCliIsLeader() {
     return (IPartyCliContext()->state & PARTY_STATE_LEADER) != 0;
 }
+bool PartyCliIsBuilding() {
+    return (IPartyCliContext()->state & PARTY_STATE_BUILDING) != 0;
+}
+void PartyCliOnRequestFailed() {
+    Tell(PARTY_MSG_REQUEST_FAILED, nullptr, 0);
+}
 bool PartyCliIsFlag4() {
     return (IPartyCliContext()->state & PARTY_STATE_MODE) != 0;
 }

@@ -73,6 +73,14 @@ void PartyFormClientDefs(Defs* defs) {
     defs->Add(name, 2);
 }
 
+void PartyForming::AskAnswers() {
+    if (m_asked)
+        return;
+    m_asked = m_sent = true;
+    m_players = {WORLD_PLAYER};
+    m_state = STATE_LEADER;
+}
+
 void PartyForming::SendParty(Conn* conn) {
     std::vector<PartyHero> heroes;
     for (uint32_t hero : m_heroes)

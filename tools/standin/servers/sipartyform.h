@@ -36,6 +36,9 @@ void PartyFormClientDefs(Defs* defs);  // the requests, as it reads them
 class PartyForming {
 public:
     void Ask() { m_asked = true; }
+    // Answers only, for a player who leads a party of one that another
+    // outpost's opening sent (sipartyform2.h).
+    void AskAnswers();
     // The party and the invitations both ways, once asked and entered.
     void Tick(Conn* conn, bool entered, const std::function<void(const std::string&)>& step);
     bool Answer(Conn* conn, const Message& msg, const std::function<void(const std::string&)>& step);

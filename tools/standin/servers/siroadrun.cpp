@@ -119,6 +119,9 @@ void RoadServers::Run() {
         if (m_forming)
             for (auto& [conn, world] : worlds)
                 world.Forming();
+        if (m_gathering)
+            for (auto& [conn, world] : worlds)
+                world.Gathering();
         if (m_gameMap)
             for (auto& [conn, world] : worlds)
                 world.ToGameMap();

@@ -63,6 +63,8 @@ public:
     void PartyWorld() { m_ally = m_party = true; }
     // The outpost where a party is formed (sipartyform.h).
     void FormingWorld() { m_forming = true; }
+    // The outpost where a party is gathered and started (sipartyform2.h).
+    void GatheringWorld() { m_gathering = true; }
     // The players in the world are sent to a game map of the same mission.
     void GameMapWorld() { m_gameMap = true; }
     // The players in the world are sent this screen effect once.
@@ -108,6 +110,7 @@ private:
     std::atomic<bool> m_ally{false};
     std::atomic<bool> m_party{false};
     std::atomic<bool> m_forming{false};
+    std::atomic<bool> m_gathering{false};
     std::atomic<bool> m_gameMap{false};
     std::atomic<bool> m_explore{false};
     std::atomic<bool> m_quest{false};

@@ -103,6 +103,7 @@ const Defs& WorldClientDefs() {
         ChatClientDefs(&defs);
         NpcClientDefs(&defs);
         PartyFormClientDefs(&defs);
+        PartyForm2ClientDefs(&defs);
         return defs;
     }();
     return s_defs;
@@ -131,6 +132,7 @@ const Defs& WorldServerDefs() {
         WorldNameDefs(&defs);
         WorldPartyDefs(&defs);
         PartyFormServerDefs(&defs);
+        PartyForm2ServerDefs(&defs);
         CreateServerDefs(&defs);
         CompassServerDefs(&defs);
         QuestServerDefs(&defs);
@@ -322,6 +324,7 @@ void World::Tick(Conn* conn, unsigned nowMs) {
         return;
     m_ownParty.Tick(conn, m_alliesSent, [this](const std::string& seen) { Step(seen); });
     m_forming.Tick(conn, m_entered, [this](const std::string& seen) { Step(seen); });
+    m_gathering.Tick(conn, m_entered, [this](const std::string& seen) { Step(seen); });
     if (m_walking) {
         float x, y;
         PlayerAt(nowMs, &x, &y);
@@ -397,7 +400,8 @@ bool World::Answer(Conn* conn, const Message& msg, unsigned nowMs) {
                m_attribs.Answer(conn, msg, step) || m_titles.Answer(conn, msg, step) ||
                m_acquire.Answer(conn, msg, &m_skills, step) ||
                ChatAnswer(conn, msg, WORLD_PLAYER, step) || m_quests.Answer(conn, msg, step) ||
-               m_ownParty.Answer(conn, msg, step) || m_forming.Answer(conn, msg, step) || NpcAnswer(msg, step);
+               m_ownParty.Answer(conn, msg, step) || m_gathering.Answer(conn, msg, step) ||
+               m_forming.Answer(conn, msg, step) || NpcAnswer(msg, step);
     }
     }
 }

@@ -20,6 +20,7 @@
 #include "tools/standin/servers/sicine.h"
 #include "tools/standin/servers/siparty.h"
 #include "tools/standin/servers/sipartyform.h"
+#include "tools/standin/servers/sipartyform2.h"
 #include "tools/standin/servers/siredirect.h"
 #include "tools/standin/servers/siscreen.h"
 #include "tools/standin/servers/siattrib.h"
@@ -128,6 +129,11 @@ public:
     void Party() { m_ownParty.Ask(); }
     // Once, when the player is in the map: the outpost where a party is formed (sipartyform.h).
     void Forming() { m_forming.Ask(); }
+    // Once, when the player is in the map: the outpost where a party is gathered and started (sipartyform2.h).
+    void Gathering() {
+        m_forming.AskAnswers();
+        m_gathering.Ask();
+    }
     // Before the entry: the map is entered as an explorable one, the player
     // with the standing figure as its hero (sicompass.h).
     void Explore() {
@@ -163,6 +169,7 @@ private:
     bool m_alliesAsked = false, m_alliesSent = false;
     OwnParty m_ownParty;
     PartyForming m_forming;
+    PartyGathering m_gathering;
     bool m_explore = false;
     bool m_questAsked = false, m_questSent = false;
     unsigned m_turnMs = 0;

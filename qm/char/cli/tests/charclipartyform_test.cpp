@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "engine/agent/agent.h"
+#include "engine/frame/frame.h"
 #include "qm/char/cli/charcliparty.h"
 #include "qm/char/cli/tests/charclichannel.h"
 #include "qm/party/cli/partycli.h"
 #include "tools/standin/servers/sipartyform.h"
+#include "tools/standin/servers/sipartyform2.h"
 #include "tools/standin/servers/siparty.h"
 #include "tools/standin/servers/siworld.h"
 
@@ -87,4 +89,45 @@ TEST_F(CharCliPartyForm, TheServersReportsReachThePartyClient) {
     ASSERT_TRUE(m_channel.Send(standin::PartyPlayerReady(8, 1)));
     EXPECT_TRUE(PartyCliGetPlayerReady(PARTY_OWN, 8));
     EXPECT_FALSE(PartyCliGetPlayerReady(PARTY_OWN, 7));
+}
+
+namespace {
+
+unsigned s_failed = 0;
+int FailedCounter(const FrameMsgHdr* hdr, void* p1, void* p2) {
+    if (hdr->msgId == PARTY_MSG_REQUEST_FAILED)
+        ++s_failed;
+    return FrameDefProc(hdr, p1, p2);
+}
+
+}  // namespace
+
+// The start requests go out as the server reads them; the lock requests only
+// from the leader in the lock's state, else refused on the spot; the
+// server's refusal reaches the UI.
+TEST_F(CharCliPartyForm, TheStartRequestsAndTheirRefusal) {
+    FrameCoreStart(800, 600);
+    FrameRegisterBroadcast(FrameCreate(0, 0, 1, FailedCounter, 0), PARTY_MSG_REQUEST_FAILED);
+    s_failed = 0;
+    PartyCliRequest9F();  // not the leader: refused
+    PartyCliRequestA0();
+    EXPECT_EQ(s_failed, 2u);
+    ASSERT_TRUE(m_channel.Send(standin::PartyState(PARTY_STATE_LEADER)));
+    PartyCliRequest9F();
+    PartyCliRequestA0();  // not locked: refused
+    ASSERT_TRUE(m_channel.Send(standin::PartyState(PARTY_STATE_LEADER | PARTY_STATE_LOCKED | PARTY_STATE_BUILDING)));
+    EXPECT_TRUE(PartyCliIsBuilding());
+    PartyCliRequest9F();  // locked: refused
+    PartyCliRequestA0();
+    PartyCliRequestA1();
+    PartyCliRequestAA();
+    PartyCliRequestAC(true);
+    PartyCliRequestAC(false);
+    PartyCliRequestB5(12);
+    EXPECT_EQ(s_failed, 4u);
+    EXPECT_EQ(m_channel.Sent(standin::WorldClientDefs()),
+              (std::vector<Words>{{0x9f}, {0xa0}, {0xa1}, {0xaa}, {0xac, 1}, {0xac, 0}, {0xb5, 12}}));
+    ASSERT_TRUE(m_channel.Send(standin::PartyRequestFailed()));
+    EXPECT_EQ(s_failed, 5u);
+    FrameCoreStop();
 }

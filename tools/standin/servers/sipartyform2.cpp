@@ -1,0 +1,85 @@
+#include "tools/standin/servers/sipartyform2.h"
+
+#include "tools/standin/simsgsend.h"
+#include "tools/standin/servers/siparty.h"
+#include "tools/standin/servers/sipartyform.h"
+#include "tools/standin/servers/siselect.h"
+#include "tools/standin/servers/sitags.h"
+#include "tools/standin/servers/sitexts.h"
+#include "tools/standin/servers/siworld.h"
+
+namespace standin {
+namespace {
+
+const uint32_t S_REQUEST_FAILED = 0x257;
+const uint32_t C_DECLINE = 0xa5, C_START_LOCKED = 0x9f, C_START_UNLOCK = 0xa0, C_START_SELECT = 0xa1,
+               C_START_BUILT = 0xaa, C_START = 0xac, C_START_VALUE = 0xb5;
+const uint32_t v = MSG_FIELD_U32, byte = 4 | 1 << 8;
+const uint32_t STATE_LEADER = 0x80, INVITE_IN = 0, DECLINED = 2;
+
+}  // namespace
+
+MsgBuilder PartyRequestFailed() {
+    return MsgBuilder(S_REQUEST_FAILED);
+}
+
+void PartyForm2ServerDefs(Defs* defs) {
+    const uint32_t failed[] = {S_REQUEST_FAILED};
+    defs->Add(failed, 1);
+}
+
+void PartyForm2ClientDefs(Defs* defs) {
+    for (uint32_t id : {C_START_LOCKED, C_START_UNLOCK, C_START_SELECT, C_START_BUILT}) {
+        const uint32_t def[] = {id};
+        defs->Add(def, 1);
+    }
+    const uint32_t start[] = {C_START, byte}, value[] = {C_START_VALUE, v};
+    defs->Add(start, 2);
+    defs->Add(value, 2);
+}
+
+void PartyGathering::Tick(Conn* conn, bool entered, const std::function<void(const std::string&)>& step) {
+    if (!m_asked || m_sent || !entered)
+        return;
+    m_sent = true;
+    Send(conn, WorldAgentName(WORLD_AGENT_PLAYER, CodedLiteral(L"Rook Ashford")));
+    // Names as players typed them: shown as they are, never read as markup.
+    Send(conn, TagsPlayer(FORM_ODO_PLAYERS[0], 2, L"Odo <Fenn>"));
+    Send(conn, TagsPlayer(FORM_ODO_PLAYERS[1], 2, L"Wren [b]"));
+    Send(conn, TagsPlayer(FORM_MIRA_PLAYER, 1, L"Mira Vale"));
+    Send(conn, PartyState(STATE_LEADER));
+    Send(conn, WorldPartyRecords(FORM_PARTY_ID, {WORLD_PLAYER}, {}, {}, {}));
+    Send(conn, PartyInvite(FORM_ODO_PARTY, INVITE_IN, 2, L"Odo <Fenn>"));
+    Send(conn, PartyInvite(FORM2_YSOLDE_PARTY, INVITE_IN, 1, L"Ysolde"));
+    // Dropped by the client with a log line.
+    Send(conn, PartyNotice(0, 1, L""));
+    step("gathering");
+}
+
+bool PartyGathering::Answer(Conn* conn, const Message& msg, const std::function<void(const std::string&)>& step) {
+    if (!m_asked)
+        return false;
+    MsgReader r(msg.memory);
+    switch (msg.id) {
+    case C_DECLINE: {
+        // Ysolde's is this outpost's; Odo's is the forming's (sipartyform.h).
+        const uint32_t party = r.V();
+        if (party != FORM2_YSOLDE_PARTY)
+            return false;
+        step("decline " + std::to_string(party));
+        Send(conn, PartyInviteEnd(party, DECLINED));
+        return true;
+    }
+    case C_START: step("start " + std::to_string(r.V())); break;
+    case C_START_VALUE: step("start value " + std::to_string(r.V())); break;
+    case C_START_LOCKED: step("start locked"); break;
+    case C_START_UNLOCK: step("start unlock"); break;
+    case C_START_SELECT: step("start select"); break;
+    case C_START_BUILT: step("start built"); break;
+    default: return false;
+    }
+    Send(conn, PartyRequestFailed());
+    return true;
+}
+
+}  // namespace standin

@@ -1,0 +1,39 @@
+// The stand-in game server's outpost where the player gathers a party and
+// starts, when a test asks for it: the player leads a party of one, invited
+// by Odo Fenn's party (41, players 10 and 11) and Ysolde's (44, one player).
+// Accepting, declining, inviting, the mode and the ready flag are answered
+// as in sipartyform.h (there Odo's party joins the player's, the player
+// leading still); declining Ysolde's ends her invitation. The start requests
+// (0x9f, 0xa0, 0xa1, 0xaa, 0xac, 0xb5) are noted as steps ("start 1",
+// "start locked", ...) and answered with a refusal (0x257, this client's own
+// message: the stand-in has no mission to go to).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "tools/standin/siauth.h"
+#include "tools/standin/sicodec.h"
+#include "tools/standin/siserver.h"
+
+namespace standin {
+
+const uint32_t FORM2_YSOLDE_PARTY = 44, FORM2_YSOLDE_PLAYER = 12;
+
+MsgBuilder PartyRequestFailed();  // 0x257
+void PartyForm2ServerDefs(Defs* defs);
+void PartyForm2ClientDefs(Defs* defs);  // the start requests, as it reads them
+
+class PartyGathering {
+public:
+    void Ask() { m_asked = true; }
+    // The player's party of one and the invitations, once asked and entered.
+    void Tick(Conn* conn, bool entered, const std::function<void(const std::string&)>& step);
+    bool Answer(Conn* conn, const Message& msg, const std::function<void(const std::string&)>& step);
+
+private:
+    bool m_asked = false, m_sent = false;
+};
+
+}  // namespace standin
