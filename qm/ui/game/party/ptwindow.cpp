@@ -12,12 +12,14 @@
 #include "qm/ui/controls/uictl.h"
 #include "qm/ui/controls/uictldlg.h"
 #include "qm/ui/game/gmview.h"
+#include "qm/ui/game/party/ptform.h"
 #include "qm/ui/game/party/ptint.h"
 
 namespace {
 
 const unsigned DLG_OPTIONS_GAME = 0x5b;
-const unsigned VIEW_STYLE = 0x20380;
+// Not filling the window: the buttons and the forming panel share it.
+const unsigned VIEW_STYLE = 0x20300;
 const unsigned TEXT_PARTY = 1207;
 const unsigned WINDOW_STYLE = 32;
 const float MIN_WIDTH = 200, MIN_HEIGHT = 50;
@@ -50,6 +52,8 @@ public:
         for (unsigned m : {UI_MSG_HERO_COMMANDER_OPEN, UI_MSG_PET_COMMANDER_OPEN})
             FrameRegisterBroadcast(m_frameId, m);
         PtButtonsCreate(m_frameId);
+        if (MissionCliGetMap() == MISSION_MAP_OUTPOST && !MissionCliIsObserver())
+            FrameCreate(m_frameId, 0, PT_CHILD_FORMATION, GmPartyFormationProc, 0, L"PartyFormation");
         FollowParty(m_frameId);
     }
     void OnCloseQuery(void* answer) override { FrameNotify(m_frameId, PARTY_NOTIFY_CLOSE_QUERY, 0, answer); }
@@ -62,15 +66,18 @@ public:
         const FrameRect margins = FrameGetMargins(m_frameId);
         const float across = margins.x0 + margins.x1, up = margins.y0 + margins.y1;
         const FrameVec2 content = FrameMeasure(page ? page : view, {m.innerWidth - across, 0});
-        *m.result = {content.x + across, content.y + up + ButtonsHeight()};
+        *m.result = {content.x + across, content.y + up + ButtonsHeight() + FormationHeight(m.innerWidth - across)};
     }
     void OnLayout(void* p1) override {
         const FrameMsgLayout& l = *(const FrameMsgLayout*)p1;
         // The buttons side by side along the top, the roster below them: the
         // roster's page reaches down past the view's end.
-        const float width = l.client.x1 - l.client.x0, buttons = ButtonsHeight();
+        // In an outpost the forming panel lies under the roster.
+        const float width = l.client.x1 - l.client.x0, buttons = ButtonsHeight(), form = FormationHeight(width);
+        if (const FrameId formation = FrameGetChild(m_frameId, PT_CHILD_FORMATION))
+            FrameSetRect(formation, {l.client.x0, l.client.y0}, {width, form});
         if (const FrameId view = View(m_frameId))
-            FrameSetRect(view, {l.client.x0, l.client.y0}, {width, l.client.y1 - l.client.y0 - buttons});
+            FrameSetRect(view, {l.client.x0, l.client.y0 + form}, {width, l.client.y1 - l.client.y0 - buttons - form});
         for (const unsigned code : {PT_CHILD_KICK, PT_CHILD_LEAVE})
             if (const FrameId button = FrameGetChild(m_frameId, code))
                 FrameSetRect(button, {l.client.x0 + (code == PT_CHILD_KICK ? 0 : width / 2), l.client.y1 - buttons},
@@ -81,6 +88,11 @@ public:
             PtSelection selection = {};
             FrameSendMsg(View(m_frameId), PT_ROSTER_MSG_GET_SELECTION, &selection, nullptr);
             PtButtonsOnClick(n->childId, selection);
+            return;
+        }
+        if (n->childId == PT_CHILD_FORMATION && n->notifyId == PT_FORM_NOTIFY_SIZE) {
+            FrameInvalidateLayout(m_frameId);
+            PartyFrameUpdateSize(m_frameId);
             return;
         }
         if (n->childId != PARTY_CHILD_ROSTER_VIEW || n->notifyId != CTL_VIEW_NOTIFY_CONTENT_CHANGED)
@@ -114,6 +126,10 @@ public:
 
 private:
     float ButtonsHeight() const { return FrameGetChild(m_frameId, PT_CHILD_KICK) ? PT_BUTTON_HEIGHT : 0; }
+    float FormationHeight(float width) const {
+        const FrameId formation = FrameGetChild(m_frameId, PT_CHILD_FORMATION);
+        return formation ? FrameMeasure(formation, {width, 0}).y : 0;
+    }
 };
 
 }  // namespace

@@ -1,0 +1,123 @@
+// Gathering a party in an outpost in the program against the stand-ins: the
+// player leads a party of one, invited by Odo's party and Ysolde's. In the
+// join panel under the roster, Ysolde's invitation is declined (0xa5) and
+// Odo's accepted (0xa3): his party's players join the roster, the panel
+// goes. The mode switch asks for the other mode (0xa2), the ready switch
+// readies (0xb6), and the start button, the party short of the mission's
+// eight, asks first in the short-party dialog, whose confirmation sends the
+// start (0xac with 1). The pictures of the formed party and of the dialog
+// are kept beside this test.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+#include "qm/main/tests/qmprogram.h"
+#include "qm/main/tests/qmrun.h"
+#include "qm/main/tests/qmscreen.h"
+#include "qm/main/tests/party/qmpartyrows.h"
+
+namespace {
+
+// The game view's form puts the party window 220 wide at (10, 60) from the
+// upper left of the 1280 x 1024 window: the kick button under the caption,
+// the roster (its lines 20 high from y 90), then the forming panel: the
+// invite row, the mode buttons, the ready and start buttons, and the join
+// panel's invitations (Odo's, Ysolde's) over its accept and decline buttons.
+// Each player more in the roster moves the panel a line down.
+const unsigned ROSTER[4] = {10, 68, 230, 155};
+const float NORMAL_X = 70, HARD_X = 136, MODE_Y = 202, READY_X = 70, START_X = 170, START_Y = 228;
+const float LINE_X = 70, YSOLDE_Y = 272, ACCEPT_X = 85, DECLINE_X = 182, ANSWER_Y = 294, ANSWER_AFTER_Y = 274;
+const float JOINED = 2 * 20;
+// The dialog's buttons and the empty foot of its text.
+const float YES_X = 600, NO_X = 720, DIALOG_BUTTON_Y = 557;
+const unsigned DIALOG_TEXT_X = 560, DIALOG_TEXT_Y = 515;
+
+using QmPartyForm2 = QmProgramTest;
+
+// A live game button's blue (the window's own is darker, a dead button grey).
+bool ButtonFace(uint32_t c) {
+    const unsigned r = c >> 16 & 255, b = c & 255;
+    return b > r + 35 && r > 58;
+}
+bool Black(uint32_t c) {
+    return (c & 0xffffff) == 0;
+}
+
+void Probe(HWND window, const char name[]) {
+    QmSave(QmCapture(window), (std::string("build/partyform2-") + name + ".png").c_str());
+}
+
+}  // namespace
+
+TEST_F(QmPartyForm2, TheLeaderAcceptsSwitchesReadiesAndStarts) {
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    m_servers->GatheringWorld();
+    ASSERT_TRUE(WaitStep("world: gathering")) << m_run.Log();
+    const WindowShot invited = WaitForPicture(m_window, [](const WindowShot& shot) -> std::optional<bool> {
+        return shot.width && ButtonFace(shot.Pixel((unsigned)ACCEPT_X, (unsigned)ANSWER_Y)) ? std::optional(true)
+                                                                                              : std::nullopt;
+    });
+    if (!invited.width)
+        Probe(m_window, "0-failed");
+    ASSERT_TRUE(invited.width) << m_run.Log();
+    EXPECT_NE(m_run.Log().find("notice (kind 1) without text"), std::string::npos);
+
+    m_player->Click(HARD_X, MODE_Y);
+    ASSERT_TRUE(WaitStep("world: mode 1")) << m_run.Log();
+    m_player->Click(READY_X, START_Y);
+    ASSERT_TRUE(WaitStep("world: ready 1")) << m_run.Log();
+    m_player->Click(LINE_X, YSOLDE_Y);
+    m_player->Click(DECLINE_X, ANSWER_Y);
+    ASSERT_TRUE(WaitStep("world: decline 44")) << m_run.Log();
+    // Odo's invitation alone, selected: the buttons one line higher.
+    const WindowShot one = WaitForPicture(m_window, [](const WindowShot& shot) -> std::optional<bool> {
+        return shot.width && ButtonFace(shot.Pixel((unsigned)ACCEPT_X, (unsigned)ANSWER_AFTER_Y)) ? std::optional(true)
+                                                                                                  : std::nullopt;
+    });
+    ASSERT_TRUE(one.width) << m_run.Log();
+    m_player->Click(ACCEPT_X, ANSWER_AFTER_Y);
+    ASSERT_TRUE(WaitStep("world: accept 41")) << m_run.Log();
+
+    // Three players in the roster, the party in the other mode (its button
+    // the one not live), the join panel gone under the ready and start row.
+    const auto at = [](const WindowShot& shot, float x, float y) { return ButtonFace(shot.Pixel((unsigned)x, (unsigned)y)); };
+    const WindowShot formed = WaitForPicture(m_window, [&](const WindowShot& shot) -> std::optional<bool> {
+        return shot.width && PartyTextRows(shot, ROSTER) >= 3 && at(shot, NORMAL_X - 20, MODE_Y + JOINED) &&
+                       !at(shot, HARD_X - 20, MODE_Y + JOINED) && at(shot, START_X - 30, START_Y + JOINED) &&
+                       !Black(shot.Pixel((unsigned)(ACCEPT_X - 30), (unsigned)(START_Y + JOINED + 24)))
+                   ? std::optional(true)
+                   : std::nullopt;
+    });
+    if (!formed.width)
+        Probe(m_window, "1-failed");
+    ASSERT_TRUE(formed.width) << m_run.Log();
+    QmSave(formed, "qm/main/tests/partyform2/partyform2-1-formed.png", true);
+
+    m_player->Click(START_X, START_Y + JOINED);
+    // The short-party dialog in the middle of the window, its text above its
+    // two buttons: sent nothing yet.
+    const WindowShot asked = WaitForPicture(m_window, [&](const WindowShot& shot) -> std::optional<bool> {
+        return shot.width && at(shot, YES_X, DIALOG_BUTTON_Y) && at(shot, NO_X, DIALOG_BUTTON_Y) &&
+                       Black(shot.Pixel(DIALOG_TEXT_X, DIALOG_TEXT_Y))
+                   ? std::optional(true)
+                   : std::nullopt;
+    });
+    if (!asked.width)
+        Probe(m_window, "2-failed");
+    ASSERT_TRUE(asked.width) << m_run.Log();
+    QmSave(asked, "qm/main/tests/partyform2/partyform2-2-asked.png", true);
+    EXPECT_EQ(m_run.Log().find("start 1"), std::string::npos);
+
+    // Confirmed: the start goes out; the stand-in refuses it, and the start
+    // button is live again.
+    m_player->Click(YES_X, DIALOG_BUTTON_Y);
+    ASSERT_TRUE(WaitStep("world: start 1")) << m_run.Log();
+    const WindowShot again = WaitForPicture(m_window, [&](const WindowShot& shot) -> std::optional<bool> {
+        return shot.width && !at(shot, YES_X, DIALOG_BUTTON_Y) && at(shot, START_X - 30, START_Y + JOINED)
+                   ? std::optional(true)
+                   : std::nullopt;
+    });
+    ASSERT_TRUE(again.width) << m_run.Log();
+}

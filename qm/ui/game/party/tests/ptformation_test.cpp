@@ -1,0 +1,147 @@
+// The panel for forming a party in an outpost: the ready switch asks for the
+// other state; the join panel's answers go to the selected invitation, its
+// buttons the leader's only; the start button sends its request and waits
+// for the answer; a typed name is invited; the leader sees the server's
+// notices, apart from those of kind 8; a non-leader has no start button and
+// no invite row.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/controls/ctlbtn.h"
+#include "engine/controls/ctledit.h"
+#include "engine/frame/frame.h"
+#include "engine/dialog/dlgmsg.h"
+#include "engine/text/text.h"
+#include "qm/const/tests/consttest.h"
+#include "qm/mission/cli/missioncli.h"
+#include "qm/party/cli/partycli.h"
+#include "qm/ui/game/party/party.h"
+#include "qm/ui/game/party/ptform.h"
+
+namespace {
+
+using Words = std::vector<uint32_t>;
+
+std::vector<Words>& Sent() {
+    static std::vector<Words> s_sent;
+    return s_sent;
+}
+void Hook(const void* msg, unsigned bytes) {
+    Words words(bytes / 4);
+    memcpy(words.data(), msg, words.size() * 4);
+    Sent().push_back(words);
+}
+
+int Parent(const FrameMsgHdr* hdr, void* p1, void* p2) {
+    return FrameDefProc(hdr, p1, p2);
+}
+
+class PtFormation : public testing::Test {
+protected:
+    void SetUp() override {
+        Sent().clear();
+        PartyCliSetSendHook(Hook);
+        MissionCliSetPlayerId(7);
+        MissionCliSetMap(MISSION_MAP_OUTPOST);
+        // A mission made for eight, where a shorter party confirms its start.
+        ConstTablesReset();
+        const MissionRow mission = {MISSION, {{CONST_MISSION_WORD_FLAGS, CONST_MISSION_FLAG_FULL_PARTY_ASKED},
+                                              {CONST_MISSION_WORD_FULL_PARTY, 8},
+                                              {CONST_MISSION_WORD_PARTY_LIMIT, 8},
+                                              {CONST_MISSION_WORD_PLAYER_LIMIT, 8}}};
+        ASSERT_TRUE(LoadGuarded(Container({{CONST_CHUNK_MISSIONS, MissionsChunk({mission})}})));
+        MissionCliSetMission(MISSION);
+        FrameCoreStart(800, 600);
+        const uint32_t players[] = {7};
+        ASSERT_TRUE(PartyCliSetOwnParty({1, 0, 0, players, nullptr, nullptr}));
+        PartyCliOnState(PARTY_STATE_LEADER);
+        ASSERT_TRUE(PartyCliOnInvite(41, PARTY_INVITE_IN, 2, L"Odo <Fenn>"));
+        m_form = FrameCreate(FrameCreate(0, 0, 1, Parent, 0), 0, 2, GmPartyFormationProc, 0);
+        ASSERT_TRUE(m_form);
+    }
+    void TearDown() override {
+        FrameCoreStop();
+        PartyCliClear();
+        PartyCliSetSendHook(nullptr);
+        MissionCliSetMap(MISSION_MAP_NONE);
+        MissionCliSetMission(MISSION_NONE);
+        MissionCliSetPlayerId(0);
+        ConstTablesReset();
+    }
+    static const unsigned MISSION = 5;
+    FrameId Child(unsigned code) const { return FrameGetChild(m_form, code); }
+    void Click(unsigned code) const { FrameNotify(Child(code), CTL_BTN_NOTIFY_CLICKED, 0, nullptr); }
+    FrameId m_form = 0;
+};
+
+}  // namespace
+
+TEST_F(PtFormation, TheReadySwitchAsksForTheOtherState) {
+    Click(PT_FORM_CHILD_READY);
+    ASSERT_TRUE(PartyCliOnPlayerReady(7, true));
+    Click(PT_FORM_CHILD_READY);
+    EXPECT_EQ(Sent(), (std::vector<Words>{{PARTY_C_READY, 1}, {PARTY_C_READY, 0}}));
+}
+
+TEST_F(PtFormation, TheJoinPanelAnswersTheSelectedInvitation) {
+    ASSERT_TRUE(FrameIsShown(Child(PT_FORM_CHILD_JOIN_VIEW)));
+    ASSERT_TRUE(FrameIsEnabled(Child(PT_FORM_CHILD_ACCEPT)));  // the first invitation is selected
+    Click(PT_FORM_CHILD_ACCEPT);
+    EXPECT_FALSE(FrameIsEnabled(Child(PT_FORM_CHILD_ACCEPT)));
+    EXPECT_FALSE(FrameIsEnabled(Child(PT_FORM_CHILD_DECLINE)));
+    ASSERT_TRUE(PartyCliOnInvite(44, PARTY_INVITE_IN, 1, L"Ysolde"));
+    ASSERT_TRUE(PartyCliOnInviteEnd(41, 0));  // accepted: the next is selected
+    ASSERT_TRUE(FrameIsEnabled(Child(PT_FORM_CHILD_DECLINE)));
+    Click(PT_FORM_CHILD_DECLINE);
+    EXPECT_EQ(Sent(), (std::vector<Words>{{PARTY_C_ACCEPT, 41}, {PARTY_C_DECLINE, 44}}));
+    ASSERT_TRUE(PartyCliOnInviteEnd(44, 2));
+    EXPECT_FALSE(FrameIsShown(Child(PT_FORM_CHILD_JOIN_VIEW)));
+}
+
+TEST_F(PtFormation, AShortPartyConfirmsAndTheStartButtonWaitsForTheAnswer) {
+    ASSERT_TRUE(FrameIsShown(Child(PT_FORM_CHILD_START)));
+    Click(PT_FORM_CHILD_START);
+    const FrameId dialog = Child(PT_FORM_CHILD_SHORT_PARTY);
+    ASSERT_NE(dialog, 0u);
+    EXPECT_TRUE(Sent().empty());
+    FrameNotify(dialog, DLG_MSG_NOTIFY_YES, 0, nullptr);
+    EXPECT_EQ(Sent(), (std::vector<Words>{{PARTY_C_START, 1}}));
+    EXPECT_FALSE(FrameIsEnabled(Child(PT_FORM_CHILD_START)));
+    PartyCliOnRequestFailed();
+    EXPECT_TRUE(FrameIsEnabled(Child(PT_FORM_CHILD_START)));
+    PartyCliOnState(PARTY_STATE_LEADER | PARTY_STATE_BUILDING);
+    Click(PT_FORM_CHILD_START);
+    FrameNotify(Child(PT_FORM_CHILD_SHORT_PARTY), DLG_MSG_NOTIFY_YES, 0, nullptr);
+    EXPECT_EQ(Sent().back(), (Words{PARTY_C_START_BUILT}));
+}
+
+TEST_F(PtFormation, ATypedNameIsInvited) {
+    // Typed, then Enter.
+    EXPECT_FALSE(FrameIsEnabled(Child(PT_FORM_CHILD_INVITE)));
+    CtlEditSetText(Child(PT_FORM_CHILD_EDIT), L"Mira Vale");
+    FrameNotify(Child(PT_FORM_CHILD_EDIT), CTL_EDIT_NOTIFY_CHANGED, 0, nullptr);
+    ASSERT_TRUE(FrameIsEnabled(Child(PT_FORM_CHILD_INVITE)));
+    FrameNotify(Child(PT_FORM_CHILD_EDIT), CTL_EDIT_NOTIFY_ENTER, 0, nullptr);
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(Sent()[0][0], (uint32_t)PARTY_C_INVITE_NAME);
+}
+
+TEST_F(PtFormation, TheLeaderSeesNoticesButThoseOfKind8) {
+    ASSERT_TRUE(PartyCliOnNotice(0, 8, TextEncodeLiteral(L"unseen")));
+    EXPECT_EQ(Child(PT_FORM_CHILD_NOTICE), 0u);
+    ASSERT_TRUE(PartyCliOnNotice(0, 1, TextEncodeLiteral(L"Brannoc Hale declined")));
+    EXPECT_NE(Child(PT_FORM_CHILD_NOTICE), 0u);
+}
+
+TEST_F(PtFormation, ANonLeaderHasNoStartNoInviteRowAndNoAnswers) {
+    PartyCliOnState(0);
+    EXPECT_FALSE(FrameIsShown(Child(PT_FORM_CHILD_START)));
+    EXPECT_FALSE(FrameIsShown(Child(PT_FORM_CHILD_INVITE)));
+    EXPECT_FALSE(FrameIsShown(Child(PT_FORM_CHILD_EDIT)));
+    EXPECT_TRUE(FrameIsShown(Child(PT_FORM_CHILD_JOIN_VIEW)));
+    EXPECT_FALSE(FrameIsShown(Child(PT_FORM_CHILD_ACCEPT)));
+    EXPECT_TRUE(FrameIsShown(Child(PT_FORM_CHILD_READY)));
+    EXPECT_FALSE(FrameIsEnabled(Child(PT_FORM_CHILD_MODE1)));
+}
