@@ -20,8 +20,9 @@
 namespace {
 
 // Left of the player, who stands at the middle of the window's lower half;
-// the walker walks on its right.
-const unsigned LEFT[4] = {0, 250, 600, 900};
+// the walker walks on its right. It begins under the party window, which in
+// an outpost carries the forming panel under its roster.
+const unsigned LEFT[4] = {0, 320, 600, 900};
 // The compass's disc (as qm/main/tests/compass lays it out), below its north sign.
 const unsigned DISC_CENTRE[2] = {1185, 95}, DISC_RADIUS = 60;
 

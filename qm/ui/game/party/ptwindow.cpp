@@ -18,8 +18,8 @@
 namespace {
 
 const unsigned DLG_OPTIONS_GAME = 0x5b;
-// Not filling the window: the buttons and the forming panel share it.
-const unsigned VIEW_STYLE = 0x20300;
+// In an outpost the view does not fill the window: the forming panel shares it.
+const unsigned VIEW_STYLE = 0x20380, VIEW_STYLE_SHARED = 0x20300;
 const unsigned TEXT_PARTY = 1207;
 const unsigned WINDOW_STYLE = 32;
 const float MIN_WIDTH = 200, MIN_HEIGHT = 50;
@@ -45,14 +45,16 @@ public:
         FramePushClass(m_frameId, UiCtlDlgProc, DLG_OPTIONS_GAME);
         FrameApplyForm(FrameGetParent(m_frameId), L"GmView-Party");
         static const PtRosterCreate s_own = {PARTY_OWN};
-        const FrameId view = FrameCreate(m_frameId, VIEW_STYLE, PARTY_CHILD_ROSTER_VIEW, UiCtlViewProc, 0);
+        const bool forming = MissionCliGetMap() == MISSION_MAP_OUTPOST && !MissionCliIsObserver();
+        const FrameId view =
+            FrameCreate(m_frameId, forming ? VIEW_STYLE_SHARED : VIEW_STYLE, PARTY_CHILD_ROSTER_VIEW, UiCtlViewProc, 0);
         CtlViewCreatePage(view, {0, GmPartyRosterProc, (uintptr_t)&s_own});
         Tint(m_frameId);
         PtUtilRegisterMemberNotifications(m_frameId);
         for (unsigned m : {UI_MSG_HERO_COMMANDER_OPEN, UI_MSG_PET_COMMANDER_OPEN})
             FrameRegisterBroadcast(m_frameId, m);
         PtButtonsCreate(m_frameId);
-        if (MissionCliGetMap() == MISSION_MAP_OUTPOST && !MissionCliIsObserver())
+        if (forming)
             FrameCreate(m_frameId, 0, PT_CHILD_FORMATION, GmPartyFormationProc, 0, L"PartyFormation");
         FollowParty(m_frameId);
     }
