@@ -5,8 +5,9 @@
 // goes. The mode switch asks for the other mode (0xa2), the ready switch
 // readies (0xb6), and the start button, the party short of the mission's
 // eight, asks first in the short-party dialog, whose confirmation sends the
-// start (0xac with 1). The pictures of the formed party and of the dialog
-// are kept beside this test.
+// start (0xac with 1); a name typed in the invite row is invited (0xa8).
+// The pictures of the formed party and of the dialog are kept beside this
+// test.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -27,6 +28,7 @@ namespace {
 // panel's invitations (Odo's, Ysolde's) over its accept and decline buttons.
 // Each player more in the roster moves the panel a line down.
 const unsigned ROSTER[4] = {10, 68, 230, 155};
+const float EDIT_X = 100, EDIT_Y = 176;
 const float NORMAL_X = 70, HARD_X = 136, MODE_Y = 202, READY_X = 70, START_X = 170, START_Y = 228;
 const float LINE_X = 70, YSOLDE_Y = 272, ACCEPT_X = 85, DECLINE_X = 182, ANSWER_Y = 294, ANSWER_AFTER_Y = 274;
 const float JOINED = 2 * 20;
@@ -120,4 +122,10 @@ TEST_F(QmPartyForm2, TheLeaderAcceptsSwitchesReadiesAndStarts) {
                    : std::nullopt;
     });
     ASSERT_TRUE(again.width) << m_run.Log();
+
+    // A name typed in the invite row goes out with Enter; Mira accepts.
+    m_player->Click(EDIT_X, EDIT_Y + JOINED);
+    m_player->Type(L"Mira Vale");
+    m_player->Key(VK_RETURN);
+    ASSERT_TRUE(WaitStep("world: invite Mira Vale")) << m_run.Log();
 }
