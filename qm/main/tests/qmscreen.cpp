@@ -19,7 +19,13 @@ WindowShot QmCapture(HWND window) {
     const std::string script = "import -window root -crop " + std::to_string(client.right) + "x" +
                                std::to_string(client.bottom) + "+" + std::to_string(origin.x) + "+" +
                                std::to_string(origin.y) + " +repage -type truecolor bmp3:'" + host.Unix("shot.bmp") + "'";
-    EXPECT_TRUE(host.Run(script));
+    // Under load a start of the host's tool has come to nothing, once in many
+    // hundreds, and the test waited out its step: tried again after a while,
+    // well beyond what a capture takes on a busy machine.
+    bool captured = false;
+    for (unsigned attempt = 0; attempt < 3 && !captured; ++attempt)
+        captured = host.Run(script, 20000);
+    EXPECT_TRUE(captured) << "the display was not read";
     shot.file = host.Read("shot.bmp");
     if (shot.file.size() < 54)
         return shot;

@@ -214,11 +214,14 @@ TEST_F(QmCompass, OnAnExplorableMapFlagZeroDroppedOnTheDiscOrdersTheHeroes) {
                 sum = sum * 31 + shot.Pixel(x, y);
         return sum;
     };
+    // The pointer's hover reaches the compass: the button under it lights
+    // (under load, a frame or more after the move).
     m_player->Move(FLAG_0[0], FLAG_0[1]);
-    const WindowShot hovered = WaitForPicture(m_window, buttonLook);
-    ASSERT_TRUE(hovered.width) << m_run.Log();
-    // The pointer's hover reaches the compass: the button under it lights.
-    EXPECT_NE(buttonLook(hovered), buttonLook(quest)) << "the flag button lights under the pointer";
+    const WindowShot hovered = WaitForPicture(m_window, [&](const WindowShot& shot) -> std::optional<uint64_t> {
+        const std::optional<uint64_t> look = buttonLook(shot);
+        return look != buttonLook(quest) ? look : std::nullopt;
+    });
+    ASSERT_TRUE(hovered.width) << "the flag button did not light under the pointer\n" << m_run.Log();
     m_player->Click(FLAG_0[0], FLAG_0[1]);
     const WindowShot taken = WaitForPicture(m_window, [&](const WindowShot& shot) -> std::optional<bool> {
         return buttonLook(shot) != buttonLook(hovered) ? std::optional(true) : std::nullopt;
