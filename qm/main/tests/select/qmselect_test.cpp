@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -81,6 +82,18 @@ std::vector<Figure> NewFigures(const WindowShot& before, const WindowShot& after
     return figures;
 }
 
+struct Standing {
+    std::vector<Figure> figures;
+    bool operator!=(const Standing& o) const {
+        if (figures.size() != o.figures.size())
+            return true;
+        for (size_t i = 0; i < figures.size(); ++i)
+            if (std::abs(figures[i].x - o.figures[i].x) > 4 || std::abs(figures[i].y - o.figures[i].y) > 4)
+                return true;
+        return false;
+    }
+};
+
 // The compass's selection ring, yellow, in the disc's lower three quarters.
 unsigned RingPixels(const WindowShot& shot) {
     unsigned count = 0;
@@ -117,11 +130,13 @@ TEST_F(QmSelect, TheOwnPartysAlliesAreReportedAndADoubleClickActs) {
     ASSERT_TRUE(before.width) << m_run.Log();
     m_servers->AllyWorld();
     ASSERT_TRUE(WaitStep("world: allies")) << m_run.Log();
-    const WindowShot arrived = WaitForPicture(m_window, [&](const WindowShot& shot) -> std::optional<size_t> {
+    // Until they stand: the same figures in the same places, give or take
+    // their breath (their count holds while they are still walking in).
+    const WindowShot arrived = WaitForPicture(m_window, [&](const WindowShot& shot) -> std::optional<Standing> {
         if (!shot.width)
             return std::nullopt;
-        const size_t count = NewFigures(before, shot).size();
-        return count >= 2 ? std::optional(count) : std::nullopt;
+        Standing standing{NewFigures(before, shot)};
+        return standing.figures.size() >= 2 ? std::optional(standing) : std::nullopt;
     });
     if (!arrived.width)
         QmSave(QmCapture(m_window), "build/select-allies-failed.png");
