@@ -289,8 +289,11 @@ TEST_F(EventScheduler, IdleContextIsDueAtItsFirstTimer) {
     EXPECT_EQ(context->sched.Priority().due, context->curTime + 250);
     // After a pause the context clock lags the system's: the wake still comes
     // a quarter second after the last step, not at the clock's own value.
+    // (The lag is taken before the pause: the system clock may have ticked
+    // between the context's creation and its start.)
+    unsigned lag = context->curTime - context->clock;
     ASSERT_TRUE(Step(context, 700000));
-    EXPECT_EQ(context->curTime - context->clock, context->startTime - context->clockStart + 100000);
+    EXPECT_EQ(context->curTime - context->clock, lag + (700000 - EVENT_ELAPSED_MAX_MS));
     EventContextSetDue(context, context->curTime + 600000);  // as the scheduler leaves it
     In(context, [] { EventTimerAdd(0.25f, Keep, 3); });
     EXPECT_EQ(context->sched.Priority().due, context->curTime + 250);
