@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <vector>
@@ -49,9 +50,28 @@ QmBox LineOf(const unsigned area[4], Kind kind) {
     const unsigned line[4] = {area[0], area[1] + first, area[2], area[1] + last + 1};
     return rows[fullest] ? BoxOf(line, kind) : QmBox{};
 }
-// The neutral's yellow green of a name.
-bool NameColor(uint32_t c) {
-    return G(c) > 150 && R(c) > 90 && R(c) * 10 < G(c) * 9 && B(c) * 3 < G(c);
+// The neutral's yellow green of a name, drawn at three quarters over what
+// was there, its glyphs' edges at less: a name's pixel lies between the
+// ground before it and that blend, the same share of the way in every
+// channel. A shade the moving light gave the grass, however green, does not.
+bool NamePixel(uint32_t now, uint32_t was) {
+    const uint32_t NEUTRAL = 0xa0ff00;
+    const float a = 192.0f / 255.0f;
+    float d[3], moved[3], dd = 0, dm = 0;
+    unsigned (*const channels[3])(uint32_t) = {R, G, B};
+    for (int i = 0; i < 3; ++i) {
+        d[i] = (channels[i](NEUTRAL) - (float)channels[i](was)) * a;
+        moved[i] = (float)channels[i](now) - (float)channels[i](was);
+        dd += d[i] * d[i];
+        dm += d[i] * moved[i];
+    }
+    const float t = dm / dd;
+    if (!Drawn(now, was) || t < 0.45f || t > 1.1f)
+        return false;
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(moved[i] - t * d[i]) > 14)
+            return false;
+    return true;
 }
 // The bubble's dark body.
 bool BubbleDark(uint32_t c) {
@@ -83,7 +103,7 @@ struct Seen {
 Seen Look(const WindowShot& before, const WindowShot& shot, const unsigned over[4], const unsigned nameBand[4]) {
     Seen s;
     s.name = LineOf(nameBand, [&](unsigned x, unsigned y) {
-        return NameColor(shot.Pixel(x, y)) && Drawn(shot.Pixel(x, y), before.Pixel(x, y));
+        return NamePixel(shot.Pixel(x, y), before.Pixel(x, y));
     });
     s.bubble = LineOf(over, [&](unsigned x, unsigned y) {
         return BubbleDark(shot.Pixel(x, y)) && Drawn(shot.Pixel(x, y), before.Pixel(x, y));
