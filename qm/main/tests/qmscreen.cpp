@@ -6,7 +6,6 @@
 
 #include "engine/frame/tests/imagejudge.h"
 #include "qm/main/tests/qmrun.h"
-#include "tools/hostrun/hostfolder.h"
 #include "testpaths.h"
 
 WindowShot QmCapture(HWND window) {
@@ -15,31 +14,45 @@ WindowShot QmCapture(HWND window) {
     GetClientRect(window, &client);
     POINT origin = {0, 0};
     ClientToScreen(window, &origin);
-    HostFolder host(QmHostFolderBeside("qm-road-shot"));
-    const std::string script = "import -window root -crop " + std::to_string(client.right) + "x" +
-                               std::to_string(client.bottom) + "+" + std::to_string(origin.x) + "+" +
-                               std::to_string(origin.y) + " +repage -type truecolor bmp3:'" + host.Unix("shot.bmp") + "'";
-    // Under load a start of the host's tool has come to nothing, once in many
-    // hundreds, and the test waited out its step: tried again after a while,
-    // well beyond what a capture takes on a busy machine.
-    bool captured = false;
-    for (unsigned attempt = 0; attempt < 3 && !captured; ++attempt)
-        captured = host.Run(script, 20000);
-    EXPECT_TRUE(captured) << "the display was not read";
-    shot.file = host.Read("shot.bmp");
-    if (shot.file.size() < 54)
+    if (client.right <= 0 || client.bottom <= 0)
         return shot;
-    int32_t width, height;
-    memcpy(&width, &shot.file[18], 4);
-    memcpy(&height, &shot.file[22], 4);
-    shot.width = (unsigned)width;
-    shot.height = (unsigned)height;
+    shot.width = (unsigned)client.right;
+    shot.height = (unsigned)client.bottom;
     shot.stride = (shot.width * 3 + 3) & ~3u;
-    uint32_t offset;
-    memcpy(&offset, &shot.file[10], 4);
-    EXPECT_EQ(offset, 54u);
-    EXPECT_EQ(shot.file.size(), 54 + (size_t)shot.stride * shot.height);
-    if (offset != 54 || shot.file.size() != 54 + (size_t)shot.stride * shot.height)
+    const uint32_t pixels = shot.stride * shot.height, fileSize = 54 + pixels;
+
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = (LONG)shot.width;
+    info.bmiHeader.biHeight = (LONG)shot.height;  // bottom up, as a file keeps it
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    info.bmiHeader.biSizeImage = pixels;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ old = bitmap ? SelectObject(memory, bitmap) : nullptr;
+    const bool read = bitmap && BitBlt(memory, 0, 0, client.right, client.bottom, screen, origin.x, origin.y,
+                                       SRCCOPY | CAPTUREBLT);
+    GdiFlush();
+    EXPECT_TRUE(read) << "the display was not read";
+    if (read) {
+        // A whole file, so that a picture is kept or judged as it was read.
+        const BITMAPFILEHEADER header = {0x4d42, fileSize, 0, 0, 54};
+        shot.file.resize(fileSize);
+        memcpy(shot.file.data(), &header, 14);
+        memcpy(shot.file.data() + 14, &info.bmiHeader, 40);
+        memcpy(shot.file.data() + 54, bits, pixels);
+    }
+    if (old)
+        SelectObject(memory, old);
+    if (bitmap)
+        DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    if (!read)
         shot = {};
     return shot;
 }
@@ -248,7 +261,9 @@ WindowShot WaitForFigure(HWND window, const unsigned area[4]) {
         if (!shot.width)
             return std::nullopt;
         const QmBox tunic = BoxOf(area, [&](unsigned x, unsigned y) { return Tunic(shot.Pixel(x, y)); });
-        if (tunic.count <= 400)
+        // A figure's tunic, not the loading screen's blue sky that still
+        // fills the whole area for a while after the world has come.
+        if (tunic.count <= 400 || tunic.x1 - tunic.x0 > 100 || tunic.y1 - tunic.y0 < 20)
             return std::nullopt;
         return FigureAt{tunic.count / 100, tunic.MidX(), tunic.MidY()};
     });

@@ -25,7 +25,7 @@ struct WindowShot {
 };
 
 // Direct3D draws past the window system's own copy of the window: the
-// display itself is read, by ImageMagick's import on this host.
+// display itself is read, through the screen's device context.
 WindowShot QmCapture(HWND window);
 
 // Pictures of the window until look finds what it waits for, the same for
