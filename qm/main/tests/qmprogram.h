@@ -23,7 +23,7 @@ protected:
         m_installed.emplace(m_folder + L"Qm.exe");
         m_servers.emplace(true);
         ASSERT_NO_FATAL_FAILURE(QmMakeContent(m_folder, m_servers->FilePort()));
-        ASSERT_TRUE(m_run.Start(m_folder, L"-windowed -authsrv 127.0.0.1:" + std::to_wstring(m_servers->AuthPort())));
+        ASSERT_TRUE(m_run.Start(m_folder, L"-windowed -fps 20 -authsrv 127.0.0.1:" + std::to_wstring(m_servers->AuthPort())));
         ASSERT_TRUE(m_run.WaitLog("Client: first frame presented", START_MS)) << m_run.Log();
         m_window = QmFindWindow();
         ASSERT_TRUE(m_window);
@@ -41,8 +41,8 @@ protected:
     }
 
     // Logs in as the stand-ins' player and plays the first character, to its
-    // agent ready in the world.
-    void EnterWorld() {
+    // agent ready (the loading screen still over the world, fading out).
+    void ReachWorld() {
         const float ACCOUNT[2] = {640, 404}, PASSWORD[2] = {700, 480}, LOGIN[2] = {659, 642}, PLAY[2] = {452, 989};
         ASSERT_TRUE(m_run.WaitLog("Login: step", QM_STEP_MS)) << m_run.Log();
         m_player->Click(ACCOUNT[0], ACCOUNT[1]);
@@ -53,6 +53,21 @@ protected:
         ASSERT_TRUE(m_run.WaitLog("CharSelect: 3 characters in 3 slots", QM_STEP_MS)) << m_run.Log();
         m_player->Click(PLAY[0], PLAY[1]);
         ASSERT_TRUE(m_run.WaitLog("Client: the player's agent 1 is ready", QM_STEP_MS)) << m_run.Log();
+    }
+    // Into the world and at rest in it.
+    void EnterWorld() {
+        ASSERT_NO_FATAL_FAILURE(ReachWorld());
+        // The loading screen fades out after that: the world is there once
+        // the blue progress bar along its top has gone (the sky there is dark).
+        const WindowShot world = WaitForPicture(m_window, [](const WindowShot& shot) -> std::optional<bool> {
+            if (!shot.width)
+                return std::nullopt;
+            for (unsigned x = 200; x < 1080; x += 8)
+                if (Tunic(shot.Pixel(x, 32)))
+                    return std::nullopt;
+            return true;
+        });
+        ASSERT_TRUE(world.width) << m_run.Log();
     }
 
     // Whether the stand-ins saw the step within a step's time.

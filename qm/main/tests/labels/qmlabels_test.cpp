@@ -52,7 +52,9 @@ using QmLabels = QmProgramTest;
 }  // namespace
 
 TEST_F(QmLabels, TheMapsNameAfterArrivalThenACinematicsBarsAndItsSkip) {
-    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    // The title's time counts from the map's entering, not from the end of
+    // the loading screen's fade.
+    ASSERT_NO_FATAL_FAILURE(ReachWorld());
     ASSERT_TRUE(m_run.WaitLog("GmLabel: the map's name label of mission 0", QM_STEP_MS)) << m_run.Log();
     const DWORD made = GetTickCount();
     const WindowShot early = QmCapture(m_window);
