@@ -2,8 +2,10 @@
 
 #include <winsock2.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "external/src/tonal/src/tests/dsp_fixture.h"
@@ -14,6 +16,16 @@
 using namespace tonal;
 
 namespace {
+
+// Ten seconds of real time, a millisecond a round, for what comes over the
+// loopback: a loaded machine may take that long, where passes take none.
+struct Deadline {
+    const std::chrono::steady_clock::time_point end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool Wait() const {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return std::chrono::steady_clock::now() < end;
+    }
+};
 
 uint32_t s_now;
 uint32_t TestClock() {
@@ -137,12 +149,11 @@ protected:
     void Join(Tool& tool, const std::string& commands) {
         ASSERT_TRUE(tool.connected());
         int32_t before = Clients();
-        for (int i = 0; i < 1000 && Clients() == before; ++i)
+        for (const Deadline d; Clients() == before && d.Wait();)
             ASSERT_EQ(Pass(), RESULT_OK);
         tool.Send(commands);
         ProfileClient* client = static_cast<ProfileClient*>(ProfileGetServer()->clients.prev->owner);
-        for (int i = 0; i < 1000 && client->commandBytes == 0 && client->subscriptions[0].type == PROFILE_TYPE_FREE;
-             ++i)
+        for (const Deadline d; client->commandBytes == 0 && client->subscriptions[0].type == PROFILE_TYPE_FREE && d.Wait();)
             ASSERT_EQ(Pass(), RESULT_OK);
     }
 
@@ -192,9 +203,16 @@ TEST_F(Profiler, PassesComeEvery50Milliseconds) {
     for (int i = 0; i < 4; ++i)
         ASSERT_EQ(ProfileUpdate(system_, 12), RESULT_OK);
     EXPECT_EQ(Clients(), 1);
-    for (int i = 0; i < 1000 && Clients() == 1; ++i)
+    for (const Deadline d; Clients() == 1 && d.Wait();)
         ASSERT_EQ(ProfileUpdate(system_, 2), RESULT_OK);
     EXPECT_EQ(Clients(), 2);
+}
+
+template <class Step>
+bool Matches(const ProfileClient* client, const Step& s) {
+    return client->subscriptions[0].type == s.type0 && client->subscriptions[1].type == s.type1 &&
+           (s.type0 == PROFILE_TYPE_FREE || client->subscriptions[0].intervalMs == s.interval0) &&
+           client->subscriptions[1].intervalMs == s.interval1;
 }
 
 TEST_F(Profiler, SubscriptionsChangeAndEnd) {
@@ -216,7 +234,7 @@ TEST_F(Profiler, SubscriptionsChangeAndEnd) {
     };
     for (const Step& s : steps) {
         tool.Send(s.command);
-        for (int i = 0; i < 1000 && client->subscriptions[0].type != s.type0; ++i)
+        for (const Deadline d; !Matches(client, s) && d.Wait();)
             ASSERT_EQ(Pass(), RESULT_OK);
         ASSERT_EQ(Pass(), RESULT_OK);
         EXPECT_EQ(client->subscriptions[0].type, s.type0);
@@ -320,7 +338,7 @@ TEST_F(Profiler, ClosedClientsAreRemovedInThePassThatSeesIt) {
     Join(tool, Subscribe(PROFILE_TYPE_CPU, 0));
     EXPECT_EQ(Clients(), 1);
     tool.Close();
-    for (int i = 0; i < 1000 && Clients() == 1; ++i)
+    for (const Deadline d; Clients() == 1 && d.Wait();)
         Pass();
     EXPECT_EQ(Clients(), 0);
 }
@@ -335,15 +353,15 @@ TEST_F(Profiler, HostileCommandsBreakOnlyTheirClient) {
         Join(good, Subscribe(PROFILE_TYPE_CPU, 0));
         Tool tool(port_);
         ASSERT_TRUE(tool.connected());
-        for (int i = 0; i < 1000 && Clients() == 1; ++i)
+        for (const Deadline d; Clients() == 1 && d.Wait();)
             ASSERT_EQ(Pass(), RESULT_OK);
         tool.Send(bad);
-        for (int i = 0; i < 1000 && Clients() == 2; ++i)
+        for (const Deadline d; Clients() == 2 && d.Wait();)
             ASSERT_EQ(Pass(), RESULT_OK);
         EXPECT_EQ(Clients(), 1);
         EXPECT_EQ(FirstClient()->subscriptions[0].type, PROFILE_TYPE_CPU);
         good.Close();
-        for (int i = 0; i < 1000 && Clients() == 1; ++i)
+        for (const Deadline d; Clients() == 1 && d.Wait();)
             Pass();
     }
 }
@@ -353,11 +371,11 @@ TEST_F(Profiler, HalfACommandWaitsWithoutStallingTheUpdate) {
     std::string command = Subscribe(PROFILE_TYPE_CPU, 70);
     Join(tool, command.substr(0, 5));
     ProfileClient* client = FirstClient();
-    for (int i = 0; i < 1000 && client->commandBytes < 5; ++i)
+    for (const Deadline d; client->commandBytes < 5 && d.Wait();)
         ASSERT_EQ(Pass(), RESULT_OK);  // every pass returns though the command is unfinished
     EXPECT_EQ(client->subscriptions[0].type, PROFILE_TYPE_FREE);
     tool.Send(command.substr(5));
-    for (int i = 0; i < 1000 && client->subscriptions[0].type == PROFILE_TYPE_FREE; ++i)
+    for (const Deadline d; client->subscriptions[0].type == PROFILE_TYPE_FREE && d.Wait();)
         ASSERT_EQ(Pass(), RESULT_OK);
     EXPECT_EQ(client->subscriptions[0].intervalMs, 70u);
     EXPECT_EQ(client->commandBytes, 0u);
@@ -458,7 +476,7 @@ TEST_F(Profiler, RandomCommandBytesNeverStallOrCrashTheServer) {
         for (int i = 0; i < 20; ++i)
             ProfileUpdate(system_, 50);
         tool.Close();
-        for (int i = 0; i < 1000 && Clients() > 0; ++i)
+        for (const Deadline d; Clients() > 0 && d.Wait();)
             ProfileUpdate(system_, 50);
         EXPECT_EQ(Clients(), 0) << round;
     }
