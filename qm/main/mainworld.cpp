@@ -18,6 +18,7 @@
 #include "qm/net/cli/netcliapi.h"
 #include "qm/ui/ui.h"
 #include "qm/ui/uigame.h"
+#include "qm/trade/cli/tradecli.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ void MainWorldStart() {
     CharCliChannelRegister();
     CommCliChannelRegister();
     GmNpcChannelRegister();
+    TradeCliChannelRegister();
     CharCliSetWorldHooks(&WORLD_HOOKS);
 }
 

@@ -14,6 +14,7 @@
 #include "qm/ui/game/inventory/inventory.h"
 #include "qm/ui/game/party/party.h"
 #include "qm/ui/game/quest/quest.h"
+#include "qm/ui/game/trade/trade.h"
 #include "qm/ui/uiwindow.h"
 
 namespace {
@@ -72,7 +73,7 @@ const GmFloatingDialog s_floatingDialogs[] = {
     {nullptr, L"TempltManage", 89, 0x20, 0, 54203, 211, GM_START_MENU_NONE, 87},  // DLG_TEMPLATES_MANAGE (GmTemplatesManageProc)
     {nullptr, L"TempltSaveEquip", 89, 0x20, 0, 50530, 212, GM_START_MENU_NONE, 88},  // DLG_TEMPLATES_SAVE_EQUIP (GmTemplatesSaveProc)
     {nullptr, L"TempltSaveSkill", 89, 0x20, 0, 50531, 213, GM_START_MENU_NONE, 89},  // DLG_TEMPLATES_SAVE_SKILL (GmTemplatesSaveProc)
-    {nullptr, L"DlgTrade", 65, 0x20, 0, UI_TEXT_NONE, UI_KEY_NONE, GM_START_MENU_NONE, 90},  // DLG_TRADE (GmTradeProc)
+    {GmTradeProc, L"DlgTrade", 65, 0x20, 0, UI_TEXT_NONE, UI_KEY_NONE, GM_START_MENU_NONE, 90},  // DLG_TRADE (GmTradeProc)
     {nullptr, L"Vendor", 89, 0x20, 0, UI_TEXT_NONE, UI_KEY_NONE, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_VENDOR (GmVendorProc)
     {nullptr, L"NPCInteract", 65, 0x20, 0, UI_TEXT_NONE, UI_KEY_NONE, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_VENDOR_NPC_INTERACT (GmVendorProc)
     {nullptr, L"Vote", 0, 0x30, 0, UI_TEXT_NONE, UI_KEY_NONE, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_VOTE (GmVoteProc)

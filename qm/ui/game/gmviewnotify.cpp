@@ -737,7 +737,9 @@ void Score(const GmNote& n) {
 void TradeStarted(const GmNote& n) {
     if (DialogGetFrame(n.view, DLG_TRADE))
         return GmNoteDrop(n, "a trade runs already");
-    GmNoteMissing("the trade");
+    // The trade beside the inventory, whose bags fill the player's offer.
+    GmViewOpenDialog(n.view, DLG_INVENTORY, true, 0);
+    GmViewOpenDialog(n.view, DLG_TRADE, true, (uintptr_t)n.data);
 }
 
 void CustomizeAsked(const GmNote& n) {

@@ -146,11 +146,15 @@ bool ItemInventory::SlotIn(unsigned bag, uint32_t* slot) const {
     return *slot < m_bags[bag].size;
 }
 
-void ItemInventory::SendItem(Conn* conn, const Item& item) const {
-    Send(conn, MsgBuilder(S_ITEM).V(item.id).V(item.icon).V(item.type).V(0).V(0).V(item.quantity));
-    const unsigned index = item.icon - ITEM_ICON_FILE_FIRST;
+void ItemSendKnown(Conn* conn, uint32_t id, uint32_t type, uint32_t quantity, uint32_t icon) {
+    Send(conn, MsgBuilder(S_ITEM).V(id).V(icon).V(type).V(0).V(0).V(quantity));
+    const unsigned index = icon - ITEM_ICON_FILE_FIRST;
     if (index < ITEM_ICONS)
-        Send(conn, MsgBuilder(S_ITEM_NAME).V(item.id).S(CodedLiteral(ITEM_NAMES[index]), TEXT_CHARS));
+        Send(conn, MsgBuilder(S_ITEM_NAME).V(id).S(CodedLiteral(ITEM_NAMES[index]), TEXT_CHARS));
+}
+
+void ItemInventory::SendItem(Conn* conn, const Item& item) const {
+    ItemSendKnown(conn, item.id, item.type, item.quantity, item.icon);
 }
 
 void ItemInventory::SendPlace(Conn* conn, const Item& item) const {

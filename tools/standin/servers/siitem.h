@@ -31,6 +31,9 @@ const uint32_t ITEM_ICON_FILE_FIRST = 480001;
 const unsigned ITEM_ICONS = 8;
 
 void ItemClientDefs(Defs* defs);
+// Names an item to the client (its data and its name by its icon), as for an
+// item another player shows.
+void ItemSendKnown(Conn* conn, uint32_t id, uint32_t type, uint32_t quantity, uint32_t icon);
 void ItemServerDefs(Defs* defs);
 
 class ItemInventory {

@@ -143,6 +143,9 @@ void RoadServers::Run() {
         if (m_storage.exchange(false))
             for (auto& [conn, world] : worlds)
                 world.Storage(conn);
+        if (m_trade.exchange(false))
+            for (auto& [conn, world] : worlds)
+                world.Trade();
         if (m_stylist.exchange(false))
             for (auto& [conn, world] : worlds)
                 world.Stylist(conn);

@@ -77,6 +77,8 @@ public:
     // The players in the world have the account storage opened once (siitem.h).
     void StorageWorld() { m_storage = true; }
     void StylistWorld() { m_stylist = true; }
+    // Another player trades with the players in the world (sitrade.h).
+    void TradeWorld() { m_trade = true; }
     // The players in the world get the stack in their weapon set 1 (siitem.h).
     void WeaponSetWorld() { m_weaponSet = true; }
     // The players in the world get the skill acquisition's offers of the SKILL_OFFER_* bits once (siskillacq.h).
@@ -120,6 +122,7 @@ private:
     std::atomic<bool> m_chat{false};
     std::atomic<bool> m_storage{false};
     std::atomic<bool> m_stylist{false};
+    std::atomic<bool> m_trade{false};
     std::atomic<bool> m_weaponSet{false};
     std::atomic<uint32_t> m_skillOffers{0};
     std::thread m_thread;

@@ -104,6 +104,7 @@ const Defs& WorldClientDefs() {
         NpcClientDefs(&defs);
         PartyFormClientDefs(&defs);
         PartyForm2ClientDefs(&defs);
+        TradeClientDefs(&defs);
         return defs;
     }();
     return s_defs;
@@ -147,6 +148,7 @@ const Defs& WorldServerDefs() {
         SkillAcqServerDefs(&defs);
         ChatServerDefs(&defs);
         NpcServerDefs(&defs);
+        TradeServerDefs(&defs);
         return defs;
     }();
     return s_defs;
@@ -325,6 +327,7 @@ void World::Tick(Conn* conn, unsigned nowMs) {
     m_ownParty.Tick(conn, m_alliesSent, [this](const std::string& seen) { Step(seen); });
     m_forming.Tick(conn, m_entered, [this](const std::string& seen) { Step(seen); });
     m_gathering.Tick(conn, m_entered, [this](const std::string& seen) { Step(seen); });
+    m_trade.Tick(conn, m_entered, [this](const std::string& seen) { Step(seen); });
     if (m_walking) {
         float x, y;
         PlayerAt(nowMs, &x, &y);
@@ -401,7 +404,7 @@ bool World::Answer(Conn* conn, const Message& msg, unsigned nowMs) {
                m_acquire.Answer(conn, msg, &m_skills, step) ||
                ChatAnswer(conn, msg, WORLD_PLAYER, step) || m_quests.Answer(conn, msg, step) ||
                m_ownParty.Answer(conn, msg, step) || m_gathering.Answer(conn, msg, step) ||
-               m_forming.Answer(conn, msg, step) || NpcAnswer(msg, step);
+               m_forming.Answer(conn, msg, step) || m_trade.Answer(conn, msg, step) || NpcAnswer(msg, step);
     }
     }
 }

@@ -31,6 +31,7 @@
 #include "tools/standin/servers/siskill.h"
 #include "tools/standin/servers/siskillacq.h"
 #include "tools/standin/servers/siskillmon.h"
+#include "tools/standin/servers/sitrade.h"
 #include "tools/standin/servers/siworldhit.h"
 
 namespace standin {
@@ -148,6 +149,8 @@ public:
     void Buffs() { m_buffsAsked = true; }
     // Once, when the player is in the map: the standing figure's and the player's activations (siskillmon.h).
     void SkillMon() { m_skillMon.Ask(); }
+    // Once, when the player is in the map: another player trades with the player (sitrade.h).
+    void Trade() { m_trade.Ask(); }
     // nowMs: any millisecond clock.
     void Tick(Conn* conn, unsigned nowMs);
     // Answers a game message of the map; false when it is not one.
@@ -194,6 +197,7 @@ private:
     TitleBook m_titles;
     bool m_buffsAsked = false;
     SkillMonShow m_skillMon;
+    TradePartner m_trade;
 };
 
 }  // namespace standin

@@ -1,0 +1,26 @@
+"""The texts of the trade window and its carts."""
+
+ROWS = [
+    (9, ", "),
+    (19, "Decline"),
+    (1097, "Offer"),
+    (1098, "How many to offer?"),
+    (1099, "Trade with %str1%"),
+    (1100, "%str1% gave you: %str2%."),
+    (1101, "You gave %str1%: %str2%."),
+    (1102, "Change Offer"),
+    (1103, "%str1% cannot trade right now."),
+    (1104, "%str1% offers:"),
+    (1105, "%str1% is changing the offer (%num1% changes so far)..."),
+    (1106, "Your offer:"),
+    (1107, "Submit Offer"),
+    (1108, "%str1% wants to trade with you."),
+    (1109, "View Trade"),
+    (1110, "These items are bound to their owner: %str1%"),
+    (1113, "The trade was cancelled."),
+    (40466, "The offer has changed!"),
+    (73528, "%str1% is preparing an offer..."),
+    (75295, "%str1%"),
+    (77619, "These items cannot be traded again: %str1%"),
+    (77620, "Accept the trade?"),
+]

@@ -1,0 +1,46 @@
+// The stand-in game server's trade partner, when a test asks for it, in a
+// table of its own: player 9 (named with the tags' message) opens a trade
+// with the player and submits an offer (300 gold and three wool). Each
+// request of the client (trade messages 0-7) is noted as a step ("trade
+// offer item 28673 x1", "trade accept"...) and answered as done. At the
+// player's first acceptance the partner takes its offer back and submits
+// another (500 gold, the wool and ten timber); at the second the trade is
+// executed and completed. Then the partner invites the player to a second
+// trade, which the player may view or decline. The server's messages are
+// this client's own (0x290-0x298, see qm/trade/cli/tradecli.h).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "tools/standin/siauth.h"
+#include "tools/standin/sicodec.h"
+#include "tools/standin/siserver.h"
+
+namespace standin {
+
+const uint32_t TRADE_PARTNER = 9;
+const wchar_t TRADE_PARTNER_NAME[] = L"Merrin Vale";
+const uint32_t TRADE_ITEM_WOOL = 0x7300, TRADE_ITEM_TIMBER = 0x7301;
+const uint32_t TRADE_GOLD_FIRST = 300, TRADE_GOLD_REVISED = 500;
+
+void TradeClientDefs(Defs* defs);
+void TradeServerDefs(Defs* defs);
+
+class TradePartner {
+public:
+    void Ask() { m_asked = true; }
+    // Opens the trade once asked and the map is entered.
+    void Tick(Conn* conn, bool entered, const std::function<void(const std::string&)>& step);
+    // Answers a trade request; false when the message is none.
+    bool Answer(Conn* conn, const Message& msg, const std::function<void(const std::string&)>& step);
+
+private:
+    void Offer(Conn* conn, uint32_t gold, bool revised);
+
+    bool m_asked = false, m_opened = false;
+    unsigned m_accepts = 0;
+};
+
+}  // namespace standin
