@@ -94,6 +94,7 @@ struct CharCliContext {
     TArray<CharCliSkillBar> skillBars;
     CharCliBuffs buffs;
     CharCliStats stats;
+    uint32_t vendorAgent = 0;  // the character of the last service offer, 0 none
 };
 
 CharCliContext* ICharCliContext();

@@ -1,0 +1,64 @@
+// The services a non-player character offers (a merchant's stock, a
+// trader's, a trainer's skills...): how the server's offer becomes the
+// record every vendor page is created with (VendorServiceParam), raised to
+// the UI as UI_MSG_VENDOR_SERVICE; see docs/architecture.md, "Vendor
+// services". Game thread only.
+#pragma once
+
+#include <cstdint>
+
+// The service kinds, the vendor page table's index.
+enum : uint32_t {
+    CHAR_TRANSACTION_ACCOUNT_NAME = 0,
+    CHAR_TRANSACTION_BUY = 1,
+    CHAR_TRANSACTION_COLLECT = 2,
+    CHAR_TRANSACTION_CRAFT = 3,
+    CHAR_TRANSACTION_CUSTOMIZE = 4,
+    CHAR_TRANSACTION_GUILD_ADD_SERVICE = 5,
+    CHAR_TRANSACTION_GUILD_ADJUST_FACTION = 6,
+    CHAR_TRANSACTION_NONE = 7,  // no page
+    CHAR_TRANSACTION_GUILD_REGISTER = 8,
+    CHAR_TRANSACTION_GUILD_TABARD = 9,
+    CHAR_TRANSACTION_LEARN_SKILL = 10,
+    CHAR_TRANSACTION_SELL = 11,
+    CHAR_TRANSACTION_TRADE_BUY = 12,
+    CHAR_TRANSACTION_TRADE_SELL = 13,
+    CHAR_TRANSACTION_UNLOCK_HERO = 14,
+    CHAR_TRANSACTION_UNLOCK_ITEM = 15,
+    CHAR_TRANSACTION_UNLOCK_SKILL = 16,
+    CHAR_TRANSACTIONS = 17,
+};
+const unsigned CHAR_MAX_TRANSACT_ITEM_COUNT = 16;
+
+// What the UI is raised with, good while the broadcast runs: the header,
+// then the service's data. A page copies what it keeps.
+struct VendorServiceParam {
+    uint32_t service;         // CHAR_TRANSACTION_*, never CHAR_TRANSACTION_NONE
+    uint32_t vendorAgent;     // the character offering it
+    uint32_t value;           // the offer's own word, 0 for most
+    uint32_t newInteraction;  // 1: the first offer of a conversation
+    float factor;             // the price factor, 1.0 unless the server says otherwise
+    uint32_t count;           // ids below, at most CHAR_MAX_TRANSACT_ITEM_COUNT
+    const uint32_t* ids;      // items for the item services, skills or heroes for theirs
+};
+const unsigned UI_MSG_VENDOR_SERVICE = 0x100000b3;  // VendorServiceParam
+const unsigned UI_MSG_VENDOR_REFUSED = 0x100000b4;  // {kind, refusal code}
+const unsigned UI_MSG_VENDOR_DONE = 0x100000b9;     // {kind}
+
+// The server's offer as the channel reads it.
+struct CharCliVendorOffer {
+    uint32_t service, agent, value;
+    uint32_t first;        // non-zero: the server starts a conversation with it
+    uint32_t factorBits;   // f32; 0 stands for 1.0
+    uint32_t count;
+    const uint32_t* ids;
+};
+// Checks the offer where it enters (a kind without a page or past the table,
+// no agent, a count past CHAR_MAX_TRANSACT_ITEM_COUNT, a factor that is not
+// a finite positive number, an item service naming an item the item client
+// does not know: dropped with a log line, false) and raises it. The offer
+// opens a new conversation when the server says so or its character is not
+// the last offer's.
+bool CharCliOnVendorOffer(const CharCliVendorOffer& offer);
+// Whether a service's ids are items (the others name skills or heroes).
+bool CharCliVendorServiceHasItems(uint32_t service);

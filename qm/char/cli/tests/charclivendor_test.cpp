@@ -1,0 +1,83 @@
+// The service offers: the record every vendor page is made from, and the
+// offers dropped where they enter.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/frame/frame.h"
+#include "qm/char/cli/charclivendor.h"
+#include "qm/item/cli/itemcli.h"
+
+namespace {
+
+const uint32_t STOCK[] = {0x7001, 0x7002};
+const uint32_t MERCHANT = 2, TRADER = 3;
+const uint32_t HALF = 0x3F000000;  // 0.5f
+
+std::vector<VendorServiceParam>& VendorHeard() {
+    static std::vector<VendorServiceParam> s_heard;
+    return s_heard;
+}
+int VendorListener(const FrameMsgHdr* hdr, void* p1, void* p2) {
+    if (hdr->msgId == UI_MSG_VENDOR_SERVICE && FrameGetBroadcastBytes() == sizeof(VendorServiceParam))
+        VendorHeard().push_back(*(const VendorServiceParam*)p1);
+    return FrameDefProc(hdr, p1, p2);
+}
+
+class CharCliVendor : public testing::Test {
+protected:
+    void SetUp() override {
+        FrameCoreStart(800, 600);
+        const FrameId f = FrameCreate(0, 0, 1, VendorListener, 0);
+        ASSERT_TRUE(f);
+        FrameRegisterBroadcast(f, UI_MSG_VENDOR_SERVICE);
+        for (uint32_t item : STOCK)
+            ItemCliSetItem(item, ItemCliData{});
+        VendorHeard().clear();
+    }
+    void TearDown() override {
+        FrameCoreStop();
+        ItemCliClear();
+    }
+};
+
+}  // namespace
+
+TEST_F(CharCliVendor, OffersBecomeTheirRecords) {
+    // A merchant's two offers, then a trader's: the trader's opens a conversation of its own.
+    ASSERT_TRUE(CharCliOnVendorOffer({CHAR_TRANSACTION_BUY, MERCHANT, 0, 1, 0, 2, STOCK}));
+    ASSERT_TRUE(CharCliOnVendorOffer({CHAR_TRANSACTION_SELL, MERCHANT, 0, 0, HALF, 0, nullptr}));
+    ASSERT_TRUE(CharCliOnVendorOffer({CHAR_TRANSACTION_TRADE_BUY, TRADER, 5, 0, 0, 1, STOCK}));
+    ASSERT_EQ(VendorHeard().size(), 3u);
+    const VendorServiceParam& buy = VendorHeard()[0];
+    EXPECT_EQ(buy.service, CHAR_TRANSACTION_BUY);
+    EXPECT_EQ(buy.vendorAgent, MERCHANT);
+    EXPECT_EQ(buy.newInteraction, 1u);
+    EXPECT_EQ(buy.factor, 1.0f);  // none given
+    EXPECT_EQ(buy.count, 2u);
+    EXPECT_EQ(VendorHeard()[1].newInteraction, 0u);
+    EXPECT_EQ(VendorHeard()[1].factor, 0.5f);
+    EXPECT_EQ(VendorHeard()[2].newInteraction, 1u);
+    EXPECT_EQ(VendorHeard()[2].value, 5u);
+}
+
+TEST_F(CharCliVendor, BadOffersAreDropped) {
+    const uint32_t unknown[] = {0x9999};
+    const uint32_t nan = 0x7FC00000, negative = 0xBF800000;
+    const CharCliVendorOffer bad[] = {
+        {CHAR_TRANSACTION_NONE, MERCHANT, 0, 1, 0, 0, nullptr},
+        {CHAR_TRANSACTIONS, MERCHANT, 0, 1, 0, 0, nullptr},
+        {0xFFFFFFFF, MERCHANT, 0, 1, 0, 0, nullptr},
+        {CHAR_TRANSACTION_BUY, 0, 0, 1, 0, 2, STOCK},
+        {CHAR_TRANSACTION_BUY, MERCHANT, 0, 1, 0, CHAR_MAX_TRANSACT_ITEM_COUNT + 1, STOCK},
+        {CHAR_TRANSACTION_BUY, MERCHANT, 0, 1, 0, 2, nullptr},
+        {CHAR_TRANSACTION_BUY, MERCHANT, 0, 1, nan, 2, STOCK},
+        {CHAR_TRANSACTION_BUY, MERCHANT, 0, 1, negative, 2, STOCK},
+        {CHAR_TRANSACTION_BUY, MERCHANT, 0, 1, 0, 1, unknown},
+    };
+    for (const CharCliVendorOffer& offer : bad)
+        EXPECT_FALSE(CharCliOnVendorOffer(offer)) << offer.service << " " << offer.count;
+    EXPECT_TRUE(VendorHeard().empty());
+    // A skill service's ids are no items.
+    EXPECT_TRUE(CharCliOnVendorOffer({CHAR_TRANSACTION_LEARN_SKILL, MERCHANT, 0, 1, 0, 1, unknown}));
+}
