@@ -18,6 +18,7 @@
 #include "qm/char/cli/charcliint.h"
 #include "qm/char/cli/charcliparty.h"
 #include "qm/char/cli/charcliquest.h"
+#include "qm/char/cli/charclivendor.h"
 #include "qm/char/cli/charclititle.h"
 #include "qm/char/cli/charcliview.h"
 #include "qm/item/cli/itemcli.h"
@@ -577,6 +578,7 @@ void CharCliChannelRegister() {
     CharCliAttribChannelRegister();
     CharCliTitleChannelRegister();
     CharCliStyleChannelRegister();
+    CharCliVendorChannelRegister();
     CharCliAcqChannelRegister();
     CharCliActivationChannelRegister();
 }

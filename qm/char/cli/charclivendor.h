@@ -62,3 +62,25 @@ struct CharCliVendorOffer {
 bool CharCliOnVendorOffer(const CharCliVendorOffer& offer);
 // Whether a service's ids are items (the others name skills or heroes).
 bool CharCliVendorServiceHasItems(uint32_t service);
+
+// A transaction with the vendor: the gold and items the player gives and
+// those received (ids with their quantities, null for one of each), at most
+// CHAR_MAX_TRANSACT_ITEM_COUNT of each (more is a programming error).
+// Quantities that all equal the given items' stacks are dropped; the request
+// goes as 0x53 while quantities remain, else as 0x50. Its outcome comes as
+// UI_MSG_VENDOR_DONE or UI_MSG_VENDOR_REFUSED.
+void CharCliRequestTransact(uint32_t kind, uint32_t gold, unsigned givenCount, const uint32_t given[],
+                            const uint32_t givenQuantities[], uint32_t goldReceived, unsigned receivedCount,
+                            const uint32_t received[], const uint32_t receivedQuantities[]);
+
+// The vendor channel's table: the requests' ids are the protocol's, the
+// offer and the items' values this client's own.
+enum : uint32_t {
+    CHAR_C_TRANSACT = 0x50,             // kind, gold, count, 16 ids, gold received, count, 16 ids
+    CHAR_C_TRANSACT_QUANTITIES = 0x53,  // the same, each id list followed by 16 quantity bytes
+    CHAR_S_TRANSACT_REFUSED = 0xc7,     // kind, refusal code
+    CHAR_S_TRANSACT_DONE = 0xcd,        // kind
+    CHAR_S_VENDOR_OFFER = 0x299,        // kind, agent, value, first, factor bits, count, 16 ids
+    CHAR_S_ITEM_VALUE = 0x29a,          // item, value
+};
+void CharCliVendorChannelRegister();

@@ -96,6 +96,16 @@ void ItemCliSetItem(ItemId item, const ItemCliData& data) {
     Context()->Set(item, data);
 }
 
+bool ItemCliSetValue(ItemId item, uint32_t value) {
+    Item* found = item ? Context()->Find(item) : nullptr;
+    if (!found) {
+        LogPrintf(LOG_ERROR, "ItemCli: refused the value of item %u", item);
+        return false;
+    }
+    found->data.value = value;
+    return true;
+}
+
 bool ItemCliSetNames(ItemId item, const wchar_t name[], const wchar_t fullName[]) {
     Item* found = item ? Context()->Find(item) : nullptr;
     if (!found || (name && !TextValidateCoded(name)) || (fullName && !TextValidateCoded(fullName))) {

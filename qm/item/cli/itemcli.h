@@ -20,13 +20,13 @@ const uint32_t ITEM_FLAG_NO_MARKER = 0x2000;      // lying in the world, it show
 const uint32_t ITEM_FLAG_TWO_HANDED = 0x200000;   // in the first weapon slot it leaves the second empty
 
 // An item's shared data; the reserved bytes wait for the fields the item
-// channel will carry (value, icon) and are 0.
+// channel will carry (icon) and are 0.
 struct ItemCliData {
     uint32_t modelFileId;
     uint8_t type;  // below ITEM_TYPES
     uint8_t dye;   // its dye colour, 0 none
     uint8_t reserved6[2];
-    uint32_t reserved8;
+    uint32_t value;  // what a merchant pays for one, 0 until the server names it
     uint32_t flags;  // ITEM_FLAG_*
 };
 static_assert(offsetof(ItemCliData, type) == 4 && offsetof(ItemCliData, dye) == 5 && offsetof(ItemCliData, flags) == 12);
@@ -68,6 +68,9 @@ inline uint32_t ItemCliGetMod587(ItemId item) {
 inline uint32_t ItemCliGetMod598(ItemId item) {
     return ItemCliGetModifier(item, 598);
 }
+// The value of a known item (false with a log line for an unknown one); the
+// item named again keeps it only when the new data carries it.
+bool ItemCliSetValue(ItemId item, uint32_t value);
 void ItemCliRemoveItem(ItemId item);
 // Every item and the equipment (the map was left).
 void ItemCliClear();

@@ -15,6 +15,7 @@
 #include "qm/ui/game/party/party.h"
 #include "qm/ui/game/quest/quest.h"
 #include "qm/ui/game/trade/trade.h"
+#include "qm/ui/game/vendor/vendor.h"
 #include "qm/ui/uiwindow.h"
 
 namespace {
@@ -74,8 +75,8 @@ const GmFloatingDialog s_floatingDialogs[] = {
     {nullptr, L"TempltSaveEquip", 89, 0x20, 0, 50530, 212, GM_START_MENU_NONE, 88},  // DLG_TEMPLATES_SAVE_EQUIP (GmTemplatesSaveProc)
     {nullptr, L"TempltSaveSkill", 89, 0x20, 0, 50531, 213, GM_START_MENU_NONE, 89},  // DLG_TEMPLATES_SAVE_SKILL (GmTemplatesSaveProc)
     {GmTradeProc, L"DlgTrade", 65, 0x20, 0, UI_TEXT_NONE, UI_KEY_NONE, GM_START_MENU_NONE, 90},  // DLG_TRADE (GmTradeProc)
-    {nullptr, L"Vendor", 89, 0x20, 0, UI_TEXT_NONE, UI_KEY_NONE, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_VENDOR (GmVendorProc)
-    {nullptr, L"NPCInteract", 65, 0x20, 0, UI_TEXT_NONE, UI_KEY_NONE, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_VENDOR_NPC_INTERACT (GmVendorProc)
+    {GmVendorProc, L"Vendor", 89, 0x20, 0, UI_TEXT_NONE, UI_KEY_NONE, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_VENDOR (GmVendorProc)
+    {GmVendorProc, L"NPCInteract", 65, 0x20, 0, UI_TEXT_NONE, UI_KEY_NONE, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_VENDOR_NPC_INTERACT (GmVendorProc)
     {nullptr, L"Vote", 0, 0x30, 0, UI_TEXT_NONE, UI_KEY_NONE, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_VOTE (GmVoteProc)
 };
 static_assert(std::size(s_floatingDialogs) == DLG_COUNT);

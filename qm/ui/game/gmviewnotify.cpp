@@ -39,6 +39,8 @@
 #include "qm/ui/uiframequeue.h"
 #include "qm/ui/uiicon.h"
 #include "qm/ui/uiwindow.h"
+#include "qm/char/cli/charclivendor.h"
+#include "qm/ui/game/vendor/vendor.h"
 
 namespace {
 
@@ -734,6 +736,19 @@ void Score(const GmNote& n) {
         MakeWindow(n, GMVIEW_PROC_SCORE_SUMMARY, 0x100, CODE_SCORE, "the score summary", 3);
 }
 
+// A service offer: a new conversation replaces the window, the page joins it.
+void VendorOffered(const GmNote& n) {
+    const VendorServiceParam* param = (const VendorServiceParam*)n.data;
+    const unsigned dialog = param->service == CHAR_TRANSACTION_GUILD_ADJUST_FACTION ? DLG_VENDOR_NPC_INTERACT : DLG_VENDOR;
+    if (param->newInteraction) {
+        GmViewOpenDialog(n.view, dialog, false, 0);
+        GmViewOpenDialog(n.view, DLG_NPC_INTERACT, false, 0);
+    }
+    const FrameId window = GmViewOpenDialog(n.view, dialog, true, 0);
+    if (window)
+        FrameSendMsg(window, GM_VENDOR_MSG_ADD_PAGE, (void*)param, nullptr);
+}
+
 void TradeStarted(const GmNote& n) {
     if (DialogGetFrame(n.view, DLG_TRADE))
         return GmNoteDrop(n, "a trade runs already");
@@ -914,7 +929,7 @@ const Row ROWS[] = {
     {0x100000a3, 0x100000a3, RECORD, 2 * W, SkillPlace, nullptr},
     {0x100000a4, 0x100000a4, RECORD, sizeof(GmNoteWordsText), NpcInteract, nullptr},
     {0x100000b1, 0x100000b2, ANY, 0, nullptr, PART_103},
-    {0x100000b3, 0x100000b3, RECORD, 4 * W, nullptr, "the vendor windows"},
+    {0x100000b3, 0x100000b3, RECORD, sizeof(VendorServiceParam), VendorOffered, nullptr},
     {0x100000bc, 0x100000bc, ANY, 0, UnlockBlurb, nullptr},
     {0x100000be, 0x100000be, ANY, 0, UnlockBlurb, nullptr},
     {0x100000c0, 0x100000c0, RECORD, 2 * W, UnlockBlurb, nullptr},

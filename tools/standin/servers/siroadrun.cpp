@@ -146,6 +146,9 @@ void RoadServers::Run() {
         if (m_trade.exchange(false))
             for (auto& [conn, world] : worlds)
                 world.Trade();
+        if (m_merchant.exchange(false))
+            for (auto& [conn, world] : worlds)
+                world.Merchant();
         if (m_stylist.exchange(false))
             for (auto& [conn, world] : worlds)
                 world.Stylist(conn);

@@ -79,6 +79,8 @@ public:
     void StylistWorld() { m_stylist = true; }
     // Another player trades with the players in the world (sitrade.h).
     void TradeWorld() { m_trade = true; }
+    // The standing figure offers its stock to the players in the world as a merchant (sitrade.h).
+    void MerchantWorld() { m_merchant = true; }
     // The players in the world get the stack in their weapon set 1 (siitem.h).
     void WeaponSetWorld() { m_weaponSet = true; }
     // The players in the world get the skill acquisition's offers of the SKILL_OFFER_* bits once (siskillacq.h).
@@ -123,6 +125,7 @@ private:
     std::atomic<bool> m_storage{false};
     std::atomic<bool> m_stylist{false};
     std::atomic<bool> m_trade{false};
+    std::atomic<bool> m_merchant{false};
     std::atomic<bool> m_weaponSet{false};
     std::atomic<uint32_t> m_skillOffers{0};
     std::thread m_thread;

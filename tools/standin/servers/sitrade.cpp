@@ -25,7 +25,16 @@ enum : uint32_t {
     S_OFFER_COUNT = 0x295,
     S_ANSWER = 0x296,
     S_COMPLETED = 0x297,
+    C_TRANSACT = 0x50,
+    C_TRANSACT_QUANTITIES = 0x53,
+    S_TRANSACT_DONE = 0xcd,
+    S_TRANSACT_REFUSED = 0xc7,
+    S_VENDOR_OFFER = 0x299,
+    S_ITEM_VALUE = 0x29a,
 };
+const uint32_t BYTES16 = 5 | 16 << 8;
+const unsigned TRANSACT_ITEMS = 16;
+const uint32_t SERVICE_BUY = 1;
 const uint32_t v = MSG_FIELD_U32;
 const unsigned OFFER_ITEMS = 7;
 const uint32_t TYPE_MATERIAL = 11, WOOL_COUNT = 3, TIMBER_COUNT = 10;
@@ -42,6 +51,16 @@ void TradeClientDefs(Defs* defs) {
     const unsigned counts[] = {2, 1, 3, 2, 1, 3, 1, 1};
     for (unsigned i = 0; i < 8; ++i)
         defs->Add(rows[i], counts[i]);
+    // A transaction: kind, then each side's gold, count and ids (with the quantities' bytes).
+    for (bool quantities : {false, true}) {
+        std::vector<uint32_t> row = {quantities ? C_TRANSACT_QUANTITIES : C_TRANSACT, v};
+        for (unsigned side = 0; side < 2; ++side) {
+            row.insert(row.end(), 2 + TRANSACT_ITEMS, v);
+            if (quantities)
+                row.push_back(BYTES16);
+        }
+        defs->Add(row.data(), (unsigned)row.size());
+    }
 }
 
 void TradeServerDefs(Defs* defs) {
@@ -53,6 +72,13 @@ void TradeServerDefs(Defs* defs) {
     const unsigned counts[] = {3, 1, 1, 1, 2, 2, 1, 1};
     for (unsigned i = 0; i < 8; ++i)
         defs->Add(rows[i], counts[i]);
+    std::vector<uint32_t> vendorOffer = {S_VENDOR_OFFER, v, v, v, v, v, v};
+    vendorOffer.insert(vendorOffer.end(), TRANSACT_ITEMS, v);
+    defs->Add(vendorOffer.data(), (unsigned)vendorOffer.size());
+    const uint32_t vendorRows[][3] = {{S_ITEM_VALUE, v, v}, {S_TRANSACT_DONE, v}, {S_TRANSACT_REFUSED, v, v}};
+    const unsigned vendorCounts[] = {3, 2, 3};
+    for (unsigned i = 0; i < 3; ++i)
+        defs->Add(vendorRows[i], vendorCounts[i]);
 }
 
 void TradePartner::Offer(Conn* conn, uint32_t gold, bool revised) {
@@ -108,6 +134,47 @@ bool TradePartner::Answer(Conn* conn, const Message& msg, const std::function<vo
         step("trade completed");
         Send(conn, MsgBuilder(S_BEGIN).V(1).V(TRADE_PARTNER));
     }
+    return true;
+}
+
+void Merchant::Tick(Conn* conn, bool entered, uint32_t agent, const std::function<void(const std::string&)>& step) {
+    if (!m_asked || m_offered || !entered)
+        return;
+    m_offered = true;
+    ItemSendKnown(conn, MERCHANT_ITEM_HELM, 16, 1, ITEM_ICON_FILE_FIRST + 1);
+    ItemSendKnown(conn, MERCHANT_ITEM_TIMBER, TYPE_MATERIAL, 1, ICON_TIMBER);
+    Send(conn, MsgBuilder(S_ITEM_VALUE).V(MERCHANT_ITEM_HELM).V(MERCHANT_HELM_VALUE));
+    Send(conn, MsgBuilder(S_ITEM_VALUE).V(MERCHANT_ITEM_TIMBER).V(MERCHANT_TIMBER_VALUE));
+    MsgBuilder offer(S_VENDOR_OFFER);
+    offer.V(SERVICE_BUY).V(agent).V(0).V(1).V(0).V(2).V(MERCHANT_ITEM_HELM).V(MERCHANT_ITEM_TIMBER);
+    for (unsigned i = 2; i < TRANSACT_ITEMS; ++i)
+        offer.V(0);
+    Send(conn, offer);
+    step("merchant offered");
+}
+
+bool Merchant::Answer(Conn* conn, const Message& msg, const std::function<void(const std::string&)>& step) {
+    if (msg.id != C_TRANSACT && msg.id != C_TRANSACT_QUANTITIES)
+        return false;
+    MsgReader r(msg.memory);
+    const uint32_t kind = r.V(), gold = r.V(), given = r.V();
+    for (unsigned i = 0; i < TRANSACT_ITEMS; ++i)
+        r.V();
+    if (msg.id == C_TRANSACT_QUANTITIES)
+        r.B(TRANSACT_ITEMS);
+    r.V();
+    const uint32_t received = r.V(), item = r.V();
+    for (unsigned i = 1; i < TRANSACT_ITEMS; ++i)
+        r.V();
+    uint32_t quantity = 1;
+    if (msg.id == C_TRANSACT_QUANTITIES)
+        if (const std::vector<uint8_t> bytes = r.B(TRANSACT_ITEMS); !bytes.empty())
+            quantity = bytes[0];
+    if (kind == SERVICE_BUY && !given && received == 1)
+        step("vendor buy " + std::to_string(item) + " x" + std::to_string(quantity) + " for " + std::to_string(gold));
+    else
+        step("vendor transaction " + std::to_string(kind));
+    Send(conn, MsgBuilder(S_TRANSACT_DONE).V(kind));
     return true;
 }
 

@@ -43,4 +43,23 @@ private:
     unsigned m_accepts = 0;
 };
 
+// The merchant, when a test asks for it: the standing figure offers its
+// stock (0x299, this client's own: buy service, the figure, a conversation's
+// first offer, factor 1.0, two items), each item named and valued first
+// (0x29a {item, value}: a helm of value 7 and timber of value 3). A
+// transaction (0x50 or 0x53) is noted ("vendor buy 29697 x1 for 14") and
+// answered as done (0xcd {kind}).
+const uint32_t MERCHANT_ITEM_HELM = 0x7401, MERCHANT_ITEM_TIMBER = 0x7402;
+const uint32_t MERCHANT_HELM_VALUE = 7, MERCHANT_TIMBER_VALUE = 3;
+
+class Merchant {
+public:
+    void Ask() { m_asked = true; }
+    void Tick(Conn* conn, bool entered, uint32_t agent, const std::function<void(const std::string&)>& step);
+    bool Answer(Conn* conn, const Message& msg, const std::function<void(const std::string&)>& step);
+
+private:
+    bool m_asked = false, m_offered = false;
+};
+
 }  // namespace standin

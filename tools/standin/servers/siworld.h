@@ -151,6 +151,8 @@ public:
     void SkillMon() { m_skillMon.Ask(); }
     // Once, when the player is in the map: another player trades with the player (sitrade.h).
     void Trade() { m_trade.Ask(); }
+    // Once, when the player is in the map: the standing figure offers its stock as a merchant (sitrade.h).
+    void Merchant() { m_merchant.Ask(); }
     // nowMs: any millisecond clock.
     void Tick(Conn* conn, unsigned nowMs);
     // Answers a game message of the map; false when it is not one.
@@ -198,6 +200,7 @@ private:
     bool m_buffsAsked = false;
     SkillMonShow m_skillMon;
     TradePartner m_trade;
+    standin::Merchant m_merchant;
 };
 
 }  // namespace standin

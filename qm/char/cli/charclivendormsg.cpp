@@ -1,0 +1,116 @@
+// The vendor channel's table on the game connection: the offers, the items'
+// values and the transactions' outcomes, and the transaction requests.
+#include <cstring>
+#include <iterator>
+
+#include "base/os/win32/core/ederror.h"
+#include "base/rtl/log.h"
+#include "engine/agent/agent.h"
+#include "engine/frame/frame.h"
+#include "net/msg/msgchannel.h"
+#include "net/msg/msgconn.h"
+#include "qm/char/cli/charclivendor.h"
+#include "qm/item/cli/itemcli.h"
+#include "qm/net/cli/netcli.h"
+
+namespace {
+
+constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+constexpr uint32_t Q = MsgField(MSG_FIELD_BYTES, 0, CHAR_MAX_TRANSACT_ITEM_COUNT);
+const unsigned N = CHAR_MAX_TRANSACT_ITEM_COUNT;
+
+uint32_t WordAt(const void* msg, unsigned index) {
+    uint32_t word;
+    memcpy(&word, (const uint8_t*)msg + 4 * index, sizeof(word));
+    return word;
+}
+
+int OnOffer(const void* msg, uintptr_t) {
+    uint32_t ids[N];
+    for (unsigned i = 0; i < N; ++i)
+        ids[i] = WordAt(msg, 7 + i);
+    CharCliOnVendorOffer({WordAt(msg, 1), WordAt(msg, 2), WordAt(msg, 3), WordAt(msg, 4), WordAt(msg, 5),
+                          WordAt(msg, 6), ids});
+    return 1;
+}
+int OnItemValue(const void* msg, uintptr_t) {
+    ItemCliSetValue(WordAt(msg, 1), WordAt(msg, 2));
+    return 1;
+}
+int OnRefused(const void* msg, uintptr_t) {
+    const uint32_t record[] = {WordAt(msg, 1), WordAt(msg, 2)};
+    FrameBroadcast(UI_MSG_VENDOR_REFUSED, (void*)record, sizeof(record));
+    return 1;
+}
+int OnDone(const void* msg, uintptr_t) {
+    const uint32_t kind = WordAt(msg, 1);
+    FrameBroadcast(UI_MSG_VENDOR_DONE, (void*)&kind, sizeof(kind));
+    return 1;
+}
+
+#define V16 V, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V
+const uint32_t cTransact[] = {CHAR_C_TRANSACT, V, V, V, V16, V, V, V16};
+const uint32_t cTransactQ[] = {CHAR_C_TRANSACT_QUANTITIES, V, V, V, V16, Q, V, V, V16, Q};
+const uint32_t sOffer[] = {CHAR_S_VENDOR_OFFER, V, V, V, V, V, V, V16};
+#undef V16
+const uint32_t sValue[] = {CHAR_S_ITEM_VALUE, V, V};
+const uint32_t sRefused[] = {CHAR_S_TRANSACT_REFUSED, V, V};
+const uint32_t sDone[] = {CHAR_S_TRANSACT_DONE, V};
+const MsgSendDef s_sends[] = {{cTransact, (unsigned)std::size(cTransact)}, {cTransactQ, (unsigned)std::size(cTransactQ)}};
+const MsgRecvDef s_recvs[] = {
+    {sOffer, (unsigned)std::size(sOffer), OnOffer},
+    {sValue, (unsigned)std::size(sValue), OnItemValue},
+    {sRefused, (unsigned)std::size(sRefused), OnRefused},
+    {sDone, (unsigned)std::size(sDone), OnDone},
+};
+
+// One side of a transaction in the message: gold, count, ids, then (with quantities) their bytes.
+uint8_t* PutSide(uint8_t* at, uint32_t gold, unsigned count, const uint32_t ids[], const uint32_t quantities[],
+                 bool withQuantities) {
+    const uint32_t head[] = {gold, count};
+    memcpy(at, head, sizeof(head));
+    at += sizeof(head);
+    uint32_t room[N] = {};
+    for (unsigned i = 0; i < count; ++i)
+        room[i] = ids[i];
+    memcpy(at, room, sizeof(room));
+    at += sizeof(room);
+    if (withQuantities) {
+        for (unsigned i = 0; i < N; ++i)
+            at[i] = (uint8_t)(i >= count ? 0 : quantities ? (quantities[i] > 255 ? 255 : quantities[i]) : 1);
+        at += N;
+    }
+    return at;
+}
+
+}  // namespace
+
+void CharCliVendorChannelRegister() {
+    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_sends, (unsigned)std::size(s_sends), s_recvs,
+                       (unsigned)std::size(s_recvs));
+}
+
+void CharCliRequestTransact(uint32_t kind, uint32_t gold, unsigned givenCount, const uint32_t given[],
+                            const uint32_t givenQuantities[], uint32_t goldReceived, unsigned receivedCount,
+                            const uint32_t received[], const uint32_t receivedQuantities[]) {
+    ASSERT_TEXT(givenCount <= N && receivedCount <= N, "count <= CHAR_MAX_TRANSACT_ITEM_COUNT");
+    bool givenWhole = true;
+    for (unsigned i = 0; givenQuantities && i < givenCount; ++i)
+        givenWhole = givenWhole && givenQuantities[i] == ItemCliGetQuantity(given[i]);
+    if (givenWhole)
+        givenQuantities = nullptr;
+    const bool withQuantities = givenQuantities || receivedQuantities;
+    uint8_t msg[4 + 2 * (8 + 4 * N + N) + 4] = {};
+    const uint32_t id = withQuantities ? CHAR_C_TRANSACT_QUANTITIES : CHAR_C_TRANSACT;
+    memcpy(msg, &id, 4);
+    const uint32_t kindWord = kind;
+    memcpy(msg + 4, &kindWord, 4);
+    uint8_t* at = PutSide(msg + 8, gold, givenCount, given, givenQuantities, withQuantities);
+    at = PutSide(at, goldReceived, receivedCount, received, receivedQuantities, withQuantities);
+    MsgConn* conn = AgentGetConnection();
+    if (!conn) {
+        LogPrintf(LOG_INFO, "CharCli: transaction %u not sent: no game connection", kind);
+        return;
+    }
+    MsgConnSend(conn, (unsigned)(at - msg), msg);
+}

@@ -1,0 +1,51 @@
+// The vendor window (GmVendorProc): one page per service a non-player
+// character offers, in a paged control; every page plugs in through the
+// page table (indexed by the service kind) and follows the page protocol
+// below. Game thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/frame/frame.h"
+
+// Window message 70: add the page of the VendorServiceParam in p1.
+const unsigned GM_VENDOR_MSG_ADD_PAGE = 70;
+const unsigned GM_VENDOR_CHILD_PAGES = 0;
+int GmVendorProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+
+// The page protocol. A page is created with the VendorServiceParam of its
+// offer (copying what it keeps); message 70 without parameters tells it the
+// player switched pages; notification 6 on itself closes the whole window.
+const unsigned VN_PAGE_MSG_SWITCHED = 70;
+const unsigned VN_PAGE_NOTIFY_CLOSE = 6;
+// A service kind's page procedure and title text id; a kind without a page
+// (or past the table) has a null procedure.
+struct VnPageRow {
+    FrameProc proc;
+    unsigned title;
+};
+VnPageRow VnGetPage(uint32_t service);
+// The text id of a transaction's refusal.
+unsigned VnGetTransactErrorText(uint32_t kind, uint32_t code);
+
+// What the pages that issue transactions share: the issued bit, the
+// refusal's message box under the page's child code, the completion sound.
+class CVnTransact {
+public:
+    CVnTransact(uint32_t kind, unsigned boxChild, unsigned sound) : m_kind(kind), m_box(boxChild), m_sound(sound) {}
+    void Issued() { m_issued = true; }
+    // The notifications 0x100000b4 and 0x100000b9 for the page; true when they were its kind's and issued.
+    bool Note(FrameId page, unsigned msg, const uint32_t* record, unsigned bytes);
+    static void Register(FrameId page);
+
+private:
+    uint32_t m_kind;
+    unsigned m_box, m_sound;
+    bool m_issued = false;
+};
+
+// The merchant's unit price: round(value x factor x 2) in 32-bit float,
+// ties to even.
+uint32_t VnBuyUnitPrice(uint32_t value, float factor);
+
+int VnBuyProc(const FrameMsgHdr* hdr, void* p1, void* p2);

@@ -1,0 +1,193 @@
+// The merchant's buy page: the merchant's stock, one row a item with its
+// unit price; a row's click selects it, Buy buys one of it at the computed
+// price while the gold allows.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "base/os/win32/core/ederror.h"
+#include "base/rtl/log.h"
+#include "engine/controls/ctlbtn.h"
+#include "engine/controls/ctldef.h"
+#include "engine/controls/ctltext.h"
+#include "engine/text/text.h"
+#include "qm/char/cli/charclivendor.h"
+#include "qm/item/cli/itemcli.h"
+#include "qm/ui/controls/uictl.h"
+#include "qm/ui/controls/uictldlg.h"
+#include "qm/ui/controls/uictlsmall.h"
+#include "qm/ui/game/gmitem.h"
+#include "qm/ui/game/vendor/vendor.h"
+
+namespace {
+
+enum : unsigned { CHILD_BUY = 0, CHILD_EXIT = 1, CHILD_GOLD = 3, CHILD_HELP = 5, CHILD_BOX = 7, CHILD_ROW_FIRST = 0x100 };
+enum : unsigned { ROW_ICON = 0, ROW_NAME = 1, ROW_PRICE = 4 };
+const unsigned ROW_NOTIFY_CLICKED = 8;
+const unsigned TEXT_HELP = 965, TEXT_BUY = 964, TEXT_EXIT = 967;
+const unsigned SOUND_BOUGHT = 144759;
+const float ROW_H = 48, ICON_W = 39, PRICE_W = 90, BUTTON_W = 100, BUTTON_H = 24, GAP = 6, WIDTH = 320;
+
+struct RowCreate {
+    uint32_t item, price;
+};
+
+// A row: the item's icon, its name and its unit price.
+class CVnBuyRow : public CUiCtl {
+public:
+    void OnCreate(void* createParam) override {
+        const RowCreate* create = *(const RowCreate* const*)createParam;
+        ASSERT_TEXT(create, "msg.createParam");
+        m_item = create->item;
+        const GmItemImageCreate icon = {GM_CTL_ITEM_IMAGE_FLAG_NO_TIP, 0, m_item, 0};
+        const GmItemImageCreate* iconParam = &icon;
+        m_icon = FrameCreate(m_frameId, 0, ROW_ICON, GmCtlItemImageProc, (uintptr_t)iconParam);
+        FrameSetMouseFlags(m_icon, 0, ~0u);
+        const FrameId name = FrameCreate(m_frameId, 0x300, ROW_NAME, CtlTextProc, 0, L"Name");
+        if (const wchar_t* coded = ItemCliGetName(m_item))
+            CtlTextSetCodedText(name, coded);
+        FrameSetMouseFlags(name, 0, ~0u);
+        const FrameId gold = FrameCreate(m_frameId, 0x20000, ROW_PRICE, GmGoldProc, 0, L"Gold");
+        FrameSendMsg(gold, GMGOLD_MSG_SET_AMOUNT, (void*)(uintptr_t)create->price, nullptr);
+        FrameSetMouseFlags(gold, 0, ~0u);
+    }
+    void OnLayout(void* p1) override {
+        const FrameMsgLayout& m = *(const FrameMsgLayout*)p1;
+        const FrameRect& c = m.client;
+        FrameSetRect(m_icon, {c.x0, c.y0}, {ICON_W, ROW_H});
+        FrameSetRect(FrameGetChild(m_frameId, ROW_NAME), {c.x0 + ICON_W + GAP, c.y0 + ROW_H / 2 - 8},
+                     {std::max(0.0f, c.x1 - c.x0 - ICON_W - PRICE_W - 2 * GAP), 16});
+        FrameSetRect(FrameGetChild(m_frameId, ROW_PRICE), {c.x1 - PRICE_W, c.y0 + ROW_H / 2 - 8}, {PRICE_W, 16});
+    }
+    void OnMouseButton(void* p1) override {
+        if (((const FrameMsgMouse*)p1)->button == 0)
+            FrameNotify(m_frameId, ROW_NOTIFY_CLICKED, m_item, nullptr);
+    }
+    void Select(bool selected) {
+        FrameSendMsg(m_icon, GM_CTL_ITEM_IMAGE_MSG_SET_FLAGS,
+                     (void*)(uintptr_t)(GM_CTL_ITEM_IMAGE_FLAG_NO_TIP | (selected ? GM_CTL_ITEM_IMAGE_FLAG_HIGHLIGHT : 0)),
+                     nullptr);
+    }
+
+private:
+    uint32_t m_item = 0;
+    FrameId m_icon = 0;
+};
+
+const unsigned ROW_MSG_SELECT = 90;
+
+int VnBuyRowProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
+    switch (hdr->msgId) {
+    case FRAME_MSG_CLASS_INFO: return UiCtlAnswerClass(p1, FrameDefProc, 0);
+    case ROW_MSG_SELECT: UiCtlInstance::Ptr<CVnBuyRow>(*hdr)->Select(p1 != nullptr); return 0;
+    default: break;
+    }
+    return UiCtlInstanceProc<CVnBuyRow>(hdr, p1, p2);
+}
+
+class CVnBuy : public CUiCtl {
+public:
+    void OnCreate(void* createParam) override {
+        const VendorServiceParam* service = *(const VendorServiceParam* const*)createParam;
+        ASSERT_TEXT(service, "msg.createParam");
+        ASSERT_TEXT(service->service == CHAR_TRANSACTION_BUY, "service.service == CHAR_TRANSACTION_BUY");
+        m_factor = service->factor;
+        CVnTransact::Register(m_frameId);
+        FrameRegisterBroadcast(m_frameId, UI_MSG_ITEM_GOLD);
+        const FrameId help = FrameCreate(m_frameId, 0x40000, CHILD_HELP, CtlTextProc, 0, L"TxtHelp");
+        CtlTextSetCodedText(help, TextEncodeId(TEXT_HELP));
+        FrameCreate(m_frameId, 0xc000, CHILD_GOLD, GmGoldProc, 0, L"GoldInv");
+        CtlBtnSetCodedText(FrameCreate(m_frameId, 0x20002, CHILD_BUY, UiCtlBtnProc, 0, L"BtnBuy"), TextEncodeId(TEXT_BUY));
+        CtlBtnSetCodedText(FrameCreate(m_frameId, 0x20000, CHILD_EXIT, UiCtlBtnProc, 0, L"BtnExit"), TextEncodeId(TEXT_EXIT));
+        for (unsigned i = 0; i < service->count; ++i) {
+            const uint32_t item = service->ids[i];
+            const RowCreate row = {item, VnBuyUnitPrice(ItemCliGetData(item).value, m_factor)};
+            const RowCreate* param = &row;
+            if (FrameCreate(m_frameId, 0, CHILD_ROW_FIRST + (unsigned)m_items.size(), VnBuyRowProc, (uintptr_t)param))
+                m_items.push_back(item);
+        }
+        LogPrintf(LOG_INFO, "Vendor: buy page with %u items", (unsigned)m_items.size());
+    }
+    void OnLayout(void* p1) override {
+        const FrameMsgLayout& m = *(const FrameMsgLayout*)p1;
+        const FrameRect& c = m.client;
+        const float w = c.x1 - c.x0;
+        float top = c.y1 - 20;
+        FrameSetRect(FrameGetChild(m_frameId, CHILD_HELP), {c.x0 + GAP, top}, {w - 2 * GAP, 20});
+        for (unsigned i = 0; i < m_items.size(); ++i) {
+            top -= ROW_H + 2;
+            FrameSetRect(FrameGetChild(m_frameId, CHILD_ROW_FIRST + i), {c.x0 + GAP, top}, {w - 2 * GAP, ROW_H});
+        }
+        FrameSetRect(FrameGetChild(m_frameId, CHILD_GOLD), {c.x0 + GAP, c.y0 + BUTTON_H + GAP}, {w - 2 * GAP, 20});
+        FrameSetRect(FrameGetChild(m_frameId, CHILD_BUY), {c.x0 + GAP, c.y0}, {BUTTON_W, BUTTON_H});
+        FrameSetRect(FrameGetChild(m_frameId, CHILD_EXIT), {c.x1 - GAP - BUTTON_W, c.y0}, {BUTTON_W, BUTTON_H});
+    }
+    void OnMeasure(void* p1) override {
+        const FrameMsgMeasure& m = *(const FrameMsgMeasure*)p1;
+        *m.result = {WIDTH, 20 + m_items.size() * (ROW_H + 2) + 2 * GAP + 20 + BUTTON_H + GAP};
+    }
+    void OnChildNotify(const FrameMsgNotify* n) override {
+        if (n->childId >= CHILD_ROW_FIRST && n->notifyId == ROW_NOTIFY_CLICKED) {
+            Select(n->childId - CHILD_ROW_FIRST);
+        } else if (n->childId == CHILD_BUY && n->notifyId == CTL_BTN_NOTIFY_CLICKED) {
+            Buy();
+        } else if (n->childId == CHILD_EXIT && n->notifyId == CTL_BTN_NOTIFY_CLICKED) {
+            FrameNotify(m_frameId, VN_PAGE_NOTIFY_CLOSE, 0, nullptr);
+        }
+    }
+    void Switched() { Select(~0u); }
+    void Note(unsigned msg, const uint32_t* record, unsigned bytes) {
+        if (msg == UI_MSG_ITEM_GOLD)
+            ApplyAffordable();
+        else
+            m_transact.Note(m_frameId, msg, record, bytes);
+    }
+
+private:
+    uint32_t Unit() const { return VnBuyUnitPrice(ItemCliGetData(m_items[m_selected]).value, m_factor); }
+    void Select(unsigned index) {
+        for (unsigned i = 0; i < m_items.size(); ++i)
+            FrameSendMsg(FrameGetChild(m_frameId, CHILD_ROW_FIRST + i), ROW_MSG_SELECT, (void*)(uintptr_t)(i == index),
+                         nullptr);
+        m_selected = index < m_items.size() ? index : ~0u;
+        ApplyAffordable();
+    }
+    void ApplyAffordable() {
+        const bool affordable = m_selected != ~0u && ItemCliValidate(m_items[m_selected]) && ItemCliGetGold() >= Unit();
+        FrameEnable(FrameGetChild(m_frameId, CHILD_BUY), affordable);
+    }
+    void Buy() {
+        ASSERT_TEXT(m_selected != ~0u, "item");
+        const uint32_t item = m_items[m_selected], quantity = 1;
+        const uint32_t unit = Unit();
+        LogPrintf(LOG_INFO, "Vendor: buy item %u x%u for %u", item, quantity, unit * quantity);
+        CharCliRequestTransact(CHAR_TRANSACTION_BUY, unit * quantity, 0, nullptr, nullptr, 0, 1, &item, &quantity);
+        m_transact.Issued();
+    }
+
+    float m_factor = 1.0f;
+    std::vector<uint32_t> m_items;
+    unsigned m_selected = ~0u;
+    CVnTransact m_transact{CHAR_TRANSACTION_BUY, CHILD_BOX, SOUND_BOUGHT};
+};
+
+}  // namespace
+
+uint32_t VnBuyUnitPrice(uint32_t value, float factor) {
+    const float price = std::nearbyint((float)value * factor * 2.0f);
+    return price >= 4294967040.0f ? 0xFFFFFF00u : (uint32_t)price;
+}
+
+int VnBuyProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
+    switch (hdr->msgId) {
+    case FRAME_MSG_CLASS_INFO: ((FrameMsgClassInfo*)p1)->baseProc = CtlDefProc; return 0;
+    case VN_PAGE_MSG_SWITCHED: UiCtlInstance::Ptr<CVnBuy>(*hdr)->Switched(); return 0;
+    case UI_MSG_VENDOR_REFUSED:
+    case UI_MSG_VENDOR_DONE:
+    case UI_MSG_ITEM_GOLD:
+        UiCtlInstance::Ptr<CVnBuy>(*hdr)->Note(hdr->msgId, (const uint32_t*)p1, FrameGetBroadcastBytes());
+        return 0;
+    default: break;
+    }
+    return UiCtlInstanceProc<CVnBuy>(hdr, p1, p2);
+}

@@ -1,0 +1,16 @@
+"""The texts of the vendor window and the merchant's pages."""
+
+ROWS = [
+    (964, "Buy"),
+    (965, "Choose an item to buy."),
+    (967, "Done"),
+    (968, "Collect"),
+    (1045, "Sell"),
+    (1049, "Buy"),
+    (1056, "Sell"),
+    (1083, "You cannot carry any more."),
+    (1084, "The merchant cannot do that now."),
+    (1085, "You do not have enough gold."),
+    (1086, "The merchant has no more of that."),
+    (58771, "Nothing was traded."),
+]
