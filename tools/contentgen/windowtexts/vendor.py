@@ -6,6 +6,7 @@ ROWS = [
     (967, "Done"),
     (968, "Collect"),
     (1045, "Sell"),
+    (1046, "Choose one of your items to sell."),
     (1049, "Buy"),
     (1056, "Sell"),
     (1083, "You cannot carry any more."),

@@ -34,7 +34,7 @@ enum : uint32_t {
 };
 const uint32_t BYTES16 = 5 | 16 << 8;
 const unsigned TRANSACT_ITEMS = 16;
-const uint32_t SERVICE_BUY = 1;
+const uint32_t SERVICE_BUY = 1, SERVICE_SELL = 11;
 const uint32_t v = MSG_FIELD_U32;
 const unsigned OFFER_ITEMS = 7;
 const uint32_t TYPE_MATERIAL = 11, WOOL_COUNT = 3, TIMBER_COUNT = 10;
@@ -150,6 +150,14 @@ void Merchant::Tick(Conn* conn, bool entered, uint32_t agent, const std::functio
     for (unsigned i = 2; i < TRANSACT_ITEMS; ++i)
         offer.V(0);
     Send(conn, offer);
+    // The player's own items it would take: the sword and the stack of wool.
+    Send(conn, MsgBuilder(S_ITEM_VALUE).V(ITEM_SWORD).V(MERCHANT_SWORD_VALUE));
+    Send(conn, MsgBuilder(S_ITEM_VALUE).V(ITEM_STACK).V(MERCHANT_WOOL_VALUE));
+    MsgBuilder sell(S_VENDOR_OFFER);
+    sell.V(SERVICE_SELL).V(agent).V(0).V(0).V(0).V(0);
+    for (unsigned i = 0; i < TRANSACT_ITEMS; ++i)
+        sell.V(0);
+    Send(conn, sell);
     step("merchant offered");
 }
 
@@ -157,13 +165,12 @@ bool Merchant::Answer(Conn* conn, const Message& msg, const std::function<void(c
     if (msg.id != C_TRANSACT && msg.id != C_TRANSACT_QUANTITIES)
         return false;
     MsgReader r(msg.memory);
-    const uint32_t kind = r.V(), gold = r.V(), given = r.V();
-    for (unsigned i = 0; i < TRANSACT_ITEMS; ++i)
+    const uint32_t kind = r.V(), gold = r.V(), given = r.V(), givenItem = r.V();
+    for (unsigned i = 1; i < TRANSACT_ITEMS; ++i)
         r.V();
     if (msg.id == C_TRANSACT_QUANTITIES)
         r.B(TRANSACT_ITEMS);
-    r.V();
-    const uint32_t received = r.V(), item = r.V();
+    const uint32_t goldReceived = r.V(), received = r.V(), item = r.V();
     for (unsigned i = 1; i < TRANSACT_ITEMS; ++i)
         r.V();
     uint32_t quantity = 1;
@@ -172,6 +179,8 @@ bool Merchant::Answer(Conn* conn, const Message& msg, const std::function<void(c
             quantity = bytes[0];
     if (kind == SERVICE_BUY && !given && received == 1)
         step("vendor buy " + std::to_string(item) + " x" + std::to_string(quantity) + " for " + std::to_string(gold));
+    else if (kind == SERVICE_SELL && given == 1 && !received)
+        step("vendor sell " + std::to_string(givenItem) + " for " + std::to_string(goldReceived));
     else
         step("vendor transaction " + std::to_string(kind));
     Send(conn, MsgBuilder(S_TRANSACT_DONE).V(kind));

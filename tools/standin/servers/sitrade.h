@@ -46,11 +46,12 @@ private:
 // The merchant, when a test asks for it: the standing figure offers its
 // stock (0x299, this client's own: buy service, the figure, a conversation's
 // first offer, factor 1.0, two items), each item named and valued first
-// (0x29a {item, value}: a helm of value 7 and timber of value 3). A
-// transaction (0x50 or 0x53) is noted ("vendor buy 29697 x1 for 14") and
-// answered as done (0xcd {kind}).
+// (0x29a {item, value}: a helm of value 7 and timber of value 3), then to
+// buy the player's items (the sell service; the sword valued 25, the wool
+// 2). A transaction (0x50 or 0x53) is noted ("vendor buy 29697 x1 for 14",
+// "vendor sell 28673 for 25") and answered as done (0xcd {kind}).
 const uint32_t MERCHANT_ITEM_HELM = 0x7401, MERCHANT_ITEM_TIMBER = 0x7402;
-const uint32_t MERCHANT_HELM_VALUE = 7, MERCHANT_TIMBER_VALUE = 3;
+const uint32_t MERCHANT_HELM_VALUE = 7, MERCHANT_TIMBER_VALUE = 3, MERCHANT_SWORD_VALUE = 25, MERCHANT_WOOL_VALUE = 2;
 
 class Merchant {
 public:

@@ -1,11 +1,13 @@
 // A merchant in the program against the stand-ins: the standing figure
-// offers its stock, the vendor window opens with the buy page (a helm of
-// value 7 at 14 gold, timber at 6); the helm is chosen and bought, the
-// stand-in notes the price the client computed and reports the purchase
-// done. The picture is kept beside this test.
+// offers its stock and to buy the player's items, the vendor window opens
+// with the buy and sell pages (a helm of value 7 at 14 gold, timber at 6);
+// the helm is chosen and bought, then the sword sold at its value 25, the
+// stand-in noting the prices the client computed and reporting each done.
+// The pictures are kept beside this test.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -20,8 +22,9 @@ const uint32_t HELM = 0xDCAA3C, TIMBER = 0x966E46;
 const unsigned ICON_PIXELS = 500;
 // The weapon bar at the lower right shows the player's own helm.
 const unsigned HUD_LEFT = 1000;
-// From the first row's icon: the Buy button.
-const float BUY_DX = 27, BUY_DY = 124;
+const uint32_t SWORD = 0xC8C8DC;
+// From the first row's icon: the Buy (and Sell) button, the Sell page's tab.
+const float BUY_DX = 28, BUY_DY = 250, SELL_TAB_DX = 32, SELL_TAB_DY = -58;
 
 using QmVendor = QmProgramTest;
 
@@ -32,6 +35,7 @@ TEST_F(QmVendor, TheMerchantsStockIsBoughtAtItsPrice) {
     m_servers->MerchantWorld();
     ASSERT_TRUE(WaitStep("world: merchant offered")) << m_run.Log();
     ASSERT_TRUE(m_run.WaitLog("Vendor: buy page with 2 items", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Vendor: page 1 for service 11", QM_STEP_MS)) << m_run.Log();
     const WindowShot open = Wait("build/vendor-1-open-failed.png", [](const WindowShot& s) {
         return QmFindColour(s, HELM, 0, HUD_LEFT).count > ICON_PIXELS && QmFindColour(s, TIMBER, 0, HUD_LEFT).count > ICON_PIXELS;
     });
@@ -44,4 +48,18 @@ TEST_F(QmVendor, TheMerchantsStockIsBoughtAtItsPrice) {
     ASSERT_TRUE(WaitStep("world: vendor buy 29697 x1 for 14")) << m_run.Log();
     ASSERT_TRUE(m_run.WaitLog("Vendor: transaction 1 done", QM_STEP_MS)) << m_run.Log();
     QmSave(QmCapture(m_window), "qm/main/tests/vendor/vendor-1-buy.png", true);
+
+    // The sell page: the player's sword first, sold whole at its value.
+    m_player->Click(helm.x + SELL_TAB_DX, helm.y + SELL_TAB_DY);
+    const WindowShot sell = Wait("build/vendor-2-sell-failed.png", [&](const WindowShot& s) {
+        const QmSpot sword = QmFindColour(s, SWORD, 0, HUD_LEFT);
+        return sword.count > ICON_PIXELS && std::abs(sword.x - helm.x) < 3 && std::abs(sword.y - helm.y) < 3;
+    });
+    ASSERT_TRUE(sell.width) << m_run.Log();
+    m_player->Click(helm.x, helm.y);
+    m_player->Click(helm.x + BUY_DX, helm.y + BUY_DY);
+    ASSERT_TRUE(m_run.WaitLog("Vendor: sell item 28673 x1 for 25", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(WaitStep("world: vendor sell 28673 for 25")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Vendor: transaction 11 done", QM_STEP_MS)) << m_run.Log();
+    QmSave(QmCapture(m_window), "qm/main/tests/vendor/vendor-2-sell.png", true);
 }

@@ -49,3 +49,16 @@ private:
 uint32_t VnBuyUnitPrice(uint32_t value, float factor);
 
 int VnBuyProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+int VnSellProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+
+// The pages' item rows (VnItemRowProc): icon, name and the price of the quantity.
+struct VnItemRowCreate {
+    uint32_t item, quantity, unitPrice;
+};
+const unsigned VN_ITEM_ROW_NOTIFY_CLICKED = 8;  // notifyParam: the item
+const unsigned VN_ITEM_ROW_MSG_SELECT = 90;     // p1: flag
+const float VN_ITEM_ROW_STEP = 50;              // a row and the gap under it
+int VnItemRowProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// The rows of child codes firstCode.. stacked down from top; one selected (any other index: none).
+void VnItemRowsLayout(FrameId page, unsigned firstCode, unsigned count, float x, float width, float top);
+void VnItemRowsSelect(FrameId page, unsigned firstCode, unsigned count, unsigned index);

@@ -22,68 +22,9 @@
 namespace {
 
 enum : unsigned { CHILD_BUY = 0, CHILD_EXIT = 1, CHILD_GOLD = 3, CHILD_HELP = 5, CHILD_BOX = 7, CHILD_ROW_FIRST = 0x100 };
-enum : unsigned { ROW_ICON = 0, ROW_NAME = 1, ROW_PRICE = 4 };
-const unsigned ROW_NOTIFY_CLICKED = 8;
 const unsigned TEXT_HELP = 965, TEXT_BUY = 964, TEXT_EXIT = 967;
 const unsigned SOUND_BOUGHT = 144759;
-const float ROW_H = 48, ICON_W = 39, PRICE_W = 90, BUTTON_W = 100, BUTTON_H = 24, GAP = 6, WIDTH = 320;
-
-struct RowCreate {
-    uint32_t item, price;
-};
-
-// A row: the item's icon, its name and its unit price.
-class CVnBuyRow : public CUiCtl {
-public:
-    void OnCreate(void* createParam) override {
-        const RowCreate* create = *(const RowCreate* const*)createParam;
-        ASSERT_TEXT(create, "msg.createParam");
-        m_item = create->item;
-        const GmItemImageCreate icon = {GM_CTL_ITEM_IMAGE_FLAG_NO_TIP, 0, m_item, 0};
-        const GmItemImageCreate* iconParam = &icon;
-        m_icon = FrameCreate(m_frameId, 0, ROW_ICON, GmCtlItemImageProc, (uintptr_t)iconParam);
-        FrameSetMouseFlags(m_icon, 0, ~0u);
-        const FrameId name = FrameCreate(m_frameId, 0x300, ROW_NAME, CtlTextProc, 0, L"Name");
-        if (const wchar_t* coded = ItemCliGetName(m_item))
-            CtlTextSetCodedText(name, coded);
-        FrameSetMouseFlags(name, 0, ~0u);
-        const FrameId gold = FrameCreate(m_frameId, 0x20000, ROW_PRICE, GmGoldProc, 0, L"Gold");
-        FrameSendMsg(gold, GMGOLD_MSG_SET_AMOUNT, (void*)(uintptr_t)create->price, nullptr);
-        FrameSetMouseFlags(gold, 0, ~0u);
-    }
-    void OnLayout(void* p1) override {
-        const FrameMsgLayout& m = *(const FrameMsgLayout*)p1;
-        const FrameRect& c = m.client;
-        FrameSetRect(m_icon, {c.x0, c.y0}, {ICON_W, ROW_H});
-        FrameSetRect(FrameGetChild(m_frameId, ROW_NAME), {c.x0 + ICON_W + GAP, c.y0 + ROW_H / 2 - 8},
-                     {std::max(0.0f, c.x1 - c.x0 - ICON_W - PRICE_W - 2 * GAP), 16});
-        FrameSetRect(FrameGetChild(m_frameId, ROW_PRICE), {c.x1 - PRICE_W, c.y0 + ROW_H / 2 - 8}, {PRICE_W, 16});
-    }
-    void OnMouseButton(void* p1) override {
-        if (((const FrameMsgMouse*)p1)->button == 0)
-            FrameNotify(m_frameId, ROW_NOTIFY_CLICKED, m_item, nullptr);
-    }
-    void Select(bool selected) {
-        FrameSendMsg(m_icon, GM_CTL_ITEM_IMAGE_MSG_SET_FLAGS,
-                     (void*)(uintptr_t)(GM_CTL_ITEM_IMAGE_FLAG_NO_TIP | (selected ? GM_CTL_ITEM_IMAGE_FLAG_HIGHLIGHT : 0)),
-                     nullptr);
-    }
-
-private:
-    uint32_t m_item = 0;
-    FrameId m_icon = 0;
-};
-
-const unsigned ROW_MSG_SELECT = 90;
-
-int VnBuyRowProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_CLASS_INFO: return UiCtlAnswerClass(p1, FrameDefProc, 0);
-    case ROW_MSG_SELECT: UiCtlInstance::Ptr<CVnBuyRow>(*hdr)->Select(p1 != nullptr); return 0;
-    default: break;
-    }
-    return UiCtlInstanceProc<CVnBuyRow>(hdr, p1, p2);
-}
+const float BUTTON_W = 100, BUTTON_H = 24, GAP = 6, WIDTH = 320;
 
 class CVnBuy : public CUiCtl {
 public:
@@ -101,9 +42,9 @@ public:
         CtlBtnSetCodedText(FrameCreate(m_frameId, 0x20000, CHILD_EXIT, UiCtlBtnProc, 0, L"BtnExit"), TextEncodeId(TEXT_EXIT));
         for (unsigned i = 0; i < service->count; ++i) {
             const uint32_t item = service->ids[i];
-            const RowCreate row = {item, VnBuyUnitPrice(ItemCliGetData(item).value, m_factor)};
-            const RowCreate* param = &row;
-            if (FrameCreate(m_frameId, 0, CHILD_ROW_FIRST + (unsigned)m_items.size(), VnBuyRowProc, (uintptr_t)param))
+            const VnItemRowCreate row = {item, 1, VnBuyUnitPrice(ItemCliGetData(item).value, m_factor)};
+            const VnItemRowCreate* param = &row;
+            if (FrameCreate(m_frameId, 0, CHILD_ROW_FIRST + (unsigned)m_items.size(), VnItemRowProc, (uintptr_t)param))
                 m_items.push_back(item);
         }
         LogPrintf(LOG_INFO, "Vendor: buy page with %u items", (unsigned)m_items.size());
@@ -114,20 +55,17 @@ public:
         const float w = c.x1 - c.x0;
         float top = c.y1 - 20;
         FrameSetRect(FrameGetChild(m_frameId, CHILD_HELP), {c.x0 + GAP, top}, {w - 2 * GAP, 20});
-        for (unsigned i = 0; i < m_items.size(); ++i) {
-            top -= ROW_H + 2;
-            FrameSetRect(FrameGetChild(m_frameId, CHILD_ROW_FIRST + i), {c.x0 + GAP, top}, {w - 2 * GAP, ROW_H});
-        }
+        VnItemRowsLayout(m_frameId, CHILD_ROW_FIRST, (unsigned)m_items.size(), c.x0 + GAP, w - 2 * GAP, top);
         FrameSetRect(FrameGetChild(m_frameId, CHILD_GOLD), {c.x0 + GAP, c.y0 + BUTTON_H + GAP}, {w - 2 * GAP, 20});
         FrameSetRect(FrameGetChild(m_frameId, CHILD_BUY), {c.x0 + GAP, c.y0}, {BUTTON_W, BUTTON_H});
         FrameSetRect(FrameGetChild(m_frameId, CHILD_EXIT), {c.x1 - GAP - BUTTON_W, c.y0}, {BUTTON_W, BUTTON_H});
     }
     void OnMeasure(void* p1) override {
         const FrameMsgMeasure& m = *(const FrameMsgMeasure*)p1;
-        *m.result = {WIDTH, 20 + m_items.size() * (ROW_H + 2) + 2 * GAP + 20 + BUTTON_H + GAP};
+        *m.result = {WIDTH, 20 + m_items.size() * VN_ITEM_ROW_STEP + 2 * GAP + 20 + BUTTON_H + GAP};
     }
     void OnChildNotify(const FrameMsgNotify* n) override {
-        if (n->childId >= CHILD_ROW_FIRST && n->notifyId == ROW_NOTIFY_CLICKED) {
+        if (n->childId >= CHILD_ROW_FIRST && n->notifyId == VN_ITEM_ROW_NOTIFY_CLICKED) {
             Select(n->childId - CHILD_ROW_FIRST);
         } else if (n->childId == CHILD_BUY && n->notifyId == CTL_BTN_NOTIFY_CLICKED) {
             Buy();
@@ -146,9 +84,7 @@ public:
 private:
     uint32_t Unit() const { return VnBuyUnitPrice(ItemCliGetData(m_items[m_selected]).value, m_factor); }
     void Select(unsigned index) {
-        for (unsigned i = 0; i < m_items.size(); ++i)
-            FrameSendMsg(FrameGetChild(m_frameId, CHILD_ROW_FIRST + i), ROW_MSG_SELECT, (void*)(uintptr_t)(i == index),
-                         nullptr);
+        VnItemRowsSelect(m_frameId, CHILD_ROW_FIRST, (unsigned)m_items.size(), index);
         m_selected = index < m_items.size() ? index : ~0u;
         ApplyAffordable();
     }
