@@ -21,19 +21,36 @@ bool CharCliVendorServiceHasItems(uint32_t service) {
     }
 }
 
+float VendorServiceGetFactor(const VendorServiceParam& param) {
+    float factor = 1.0f;
+    if (param.data[VENDOR_DATA_FACTOR])
+        memcpy(&factor, &param.data[VENDOR_DATA_FACTOR], sizeof(factor));
+    return factor;
+}
+
+bool CharCliVendorIsTraderKind(uint32_t kind) {
+    switch (kind) {
+    case 10: case 11: case 14: case 31: case 257: case 258: return true;
+    default: return false;
+    }
+}
+
 bool CharCliOnVendorOffer(const CharCliVendorOffer& offer) {
     const char* bad = nullptr;
-    float factor = 1.0f;
-    if (offer.factorBits)
-        memcpy(&factor, &offer.factorBits, sizeof(factor));
+    const VendorServiceParam param = {offer.service, offer.agent, offer.value, 0, {offer.data[0], offer.data[1]},
+                                      offer.count, offer.ids};
+    const float factor = VendorServiceGetFactor(param);
+    const bool trader = offer.service == CHAR_TRANSACTION_TRADE_BUY || offer.service == CHAR_TRANSACTION_TRADE_SELL;
     if (offer.service >= CHAR_TRANSACTIONS || offer.service == CHAR_TRANSACTION_NONE)
         bad = "a kind without a page";
     else if (!offer.agent)
         bad = "no character";
     else if (offer.count > CHAR_MAX_TRANSACT_ITEM_COUNT || (offer.count && !offer.ids))
         bad = "more ids than an offer holds";
-    else if (!std::isfinite(factor) || factor <= 0)
+    else if (offer.service == CHAR_TRANSACTION_BUY && (!std::isfinite(factor) || factor <= 0))
         bad = "a bad price factor";
+    else if (trader && (!CharCliVendorIsTraderKind(offer.data[VENDOR_DATA_TRADER_KIND]) || !offer.data[VENDOR_DATA_BATCH]))
+        bad = "a trader's kind or batch it cannot be";
     for (unsigned i = 0; !bad && CharCliVendorServiceHasItems(offer.service) && i < offer.count; ++i)
         if (!ItemCliValidate(offer.ids[i]))
             bad = "an unknown item";
@@ -44,8 +61,8 @@ bool CharCliOnVendorOffer(const CharCliVendorOffer& offer) {
     CharCliContext* c = ICharCliContext();
     const bool fresh = offer.first || offer.agent != c->vendorAgent;
     c->vendorAgent = offer.agent;
-    VendorServiceParam param = {offer.service, offer.agent, offer.value, fresh ? 1u : 0u,
-                                factor,        offer.count, offer.ids};
-    FrameBroadcast(UI_MSG_VENDOR_SERVICE, &param, sizeof(param));
+    VendorServiceParam raised = param;
+    raised.newInteraction = fresh ? 1 : 0;
+    FrameBroadcast(UI_MSG_VENDOR_SERVICE, &raised, sizeof(raised));
     return true;
 }

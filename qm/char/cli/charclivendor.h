@@ -37,10 +37,16 @@ struct VendorServiceParam {
     uint32_t vendorAgent;     // the character offering it
     uint32_t value;           // the offer's own word, 0 for most
     uint32_t newInteraction;  // 1: the first offer of a conversation
-    float factor;             // the price factor, 1.0 unless the server says otherwise
+    uint32_t data[2];         // the service's own words (VENDOR_DATA_*)
     uint32_t count;           // ids below, at most CHAR_MAX_TRANSACT_ITEM_COUNT
     const uint32_t* ids;      // items for the item services, skills or heroes for theirs
 };
+// The service's own words: the merchant's price factor (f32 bits, 1.0 when
+// the server sends 0); the trader's kind and batch size.
+const unsigned VENDOR_DATA_FACTOR = 0, VENDOR_DATA_TRADER_KIND = 0, VENDOR_DATA_BATCH = 1;
+float VendorServiceGetFactor(const VendorServiceParam& param);
+// The traders' kinds (which goods they deal in).
+bool CharCliVendorIsTraderKind(uint32_t kind);
 const unsigned UI_MSG_VENDOR_SERVICE = 0x100000b3;  // VendorServiceParam
 const unsigned UI_MSG_VENDOR_REFUSED = 0x100000b4;  // {kind, refusal code}
 const unsigned UI_MSG_VENDOR_DONE = 0x100000b9;     // {kind}
@@ -48,15 +54,16 @@ const unsigned UI_MSG_VENDOR_DONE = 0x100000b9;     // {kind}
 // The server's offer as the channel reads it.
 struct CharCliVendorOffer {
     uint32_t service, agent, value;
-    uint32_t first;        // non-zero: the server starts a conversation with it
-    uint32_t factorBits;   // f32; 0 stands for 1.0
+    uint32_t first;  // non-zero: the server starts a conversation with it
+    uint32_t data[2];
     uint32_t count;
     const uint32_t* ids;
 };
 // Checks the offer where it enters (a kind without a page or past the table,
-// no agent, a count past CHAR_MAX_TRANSACT_ITEM_COUNT, a factor that is not
-// a finite positive number, an item service naming an item the item client
-// does not know: dropped with a log line, false) and raises it. The offer
+// no agent, a count past CHAR_MAX_TRANSACT_ITEM_COUNT, a merchant's factor
+// that is not a finite positive number, a trader's kind it does not know or
+// a batch of 0, an item service naming an item the item client does not
+// know: dropped with a log line, false) and raises it. The offer
 // opens a new conversation when the server says so or its character is not
 // the last offer's.
 bool CharCliOnVendorOffer(const CharCliVendorOffer& offer);
@@ -80,7 +87,7 @@ enum : uint32_t {
     CHAR_C_TRANSACT_QUANTITIES = 0x53,  // the same, each id list followed by 16 quantity bytes
     CHAR_S_TRANSACT_REFUSED = 0xc7,     // kind, refusal code
     CHAR_S_TRANSACT_DONE = 0xcd,        // kind
-    CHAR_S_VENDOR_OFFER = 0x299,        // kind, agent, value, first, factor bits, count, 16 ids
+    CHAR_S_VENDOR_OFFER = 0x299,        // kind, agent, value, first, 2 data words, count, 16 ids
     CHAR_S_ITEM_VALUE = 0x29a,          // item, value
 };
 void CharCliVendorChannelRegister();

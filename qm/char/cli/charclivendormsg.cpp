@@ -28,9 +28,9 @@ uint32_t WordAt(const void* msg, unsigned index) {
 int OnOffer(const void* msg, uintptr_t) {
     uint32_t ids[N];
     for (unsigned i = 0; i < N; ++i)
-        ids[i] = WordAt(msg, 7 + i);
-    CharCliOnVendorOffer({WordAt(msg, 1), WordAt(msg, 2), WordAt(msg, 3), WordAt(msg, 4), WordAt(msg, 5),
-                          WordAt(msg, 6), ids});
+        ids[i] = WordAt(msg, 8 + i);
+    CharCliOnVendorOffer({WordAt(msg, 1), WordAt(msg, 2), WordAt(msg, 3), WordAt(msg, 4), {WordAt(msg, 5), WordAt(msg, 6)},
+                          WordAt(msg, 7), ids});
     return 1;
 }
 int OnItemValue(const void* msg, uintptr_t) {
@@ -51,7 +51,7 @@ int OnDone(const void* msg, uintptr_t) {
 #define V16 V, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V
 const uint32_t cTransact[] = {CHAR_C_TRANSACT, V, V, V, V16, V, V, V16};
 const uint32_t cTransactQ[] = {CHAR_C_TRANSACT_QUANTITIES, V, V, V, V16, Q, V, V, V16, Q};
-const uint32_t sOffer[] = {CHAR_S_VENDOR_OFFER, V, V, V, V, V, V, V16};
+const uint32_t sOffer[] = {CHAR_S_VENDOR_OFFER, V, V, V, V, V, V, V, V16};
 #undef V16
 const uint32_t sValue[] = {CHAR_S_ITEM_VALUE, V, V};
 const uint32_t sRefused[] = {CHAR_S_TRANSACT_REFUSED, V, V};

@@ -72,7 +72,7 @@ void TradeServerDefs(Defs* defs) {
     const unsigned counts[] = {3, 1, 1, 1, 2, 2, 1, 1};
     for (unsigned i = 0; i < 8; ++i)
         defs->Add(rows[i], counts[i]);
-    std::vector<uint32_t> vendorOffer = {S_VENDOR_OFFER, v, v, v, v, v, v};
+    std::vector<uint32_t> vendorOffer = {S_VENDOR_OFFER, v, v, v, v, v, v, v};
     vendorOffer.insert(vendorOffer.end(), TRANSACT_ITEMS, v);
     defs->Add(vendorOffer.data(), (unsigned)vendorOffer.size());
     const uint32_t vendorRows[][3] = {{S_ITEM_VALUE, v, v}, {S_TRANSACT_DONE, v}, {S_TRANSACT_REFUSED, v, v}};
@@ -146,7 +146,7 @@ void Merchant::Tick(Conn* conn, bool entered, uint32_t agent, const std::functio
     Send(conn, MsgBuilder(S_ITEM_VALUE).V(MERCHANT_ITEM_HELM).V(MERCHANT_HELM_VALUE));
     Send(conn, MsgBuilder(S_ITEM_VALUE).V(MERCHANT_ITEM_TIMBER).V(MERCHANT_TIMBER_VALUE));
     MsgBuilder offer(S_VENDOR_OFFER);
-    offer.V(SERVICE_BUY).V(agent).V(0).V(1).V(0).V(2).V(MERCHANT_ITEM_HELM).V(MERCHANT_ITEM_TIMBER);
+    offer.V(SERVICE_BUY).V(agent).V(0).V(1).V(0).V(0).V(2).V(MERCHANT_ITEM_HELM).V(MERCHANT_ITEM_TIMBER);
     for (unsigned i = 2; i < TRANSACT_ITEMS; ++i)
         offer.V(0);
     Send(conn, offer);
@@ -154,7 +154,7 @@ void Merchant::Tick(Conn* conn, bool entered, uint32_t agent, const std::functio
     Send(conn, MsgBuilder(S_ITEM_VALUE).V(ITEM_SWORD).V(MERCHANT_SWORD_VALUE));
     Send(conn, MsgBuilder(S_ITEM_VALUE).V(ITEM_STACK).V(MERCHANT_WOOL_VALUE));
     MsgBuilder sell(S_VENDOR_OFFER);
-    sell.V(SERVICE_SELL).V(agent).V(0).V(0).V(0).V(0);
+    sell.V(SERVICE_SELL).V(agent).V(0).V(0).V(0).V(0).V(0);
     for (unsigned i = 0; i < TRANSACT_ITEMS; ++i)
         sell.V(0);
     Send(conn, sell);

@@ -45,39 +45,43 @@ protected:
 
 TEST_F(CharCliVendor, OffersBecomeTheirRecords) {
     // A merchant's two offers, then a trader's: the trader's opens a conversation of its own.
-    ASSERT_TRUE(CharCliOnVendorOffer({CHAR_TRANSACTION_BUY, MERCHANT, 0, 1, 0, 2, STOCK}));
-    ASSERT_TRUE(CharCliOnVendorOffer({CHAR_TRANSACTION_SELL, MERCHANT, 0, 0, HALF, 0, nullptr}));
-    ASSERT_TRUE(CharCliOnVendorOffer({CHAR_TRANSACTION_TRADE_BUY, TRADER, 5, 0, 0, 1, STOCK}));
+    ASSERT_TRUE(CharCliOnVendorOffer({CHAR_TRANSACTION_BUY, MERCHANT, 0, 1, {0, 0}, 2, STOCK}));
+    ASSERT_TRUE(CharCliOnVendorOffer({CHAR_TRANSACTION_BUY, MERCHANT, 0, 0, {HALF, 0}, 0, nullptr}));
+    ASSERT_TRUE(CharCliOnVendorOffer({CHAR_TRANSACTION_TRADE_BUY, TRADER, 5, 0, {257, 10}, 1, STOCK}));
     ASSERT_EQ(VendorHeard().size(), 3u);
     const VendorServiceParam& buy = VendorHeard()[0];
     EXPECT_EQ(buy.service, CHAR_TRANSACTION_BUY);
     EXPECT_EQ(buy.vendorAgent, MERCHANT);
     EXPECT_EQ(buy.newInteraction, 1u);
-    EXPECT_EQ(buy.factor, 1.0f);  // none given
+    EXPECT_EQ(VendorServiceGetFactor(buy), 1.0f);  // none given
     EXPECT_EQ(buy.count, 2u);
     EXPECT_EQ(VendorHeard()[1].newInteraction, 0u);
-    EXPECT_EQ(VendorHeard()[1].factor, 0.5f);
+    EXPECT_EQ(VendorServiceGetFactor(VendorHeard()[1]), 0.5f);
     EXPECT_EQ(VendorHeard()[2].newInteraction, 1u);
     EXPECT_EQ(VendorHeard()[2].value, 5u);
+    EXPECT_EQ(VendorHeard()[2].data[VENDOR_DATA_TRADER_KIND], 257u);
+    EXPECT_EQ(VendorHeard()[2].data[VENDOR_DATA_BATCH], 10u);
 }
 
 TEST_F(CharCliVendor, BadOffersAreDropped) {
     const uint32_t unknown[] = {0x9999};
     const uint32_t nan = 0x7FC00000, negative = 0xBF800000;
     const CharCliVendorOffer bad[] = {
-        {CHAR_TRANSACTION_NONE, MERCHANT, 0, 1, 0, 0, nullptr},
-        {CHAR_TRANSACTIONS, MERCHANT, 0, 1, 0, 0, nullptr},
-        {0xFFFFFFFF, MERCHANT, 0, 1, 0, 0, nullptr},
-        {CHAR_TRANSACTION_BUY, 0, 0, 1, 0, 2, STOCK},
-        {CHAR_TRANSACTION_BUY, MERCHANT, 0, 1, 0, CHAR_MAX_TRANSACT_ITEM_COUNT + 1, STOCK},
-        {CHAR_TRANSACTION_BUY, MERCHANT, 0, 1, 0, 2, nullptr},
-        {CHAR_TRANSACTION_BUY, MERCHANT, 0, 1, nan, 2, STOCK},
-        {CHAR_TRANSACTION_BUY, MERCHANT, 0, 1, negative, 2, STOCK},
-        {CHAR_TRANSACTION_BUY, MERCHANT, 0, 1, 0, 1, unknown},
+        {CHAR_TRANSACTION_NONE, MERCHANT, 0, 1, {0, 0}, 0, nullptr},
+        {CHAR_TRANSACTIONS, MERCHANT, 0, 1, {0, 0}, 0, nullptr},
+        {0xFFFFFFFF, MERCHANT, 0, 1, {0, 0}, 0, nullptr},
+        {CHAR_TRANSACTION_BUY, 0, 0, 1, {0, 0}, 2, STOCK},
+        {CHAR_TRANSACTION_BUY, MERCHANT, 0, 1, {0, 0}, CHAR_MAX_TRANSACT_ITEM_COUNT + 1, STOCK},
+        {CHAR_TRANSACTION_BUY, MERCHANT, 0, 1, {0, 0}, 2, nullptr},
+        {CHAR_TRANSACTION_BUY, MERCHANT, 0, 1, {nan, 0}, 2, STOCK},
+        {CHAR_TRANSACTION_BUY, MERCHANT, 0, 1, {negative, 0}, 2, STOCK},
+        {CHAR_TRANSACTION_BUY, MERCHANT, 0, 1, {0, 0}, 1, unknown},
+        {CHAR_TRANSACTION_TRADE_BUY, TRADER, 0, 1, {12, 10}, 1, STOCK},   // no trader's kind
+        {CHAR_TRANSACTION_TRADE_SELL, TRADER, 0, 1, {257, 0}, 1, STOCK},  // no batch
     };
     for (const CharCliVendorOffer& offer : bad)
         EXPECT_FALSE(CharCliOnVendorOffer(offer)) << offer.service << " " << offer.count;
     EXPECT_TRUE(VendorHeard().empty());
     // A skill service's ids are no items.
-    EXPECT_TRUE(CharCliOnVendorOffer({CHAR_TRANSACTION_LEARN_SKILL, MERCHANT, 0, 1, 0, 1, unknown}));
+    EXPECT_TRUE(CharCliOnVendorOffer({CHAR_TRANSACTION_LEARN_SKILL, MERCHANT, 0, 1, {0, 0}, 1, unknown}));
 }

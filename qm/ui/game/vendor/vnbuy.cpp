@@ -32,7 +32,7 @@ public:
         const VendorServiceParam* service = *(const VendorServiceParam* const*)createParam;
         ASSERT_TEXT(service, "msg.createParam");
         ASSERT_TEXT(service->service == CHAR_TRANSACTION_BUY, "service.service == CHAR_TRANSACTION_BUY");
-        m_factor = service->factor;
+        m_factor = VendorServiceGetFactor(*service);
         CVnTransact::Register(m_frameId);
         FrameRegisterBroadcast(m_frameId, UI_MSG_ITEM_GOLD);
         const FrameId help = FrameCreate(m_frameId, 0x40000, CHILD_HELP, CtlTextProc, 0, L"TxtHelp");
