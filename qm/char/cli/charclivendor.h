@@ -50,6 +50,12 @@ bool CharCliVendorIsTraderKind(uint32_t kind);
 const unsigned UI_MSG_VENDOR_SERVICE = 0x100000b3;  // VendorServiceParam
 const unsigned UI_MSG_VENDOR_REFUSED = 0x100000b4;  // {kind, refusal code}
 const unsigned UI_MSG_VENDOR_DONE = 0x100000b9;     // {kind}
+const unsigned UI_MSG_VENDOR_PRICES = 0x100000b7;   // CharCliVendorPrices
+const unsigned UI_MSG_VENDOR_QUOTE = 0x100000bb;    // {item, price}
+struct CharCliVendorPrices {
+    uint32_t kind, count;
+    uint32_t items[16], prices[16];
+};
 
 // The server's offer as the channel reads it.
 struct CharCliVendorOffer {
@@ -80,11 +86,20 @@ void CharCliRequestTransact(uint32_t kind, uint32_t gold, unsigned givenCount, c
                             const uint32_t givenQuantities[], uint32_t goldReceived, unsigned receivedCount,
                             const uint32_t received[], const uint32_t receivedQuantities[]);
 
+// A trader's quote, or (a = 1) its price list, of the items given or received.
+void CharCliRequestTransactQuote(uint32_t kind, uint32_t a, uint32_t b, unsigned givenCount, const uint32_t given[],
+                                 uint32_t c, unsigned receivedCount, const uint32_t received[]);
+void CharCliRequestTransactCancel(uint32_t kind);
+
 // The vendor channel's table: the requests' ids are the protocol's, the
 // offer and the items' values this client's own.
 enum : uint32_t {
     CHAR_C_TRANSACT = 0x50,             // kind, gold, count, 16 ids, gold received, count, 16 ids
     CHAR_C_TRANSACT_QUANTITIES = 0x53,  // the same, each id list followed by 16 quantity bytes
+    CHAR_C_TRANSACT_CANCEL = 0x51,      // kind
+    CHAR_C_TRANSACT_QUOTE = 0x52,       // kind, a, b, count, 16 ids, c, count, 16 ids
+    CHAR_S_PRICE_LIST = 0x86,           // kind, count, 16 items, 16 prices
+    CHAR_S_QUOTE = 0xf8,                // item, price
     CHAR_S_TRANSACT_REFUSED = 0xc7,     // kind, refusal code
     CHAR_S_TRANSACT_DONE = 0xcd,        // kind
     CHAR_S_VENDOR_OFFER = 0x299,        // kind, agent, value, first, 2 data words, count, 16 ids

@@ -37,6 +37,28 @@ int OnItemValue(const void* msg, uintptr_t) {
     ItemCliSetValue(WordAt(msg, 1), WordAt(msg, 2));
     return 1;
 }
+int OnPrices(const void* msg, uintptr_t) {
+    CharCliVendorPrices prices = {WordAt(msg, 1), WordAt(msg, 2), {}, {}};
+    if (prices.count > N) {
+        LogPrintf(LOG_WARNING, "CharCli: price list of %u items dropped", prices.count);
+        return 1;
+    }
+    for (unsigned i = 0; i < prices.count; ++i) {
+        prices.items[i] = WordAt(msg, 3 + i);
+        prices.prices[i] = WordAt(msg, 3 + N + i);
+        if (!ItemCliValidate(prices.items[i])) {
+            LogPrintf(LOG_WARNING, "CharCli: price list dropped: unknown item %u", prices.items[i]);
+            return 1;
+        }
+    }
+    FrameBroadcast(UI_MSG_VENDOR_PRICES, &prices, sizeof(prices));
+    return 1;
+}
+int OnQuote(const void* msg, uintptr_t) {
+    const uint32_t record[] = {WordAt(msg, 1), WordAt(msg, 2)};
+    FrameBroadcast(UI_MSG_VENDOR_QUOTE, (void*)record, sizeof(record));
+    return 1;
+}
 int OnRefused(const void* msg, uintptr_t) {
     const uint32_t record[] = {WordAt(msg, 1), WordAt(msg, 2)};
     FrameBroadcast(UI_MSG_VENDOR_REFUSED, (void*)record, sizeof(record));
@@ -52,16 +74,25 @@ int OnDone(const void* msg, uintptr_t) {
 const uint32_t cTransact[] = {CHAR_C_TRANSACT, V, V, V, V16, V, V, V16};
 const uint32_t cTransactQ[] = {CHAR_C_TRANSACT_QUANTITIES, V, V, V, V16, Q, V, V, V16, Q};
 const uint32_t sOffer[] = {CHAR_S_VENDOR_OFFER, V, V, V, V, V, V, V, V16};
+const uint32_t cCancel[] = {CHAR_C_TRANSACT_CANCEL, V};
+const uint32_t cQuote[] = {CHAR_C_TRANSACT_QUOTE, V, V, V, V, V16, V, V, V16};
+const uint32_t sPrices[] = {CHAR_S_PRICE_LIST, V, V, V16, V16};
+const uint32_t sQuote[] = {CHAR_S_QUOTE, V, V};
 #undef V16
 const uint32_t sValue[] = {CHAR_S_ITEM_VALUE, V, V};
 const uint32_t sRefused[] = {CHAR_S_TRANSACT_REFUSED, V, V};
 const uint32_t sDone[] = {CHAR_S_TRANSACT_DONE, V};
-const MsgSendDef s_sends[] = {{cTransact, (unsigned)std::size(cTransact)}, {cTransactQ, (unsigned)std::size(cTransactQ)}};
+const MsgSendDef s_sends[] = {{cTransact, (unsigned)std::size(cTransact)},
+                              {cTransactQ, (unsigned)std::size(cTransactQ)},
+                              {cCancel, (unsigned)std::size(cCancel)},
+                              {cQuote, (unsigned)std::size(cQuote)}};
 const MsgRecvDef s_recvs[] = {
     {sOffer, (unsigned)std::size(sOffer), OnOffer},
     {sValue, (unsigned)std::size(sValue), OnItemValue},
     {sRefused, (unsigned)std::size(sRefused), OnRefused},
     {sDone, (unsigned)std::size(sDone), OnDone},
+    {sPrices, (unsigned)std::size(sPrices), OnPrices},
+    {sQuote, (unsigned)std::size(sQuote), OnQuote},
 };
 
 // One side of a transaction in the message: gold, count, ids, then (with quantities) their bytes.
@@ -90,6 +121,33 @@ void CharCliVendorChannelRegister() {
                        (unsigned)std::size(s_recvs));
 }
 
+static void VendorSend(const void* msg, unsigned bytes, uint32_t kind) {
+    MsgConn* conn = AgentGetConnection();
+    if (!conn) {
+        LogPrintf(LOG_INFO, "CharCli: vendor request %u not sent: no game connection", kind);
+        return;
+    }
+    MsgConnSend(conn, bytes, msg);
+}
+
+void CharCliRequestTransactCancel(uint32_t kind) {
+    const uint32_t words[] = {CHAR_C_TRANSACT_CANCEL, kind};
+    VendorSend(words, sizeof(words), kind);
+}
+
+void CharCliRequestTransactQuote(uint32_t kind, uint32_t a, uint32_t b, unsigned givenCount, const uint32_t given[],
+                                 uint32_t c, unsigned receivedCount, const uint32_t received[]) {
+    ASSERT_TEXT(givenCount <= N && receivedCount <= N, "count <= CHAR_MAX_TRANSACT_ITEM_COUNT");
+    uint32_t words[1 + 4 + N + 2 + N] = {CHAR_C_TRANSACT_QUOTE, kind, a, b, givenCount};
+    for (unsigned i = 0; i < givenCount; ++i)
+        words[5 + i] = given[i];
+    words[5 + N] = c;
+    words[6 + N] = receivedCount;
+    for (unsigned i = 0; i < receivedCount; ++i)
+        words[7 + N + i] = received[i];
+    VendorSend(words, sizeof(words), kind);
+}
+
 void CharCliRequestTransact(uint32_t kind, uint32_t gold, unsigned givenCount, const uint32_t given[],
                             const uint32_t givenQuantities[], uint32_t goldReceived, unsigned receivedCount,
                             const uint32_t received[], const uint32_t receivedQuantities[]) {
@@ -107,10 +165,5 @@ void CharCliRequestTransact(uint32_t kind, uint32_t gold, unsigned givenCount, c
     memcpy(msg + 4, &kindWord, 4);
     uint8_t* at = PutSide(msg + 8, gold, givenCount, given, givenQuantities, withQuantities);
     at = PutSide(at, goldReceived, receivedCount, received, receivedQuantities, withQuantities);
-    MsgConn* conn = AgentGetConnection();
-    if (!conn) {
-        LogPrintf(LOG_INFO, "CharCli: transaction %u not sent: no game connection", kind);
-        return;
-    }
-    MsgConnSend(conn, (unsigned)(at - msg), msg);
+    VendorSend(msg, (unsigned)(at - msg), kind);
 }

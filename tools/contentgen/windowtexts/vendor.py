@@ -8,6 +8,8 @@ ROWS = [
     (1045, "Sell"),
     (1046, "Choose one of your items to sell."),
     (1049, "Buy"),
+    (1050, "Request Quote"),
+    (1051, "Choose an item and ask for its price."),
     (1056, "Sell"),
     (1083, "You cannot carry any more."),
     (1084, "The merchant cannot do that now."),

@@ -149,6 +149,9 @@ void RoadServers::Run() {
         if (m_merchant.exchange(false))
             for (auto& [conn, world] : worlds)
                 world.Merchant();
+        if (m_trader.exchange(false))
+            for (auto& [conn, world] : worlds)
+                world.Trader();
         if (m_stylist.exchange(false))
             for (auto& [conn, world] : worlds)
                 world.Stylist(conn);

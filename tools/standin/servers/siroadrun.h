@@ -81,6 +81,8 @@ public:
     void TradeWorld() { m_trade = true; }
     // The standing figure offers its stock to the players in the world as a merchant (sitrade.h).
     void MerchantWorld() { m_merchant = true; }
+    // The standing figure then trades with them as a trader (sitrade.h).
+    void TraderWorld() { m_trader = true; }
     // The players in the world get the stack in their weapon set 1 (siitem.h).
     void WeaponSetWorld() { m_weaponSet = true; }
     // The players in the world get the skill acquisition's offers of the SKILL_OFFER_* bits once (siskillacq.h).
@@ -126,6 +128,7 @@ private:
     std::atomic<bool> m_stylist{false};
     std::atomic<bool> m_trade{false};
     std::atomic<bool> m_merchant{false};
+    std::atomic<bool> m_trader{false};
     std::atomic<bool> m_weaponSet{false};
     std::atomic<uint32_t> m_skillOffers{0};
     std::thread m_thread;

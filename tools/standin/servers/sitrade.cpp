@@ -31,10 +31,15 @@ enum : uint32_t {
     S_TRANSACT_REFUSED = 0xc7,
     S_VENDOR_OFFER = 0x299,
     S_ITEM_VALUE = 0x29a,
+    C_TRANSACT_CANCEL = 0x51,
+    C_TRANSACT_QUOTE = 0x52,
+    S_PRICE_LIST = 0x86,
+    S_QUOTE = 0xf8,
 };
 const uint32_t BYTES16 = 5 | 16 << 8;
 const unsigned TRANSACT_ITEMS = 16;
-const uint32_t SERVICE_BUY = 1, SERVICE_SELL = 11;
+const uint32_t SERVICE_BUY = 1, SERVICE_SELL = 11, SERVICE_TRADE_BUY = 12;
+const uint32_t TRADER_KIND = 10, TRADER_BATCH = 10;
 const uint32_t v = MSG_FIELD_U32;
 const unsigned OFFER_ITEMS = 7;
 const uint32_t TYPE_MATERIAL = 11, WOOL_COUNT = 3, TIMBER_COUNT = 10;
@@ -61,6 +66,12 @@ void TradeClientDefs(Defs* defs) {
         }
         defs->Add(row.data(), (unsigned)row.size());
     }
+    const uint32_t cancel[] = {C_TRANSACT_CANCEL, v};
+    defs->Add(cancel, 2);
+    std::vector<uint32_t> quote = {C_TRANSACT_QUOTE, v, v, v, v};
+    quote.insert(quote.end(), TRANSACT_ITEMS, v);
+    quote.insert(quote.end(), 2 + TRANSACT_ITEMS, v);
+    defs->Add(quote.data(), (unsigned)quote.size());
 }
 
 void TradeServerDefs(Defs* defs) {
@@ -75,10 +86,13 @@ void TradeServerDefs(Defs* defs) {
     std::vector<uint32_t> vendorOffer = {S_VENDOR_OFFER, v, v, v, v, v, v, v};
     vendorOffer.insert(vendorOffer.end(), TRANSACT_ITEMS, v);
     defs->Add(vendorOffer.data(), (unsigned)vendorOffer.size());
-    const uint32_t vendorRows[][3] = {{S_ITEM_VALUE, v, v}, {S_TRANSACT_DONE, v}, {S_TRANSACT_REFUSED, v, v}};
-    const unsigned vendorCounts[] = {3, 2, 3};
-    for (unsigned i = 0; i < 3; ++i)
+    const uint32_t vendorRows[][3] = {{S_ITEM_VALUE, v, v}, {S_TRANSACT_DONE, v}, {S_TRANSACT_REFUSED, v, v}, {S_QUOTE, v, v}};
+    const unsigned vendorCounts[] = {3, 2, 3, 3};
+    for (unsigned i = 0; i < 4; ++i)
         defs->Add(vendorRows[i], vendorCounts[i]);
+    std::vector<uint32_t> prices = {S_PRICE_LIST, v, v};
+    prices.insert(prices.end(), 2 * TRANSACT_ITEMS, v);
+    defs->Add(prices.data(), (unsigned)prices.size());
 }
 
 void TradePartner::Offer(Conn* conn, uint32_t gold, bool revised) {
@@ -138,6 +152,25 @@ bool TradePartner::Answer(Conn* conn, const Message& msg, const std::function<vo
 }
 
 void Merchant::Tick(Conn* conn, bool entered, uint32_t agent, const std::function<void(const std::string&)>& step) {
+    if (m_traderAsked && !m_traderOffered && entered) {
+        m_traderOffered = true;
+        ItemSendKnown(conn, TRADER_ITEM_WOOL, TYPE_MATERIAL, 1, ICON_WOOL);
+        ItemSendKnown(conn, TRADER_ITEM_DYE, TYPE_MATERIAL, 1, ITEM_ICON_FILE_FIRST + 4);
+        MsgBuilder offer(S_VENDOR_OFFER);
+        offer.V(SERVICE_TRADE_BUY).V(agent).V(0).V(1).V(TRADER_KIND).V(TRADER_BATCH).V(0);
+        for (unsigned i = 0; i < TRANSACT_ITEMS; ++i)
+            offer.V(0);
+        Send(conn, offer);
+        MsgBuilder list(S_PRICE_LIST);
+        list.V(SERVICE_TRADE_BUY).V(2).V(TRADER_ITEM_WOOL).V(TRADER_ITEM_DYE);
+        for (unsigned i = 2; i < TRANSACT_ITEMS; ++i)
+            list.V(0);
+        list.V(TRADER_WOOL_PRICE).V(TRADER_DYE_PRICE);
+        for (unsigned i = 2; i < TRANSACT_ITEMS; ++i)
+            list.V(0);
+        Send(conn, list);
+        step("trader offered");
+    }
     if (!m_asked || m_offered || !entered)
         return;
     m_offered = true;
@@ -162,9 +195,28 @@ void Merchant::Tick(Conn* conn, bool entered, uint32_t agent, const std::functio
 }
 
 bool Merchant::Answer(Conn* conn, const Message& msg, const std::function<void(const std::string&)>& step) {
+    MsgReader r(msg.memory);
+    if (msg.id == C_TRANSACT_CANCEL) {
+        step("vendor cancel " + std::to_string(r.V()));
+        return true;
+    }
+    if (msg.id == C_TRANSACT_QUOTE) {
+        r.V();  // kind
+        r.V();
+        r.V();
+        const uint32_t givenCount = r.V();
+        for (unsigned i = 0; i < TRANSACT_ITEMS; ++i)
+            r.V();
+        r.V();
+        const uint32_t receivedCount = r.V(), item = r.V();
+        if (!givenCount && receivedCount == 1) {
+            step("vendor quote " + std::to_string(item));
+            Send(conn, MsgBuilder(S_QUOTE).V(item).V(TRADER_QUOTE));
+        }
+        return true;
+    }
     if (msg.id != C_TRANSACT && msg.id != C_TRANSACT_QUANTITIES)
         return false;
-    MsgReader r(msg.memory);
     const uint32_t kind = r.V(), gold = r.V(), given = r.V(), givenItem = r.V();
     for (unsigned i = 1; i < TRANSACT_ITEMS; ++i)
         r.V();
@@ -179,6 +231,8 @@ bool Merchant::Answer(Conn* conn, const Message& msg, const std::function<void(c
             quantity = bytes[0];
     if (kind == SERVICE_BUY && !given && received == 1)
         step("vendor buy " + std::to_string(item) + " x" + std::to_string(quantity) + " for " + std::to_string(gold));
+    else if (kind == SERVICE_TRADE_BUY && !given && received == 1)
+        step("vendor trader buy " + std::to_string(item) + " for " + std::to_string(gold));
     else if (kind == SERVICE_SELL && given == 1 && !received)
         step("vendor sell " + std::to_string(givenItem) + " for " + std::to_string(goldReceived));
     else

@@ -53,14 +53,25 @@ private:
 const uint32_t MERCHANT_ITEM_HELM = 0x7401, MERCHANT_ITEM_TIMBER = 0x7402;
 const uint32_t MERCHANT_HELM_VALUE = 7, MERCHANT_TIMBER_VALUE = 3, MERCHANT_SWORD_VALUE = 25, MERCHANT_WOOL_VALUE = 2;
 
+// The trader, when asked after: the standing figure opens a new conversation
+// as a trader (the trader's buy service, trader kind 10, batches of 10) and
+// sends its price list (0x86: wool 0x7501 at 120, dye 0x7502 at 300). A quote
+// request (0x52) is noted ("vendor quote 29953") and quoted at TRADER_QUOTE
+// (0xf8 {item, price}); a cancel (0x51) is noted
+// ("vendor cancel 12"); the purchase is noted ("vendor trader buy 29953 for
+// 125") and answered as done.
+const uint32_t TRADER_ITEM_WOOL = 0x7501, TRADER_ITEM_DYE = 0x7502;
+const uint32_t TRADER_WOOL_PRICE = 120, TRADER_DYE_PRICE = 300, TRADER_QUOTE = 125;
+
 class Merchant {
 public:
     void Ask() { m_asked = true; }
+    void AskTrader() { m_traderAsked = true; }
     void Tick(Conn* conn, bool entered, uint32_t agent, const std::function<void(const std::string&)>& step);
     bool Answer(Conn* conn, const Message& msg, const std::function<void(const std::string&)>& step);
 
 private:
-    bool m_asked = false, m_offered = false;
+    bool m_asked = false, m_offered = false, m_traderAsked = false, m_traderOffered = false;
 };
 
 }  // namespace standin

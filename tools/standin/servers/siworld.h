@@ -153,6 +153,8 @@ public:
     void Trade() { m_trade.Ask(); }
     // Once, when the player is in the map: the standing figure offers its stock as a merchant (sitrade.h).
     void Merchant() { m_merchant.Ask(); }
+    // Once, when the player is in the map: the standing figure opens a new conversation as a trader (sitrade.h).
+    void Trader() { m_merchant.AskTrader(); }
     // nowMs: any millisecond clock.
     void Tick(Conn* conn, unsigned nowMs);
     // Answers a game message of the map; false when it is not one.

@@ -3,7 +3,9 @@
 // with the buy and sell pages (a helm of value 7 at 14 gold, timber at 6);
 // the helm is chosen and bought, then the sword sold at its value 25, the
 // stand-in noting the prices the client computed and reporting each done.
-// The pictures are kept beside this test.
+// Then the figure is a trader: a new conversation replaces the window with
+// the trader's price list; a quote is asked and the wool bought at the
+// quoted price. The pictures are kept beside this test.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -22,9 +24,11 @@ const uint32_t HELM = 0xDCAA3C, TIMBER = 0x966E46;
 const unsigned ICON_PIXELS = 500;
 // The weapon bar at the lower right shows the player's own helm.
 const unsigned HUD_LEFT = 1000;
-const uint32_t SWORD = 0xC8C8DC;
+const uint32_t SWORD = 0xC8C8DC, WOOL = 0x5AC85A;
 // From the first row's icon: the Buy (and Sell) button, the Sell page's tab.
 const float BUY_DX = 28, BUY_DY = 250, SELL_TAB_DX = 32, SELL_TAB_DY = -58;
+// From the trader's first row: the Request Quote and Buy buttons.
+const float QUOTE_DX = 27, TRADER_BUY_DX = 134, TRADER_BUTTONS_DY = 224;
 
 using QmVendor = QmProgramTest;
 
@@ -62,4 +66,26 @@ TEST_F(QmVendor, TheMerchantsStockIsBoughtAtItsPrice) {
     ASSERT_TRUE(WaitStep("world: vendor sell 28673 for 25")) << m_run.Log();
     ASSERT_TRUE(m_run.WaitLog("Vendor: transaction 11 done", QM_STEP_MS)) << m_run.Log();
     QmSave(QmCapture(m_window), "qm/main/tests/vendor/vendor-2-sell.png", true);
+
+    // A trader: a new conversation replaces the window; its price list, a quote, the purchase at the quote.
+    m_servers->TraderWorld();
+    ASSERT_TRUE(m_run.WaitLog("Vendor: the trader's price list, 2 items", QM_STEP_MS)) << m_run.Log();
+    const WindowShot trader = Wait("build/vendor-3-trader-failed.png", [](const WindowShot& s) {
+        return QmFindColour(s, WOOL, 0, HUD_LEFT).count > ICON_PIXELS && !QmFindColour(s, SWORD, 0, HUD_LEFT).count;
+    });
+    ASSERT_TRUE(trader.width) << m_run.Log();
+    const QmSpot wool = QmFindColour(trader, WOOL, 0, HUD_LEFT);
+    m_player->Click(wool.x, wool.y);
+    m_player->Click(wool.x + QUOTE_DX, wool.y + TRADER_BUTTONS_DY);
+    ASSERT_TRUE(WaitStep("world: vendor quote 29953")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Vendor: quote for item 29953: 125", QM_STEP_MS)) << m_run.Log();
+    const unsigned bx = (unsigned)(wool.x + TRADER_BUY_DX), by = (unsigned)(wool.y + TRADER_BUTTONS_DY);
+    const WindowShot quoted = Wait("build/vendor-4-quoted-failed.png", [&](const WindowShot& s) {
+        return s.Pixel(bx, by) != trader.Pixel(bx, by);  // Buy lit
+    });
+    ASSERT_TRUE(quoted.width) << m_run.Log();
+    QmSave(quoted, "qm/main/tests/vendor/vendor-3-quote.png", true);
+    m_player->Click(wool.x + TRADER_BUY_DX, wool.y + TRADER_BUTTONS_DY);
+    ASSERT_TRUE(WaitStep("world: vendor trader buy 29953 for 125")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Vendor: transaction 12 done", QM_STEP_MS)) << m_run.Log();
 }

@@ -50,10 +50,11 @@ uint32_t VnBuyUnitPrice(uint32_t value, float factor);
 
 int VnBuyProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 int VnSellProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+int VnTradeBuyProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 
 // The pages' item rows (VnItemRowProc): icon, name and the price of the quantity.
 struct VnItemRowCreate {
-    uint32_t item, quantity, unitPrice;
+    uint32_t item, quantity, price;  // the quantity shown and what it costs
 };
 const unsigned VN_ITEM_ROW_NOTIFY_CLICKED = 8;  // notifyParam: the item
 const unsigned VN_ITEM_ROW_MSG_SELECT = 90;     // p1: flag

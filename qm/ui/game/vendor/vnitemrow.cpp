@@ -33,7 +33,7 @@ public:
             CtlTextSetCodedText(name, coded);
         FrameSetMouseFlags(name, 0, ~0u);
         const FrameId gold = FrameCreate(m_frameId, 0x20000, ROW_PRICE, GmGoldProc, 0, L"Gold");
-        FrameSendMsg(gold, GMGOLD_MSG_SET_AMOUNT, (void*)(uintptr_t)(create->unitPrice * create->quantity), nullptr);
+        FrameSendMsg(gold, GMGOLD_MSG_SET_AMOUNT, (void*)(uintptr_t)create->price, nullptr);
         FrameSetMouseFlags(gold, 0, ~0u);
     }
     void OnLayout(void* p1) override {

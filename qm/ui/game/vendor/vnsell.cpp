@@ -84,7 +84,7 @@ private:
                 const ItemId item = items[slot];
                 if (!item || !ItemCliValidate(item) || ItemCliGetBagInfo(item, &m_filled) < ITEM_BAG_SLOTS)
                     continue;
-                const VnItemRowCreate row = {item, ItemCliGetQuantity(item), Unit(item)};
+                const VnItemRowCreate row = {item, ItemCliGetQuantity(item), Unit(item) * ItemCliGetQuantity(item)};
                 const VnItemRowCreate* param = &row;
                 if (FrameCreate(m_frameId, 0, SELL_ROW_FIRST + (unsigned)m_items.size(), VnItemRowProc, (uintptr_t)param))
                     m_items.push_back(item);
