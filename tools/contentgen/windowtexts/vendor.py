@@ -11,6 +11,8 @@ ROWS = [
     (1050, "Request Quote"),
     (1051, "Choose an item and ask for its price."),
     (1056, "Sell"),
+    (1057, "Request Quote"),
+    (1058, "Choose one of your items and ask what it fetches."),
     (1083, "You cannot carry any more."),
     (1084, "The merchant cannot do that now."),
     (1085, "You do not have enough gold."),

@@ -38,7 +38,7 @@ enum : uint32_t {
 };
 const uint32_t BYTES16 = 5 | 16 << 8;
 const unsigned TRANSACT_ITEMS = 16;
-const uint32_t SERVICE_BUY = 1, SERVICE_SELL = 11, SERVICE_TRADE_BUY = 12;
+const uint32_t SERVICE_BUY = 1, SERVICE_SELL = 11, SERVICE_TRADE_BUY = 12, SERVICE_TRADE_SELL = 13;
 const uint32_t TRADER_KIND = 10, TRADER_BATCH = 10;
 const uint32_t v = MSG_FIELD_U32;
 const unsigned OFFER_ITEMS = 7;
@@ -169,6 +169,11 @@ void Merchant::Tick(Conn* conn, bool entered, uint32_t agent, const std::functio
         for (unsigned i = 2; i < TRANSACT_ITEMS; ++i)
             list.V(0);
         Send(conn, list);
+        MsgBuilder sell(S_VENDOR_OFFER);
+        sell.V(SERVICE_TRADE_SELL).V(agent).V(0).V(0).V(TRADER_KIND).V(TRADER_BATCH).V(0);
+        for (unsigned i = 0; i < TRANSACT_ITEMS; ++i)
+            sell.V(0);
+        Send(conn, sell);
         step("trader offered");
     }
     if (!m_asked || m_offered || !entered)
@@ -201,15 +206,32 @@ bool Merchant::Answer(Conn* conn, const Message& msg, const std::function<void(c
         return true;
     }
     if (msg.id == C_TRANSACT_QUOTE) {
-        r.V();  // kind
-        r.V();
+        const uint32_t kind = r.V(), list = r.V();
         r.V();
         const uint32_t givenCount = r.V();
+        std::vector<uint32_t> given;
         for (unsigned i = 0; i < TRANSACT_ITEMS; ++i)
-            r.V();
+            given.push_back(r.V());
         r.V();
         const uint32_t receivedCount = r.V(), item = r.V();
-        if (!givenCount && receivedCount == 1) {
+        if (kind == SERVICE_TRADE_SELL && list) {
+            // Of the player's items it takes the wool only.
+            bool wool = false;
+            for (unsigned i = 0; i < givenCount && i < TRANSACT_ITEMS; ++i)
+                wool = wool || given[i] == ITEM_STACK;
+            MsgBuilder prices(S_PRICE_LIST);
+            prices.V(SERVICE_TRADE_SELL).V(wool ? 1 : 0).V(wool ? ITEM_STACK : 0);
+            for (unsigned i = 1; i < TRANSACT_ITEMS; ++i)
+                prices.V(0);
+            prices.V(wool ? TRADER_WOOL_BUYS : 0);
+            for (unsigned i = 1; i < TRANSACT_ITEMS; ++i)
+                prices.V(0);
+            Send(conn, prices);
+            step("vendor price list " + std::to_string(givenCount));
+        } else if (kind == SERVICE_TRADE_SELL && givenCount == 1) {
+            step("vendor quote " + std::to_string(given[0]));
+            Send(conn, MsgBuilder(S_QUOTE).V(given[0]).V(TRADER_WOOL_QUOTE));
+        } else if (!givenCount && receivedCount == 1) {
             step("vendor quote " + std::to_string(item));
             Send(conn, MsgBuilder(S_QUOTE).V(item).V(TRADER_QUOTE));
         }
@@ -233,6 +255,8 @@ bool Merchant::Answer(Conn* conn, const Message& msg, const std::function<void(c
         step("vendor buy " + std::to_string(item) + " x" + std::to_string(quantity) + " for " + std::to_string(gold));
     else if (kind == SERVICE_TRADE_BUY && !given && received == 1)
         step("vendor trader buy " + std::to_string(item) + " for " + std::to_string(gold));
+    else if (kind == SERVICE_TRADE_SELL && given == 1 && !received)
+        step("vendor trader sell " + std::to_string(givenItem) + " for " + std::to_string(goldReceived));
     else if (kind == SERVICE_SELL && given == 1 && !received)
         step("vendor sell " + std::to_string(givenItem) + " for " + std::to_string(goldReceived));
     else

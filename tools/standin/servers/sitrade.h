@@ -59,9 +59,12 @@ const uint32_t MERCHANT_HELM_VALUE = 7, MERCHANT_TIMBER_VALUE = 3, MERCHANT_SWOR
 // request (0x52) is noted ("vendor quote 29953") and quoted at TRADER_QUOTE
 // (0xf8 {item, price}); a cancel (0x51) is noted
 // ("vendor cancel 12"); the purchase is noted ("vendor trader buy 29953 for
-// 125") and answered as done.
+// 125") and answered as done. It also buys (the trader's sell service): of
+// the player's items it names a price (0x86, kind 13) for the wool only,
+// 80, quotes it at 75 and notes the sale ("vendor trader sell 28675 for 75").
 const uint32_t TRADER_ITEM_WOOL = 0x7501, TRADER_ITEM_DYE = 0x7502;
 const uint32_t TRADER_WOOL_PRICE = 120, TRADER_DYE_PRICE = 300, TRADER_QUOTE = 125;
+const uint32_t TRADER_WOOL_BUYS = 80, TRADER_WOOL_QUOTE = 75;
 
 class Merchant {
 public:

@@ -5,7 +5,8 @@
 // stand-in noting the prices the client computed and reporting each done.
 // Then the figure is a trader: a new conversation replaces the window with
 // the trader's price list; a quote is asked and the wool bought at the
-// quoted price. The pictures are kept beside this test.
+// quoted price; on its sell page the trader prices the player's wool alone,
+// which is quoted and sold. The pictures are kept beside this test.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -24,11 +25,11 @@ const uint32_t HELM = 0xDCAA3C, TIMBER = 0x966E46;
 const unsigned ICON_PIXELS = 500;
 // The weapon bar at the lower right shows the player's own helm.
 const unsigned HUD_LEFT = 1000;
-const uint32_t SWORD = 0xC8C8DC, WOOL = 0x5AC85A;
+const uint32_t SWORD = 0xC8C8DC, WOOL = 0x5AC85A, DYE = 0xC828A0;
 // From the first row's icon: the Buy (and Sell) button, the Sell page's tab.
 const float BUY_DX = 28, BUY_DY = 250, SELL_TAB_DX = 32, SELL_TAB_DY = -58;
 // From the trader's first row: the Request Quote and Buy buttons.
-const float QUOTE_DX = 27, TRADER_BUY_DX = 134, TRADER_BUTTONS_DY = 224;
+const float QUOTE_DX = 27, TRADER_BUY_DX = 134, TRADER_BUTTONS_DY = 224, TRADER_SELL_TAB_DX = 32, TRADER_SELL_TAB_DY = -58;
 
 using QmVendor = QmProgramTest;
 
@@ -88,4 +89,28 @@ TEST_F(QmVendor, TheMerchantsStockIsBoughtAtItsPrice) {
     m_player->Click(wool.x + TRADER_BUY_DX, wool.y + TRADER_BUTTONS_DY);
     ASSERT_TRUE(WaitStep("world: vendor trader buy 29953 for 125")) << m_run.Log();
     ASSERT_TRUE(m_run.WaitLog("Vendor: transaction 12 done", QM_STEP_MS)) << m_run.Log();
+
+    // The trader's sell page: of the player's items it prices the wool alone; quoted, sold.
+    ASSERT_TRUE(WaitStep("world: vendor price list 5")) << m_run.Log();
+    m_player->Click(wool.x + TRADER_SELL_TAB_DX, wool.y + TRADER_SELL_TAB_DY);
+    ASSERT_TRUE(m_run.WaitLog("Vendor: the trader's price list, 1 items", QM_STEP_MS)) << m_run.Log();
+    const WindowShot sellPage = Wait("build/vendor-5-trader-sell-failed.png", [&](const WindowShot& s) {
+        // The player's wool alone: the trader's dye row is gone.
+        return QmFindColour(s, WOOL, 0, HUD_LEFT).count > ICON_PIXELS && !QmFindColour(s, DYE, 0, HUD_LEFT).count;
+    });
+    ASSERT_TRUE(sellPage.width) << m_run.Log();
+    const QmSpot stack = QmFindColour(sellPage, WOOL, 0, HUD_LEFT);
+    m_player->Click(stack.x, stack.y);
+    m_player->Click(stack.x + QUOTE_DX, stack.y + TRADER_BUTTONS_DY);
+    ASSERT_TRUE(WaitStep("world: vendor quote 28675")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Vendor: quote for item 28675: 75", QM_STEP_MS)) << m_run.Log();
+    const unsigned sx = (unsigned)(stack.x + TRADER_BUY_DX), sy = (unsigned)(stack.y + TRADER_BUTTONS_DY);
+    const WindowShot sellQuoted = Wait("build/vendor-6-sell-quoted-failed.png", [&](const WindowShot& s) {
+        return s.Pixel(sx, sy) != sellPage.Pixel(sx, sy);  // Sell lit
+    });
+    ASSERT_TRUE(sellQuoted.width) << m_run.Log();
+    QmSave(sellQuoted, "qm/main/tests/vendor/vendor-4-trader-sell.png", true);
+    m_player->Click(stack.x + TRADER_BUY_DX, stack.y + TRADER_BUTTONS_DY);
+    ASSERT_TRUE(WaitStep("world: vendor trader sell 28675 for 75")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Vendor: transaction 13 done", QM_STEP_MS)) << m_run.Log();
 }

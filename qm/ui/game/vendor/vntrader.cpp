@@ -1,5 +1,6 @@
-// The trader's buy page: the trader's price list, and a purchase only at a
-// price the server quoted for it. Its state: idle, requesting a quote,
+// The trader's buy and sell pages: the trader's price list (of its goods, or
+// of the player's items it would take), and a purchase or sale only at a
+// price the server quoted for it. Their state: idle, requesting a quote,
 // having one, transacting.
 #include <vector>
 
@@ -30,32 +31,42 @@ enum : unsigned {
     TB_ROW_FIRST = 0x100,
 };
 enum TbState { TB_INITIAL, TB_IDLE, TB_REQUESTING, TB_HAVE_QUOTE, TB_TRANSACTING };
-const unsigned TEXT_TB_BUY = 964, TEXT_TB_EXIT = 967, TEXT_TB_QUOTE = 1050, TEXT_TB_HELP = 1051;
-const unsigned REFUSAL_NOT_SOLD = 10;
-const unsigned SOUND_TB_BOUGHT = 144759;
+const unsigned TEXT_TB_EXIT = 967;
+// By side: buying from the trader, selling to it.
+struct TraderSide {
+    uint32_t kind;
+    unsigned action, quote, help, sound;
+};
+const TraderSide SIDES[2] = {{CHAR_TRANSACTION_TRADE_BUY, 964, 1050, 1051, 144759},
+                             {CHAR_TRANSACTION_TRADE_SELL, 1045, 1057, 1058, 144761}};
 const float TB_BUTTON_W = 100, TB_BUTTON_H = 24, TB_GAP = 6, TB_WIDTH = 340;
 
-class CVnTradeBuy : public CUiCtl {
+template <bool SELL>
+class CVnTrader : public CUiCtl {
 public:
     void OnCreate(void* createParam) override {
         const VendorServiceParam* service = *(const VendorServiceParam* const*)createParam;
         ASSERT_TEXT(service, "msg.createParam");
-        ASSERT_TEXT(service->service == CHAR_TRANSACTION_TRADE_BUY, "service.service == CHAR_TRANSACTION_TRADE_BUY");
+        ASSERT_TEXT(service->service == Side().kind, SELL ? "service.service == CHAR_TRANSACTION_TRADE_SELL"
+                                                          : "service.service == CHAR_TRANSACTION_TRADE_BUY");
         m_batch = service->data[VENDOR_DATA_BATCH];
-        CtlTextSetCodedText(FrameCreate(m_frameId, 0x40000, TB_HELP, CtlTextProc, 0, L"TxtHelp"), TextEncodeId(TEXT_TB_HELP));
+        CtlTextSetCodedText(FrameCreate(m_frameId, 0x40000, TB_HELP, CtlTextProc, 0, L"TxtHelp"), TextEncodeId(Side().help));
         FrameCreate(m_frameId, 0xc000, TB_GOLD, GmGoldProc, 0, L"GoldInv");
         CtlBtnSetCodedText(FrameCreate(m_frameId, 0x20000, TB_QUOTE, UiCtlBtnProc, 0, L"BtnRequestQuote"),
-                           TextEncodeId(TEXT_TB_QUOTE));
-        CtlBtnSetCodedText(FrameCreate(m_frameId, 0x20000, TB_BUY, UiCtlBtnProc, 0, L"BtnBuy"), TextEncodeId(TEXT_TB_BUY));
+                           TextEncodeId(Side().quote));
+        CtlBtnSetCodedText(FrameCreate(m_frameId, 0x20000, TB_BUY, UiCtlBtnProc, 0, SELL ? L"BtnSell" : L"BtnBuy"),
+                           TextEncodeId(Side().action));
         CtlBtnSetCodedText(FrameCreate(m_frameId, 0x20000, TB_EXIT, UiCtlBtnProc, 0, L"BtnExit"), TextEncodeId(TEXT_TB_EXIT));
         Reset();
         CVnTransact::Register(m_frameId);
         for (unsigned msg : {UI_MSG_VENDOR_PRICES, UI_MSG_VENDOR_QUOTE, UI_MSG_ITEM_GOLD})
             FrameRegisterBroadcast(m_frameId, msg);
+        if (SELL)
+            AskPrices();
     }
     void OnDestroy() override {
         if (m_state == TB_REQUESTING || m_state == TB_HAVE_QUOTE)
-            CharCliRequestTransactCancel(CHAR_TRANSACTION_TRADE_BUY);
+            CharCliRequestTransactCancel(Side().kind);
     }
     void OnLayout(void* p1) override {
         const FrameMsgLayout& m = *(const FrameMsgLayout*)p1;
@@ -91,7 +102,7 @@ public:
     void Note(unsigned msg, const uint32_t* record, unsigned bytes) {
         switch (msg) {
         case UI_MSG_VENDOR_PRICES:
-            if (bytes >= sizeof(CharCliVendorPrices) && record[0] == CHAR_TRANSACTION_TRADE_BUY)
+            if (bytes >= sizeof(CharCliVendorPrices) && record[0] == Side().kind)
                 Prices(*(const CharCliVendorPrices*)record);
             break;
         case UI_MSG_VENDOR_QUOTE:
@@ -100,17 +111,17 @@ public:
             break;
         case UI_MSG_ITEM_GOLD:
             if (m_state == TB_HAVE_QUOTE)
-                FrameEnable(FrameGetChild(m_frameId, TB_BUY), ItemCliGetGold() >= m_quotePrice);
+                FrameEnable(FrameGetChild(m_frameId, TB_BUY), Affordable());
             break;
         case UI_MSG_VENDOR_DONE:
-            if (bytes >= 4 && record[0] == CHAR_TRANSACTION_TRADE_BUY && m_state == TB_TRANSACTING) {
+            if (bytes >= 4 && record[0] == Side().kind && m_state == TB_TRANSACTING) {
                 LogPrintf(LOG_INFO, "Vendor: transaction %u done", record[0]);
-                UiPlaySound(UiArtPath(SOUND_TB_BOUGHT).path, false);
+                UiPlaySound(UiArtPath(Side().sound).path, false);
                 Reset();
             }
             break;
         case UI_MSG_VENDOR_REFUSED:
-            if (bytes >= 8 && record[0] == CHAR_TRANSACTION_TRADE_BUY &&
+            if (bytes >= 8 && record[0] == Side().kind &&
                 (m_state == TB_REQUESTING || m_state == TB_TRANSACTING)) {
                 if (const FrameId old = FrameGetChild(m_frameId, TB_BOX))
                     FrameDestroy(old);
@@ -125,7 +136,7 @@ public:
     }
     void Reset() {
         if (m_state == TB_REQUESTING || m_state == TB_HAVE_QUOTE)
-            CharCliRequestTransactCancel(CHAR_TRANSACTION_TRADE_BUY);
+            CharCliRequestTransactCancel(Side().kind);
         m_state = TB_IDLE;
         m_quoteItem = m_quotePrice = 0;
         FrameEnable(FrameGetChild(m_frameId, TB_BUY), false);
@@ -134,6 +145,20 @@ public:
     }
 
 private:
+    static const TraderSide& Side() { return SIDES[SELL ? 1 : 0]; }
+    bool Affordable() const { return SELL || ItemCliGetGold() >= m_quotePrice; }
+    // Selling: the prices of the player's items in the basic bags, at most a list's worth.
+    void AskPrices() {
+        std::vector<uint32_t> items;
+        for (unsigned bag = 0; bag < ITEM_BAG_SLOTS; ++bag) {
+            const ItemId* ids = ItemCliIsBasicBagSlot(bag) ? ItemCliGetBagItems(bag) : nullptr;
+            for (unsigned slot = 0; ids && slot < ItemCliGetBagSize(bag); ++slot)
+                if (ids[slot] && items.size() < CHAR_MAX_TRANSACT_ITEM_COUNT)
+                    items.push_back(ids[slot]);
+        }
+        CharCliRequestTransactQuote(Side().kind, 1, 0, (unsigned)items.size(), items.data(), 0, 0, nullptr);
+    }
+    // The rows: the trader's goods, or the player's items it named a price for.
     void Prices(const CharCliVendorPrices& prices) {
         Reset();
         for (unsigned i = 0; i < m_items.size(); ++i)
@@ -142,7 +167,8 @@ private:
         m_items.clear();
         m_selected = ~0u;
         for (unsigned i = 0; i < prices.count && i < CHAR_MAX_TRANSACT_ITEM_COUNT; ++i) {
-            const VnItemRowCreate row = {prices.items[i], m_batch, prices.prices[i]};
+            const VnItemRowCreate row = {prices.items[i], SELL ? ItemCliGetQuantity(prices.items[i]) : m_batch,
+                                         prices.prices[i]};
             const VnItemRowCreate* param = &row;
             if (FrameCreate(m_frameId, 0, TB_ROW_FIRST + (unsigned)m_items.size(), VnItemRowProc, (uintptr_t)param))
                 m_items.push_back(prices.items[i]);
@@ -160,7 +186,10 @@ private:
         if (m_state != TB_IDLE || m_selected == ~0u)
             return;
         m_quoteItem = m_items[m_selected];
-        CharCliRequestTransactQuote(CHAR_TRANSACTION_TRADE_BUY, 0, 0, 0, nullptr, 0, 1, &m_quoteItem);
+        if (SELL)
+            CharCliRequestTransactQuote(Side().kind, 0, 0, 1, &m_quoteItem, 0, 0, nullptr);
+        else
+            CharCliRequestTransactQuote(Side().kind, 0, 0, 0, nullptr, 0, 1, &m_quoteItem);
         FrameEnable(FrameGetChild(m_frameId, TB_QUOTE), false);
         m_state = TB_REQUESTING;
         LogPrintf(LOG_INFO, "Vendor: quote asked for item %u", m_quoteItem);
@@ -169,16 +198,19 @@ private:
         m_state = TB_HAVE_QUOTE;
         m_quotePrice = price;
         FrameShow(FrameGetChild(m_frameId, TB_QUOTE), false);
-        FrameEnable(FrameGetChild(m_frameId, TB_BUY), ItemCliGetGold() >= price);
+        FrameEnable(FrameGetChild(m_frameId, TB_BUY), Affordable());
         LogPrintf(LOG_INFO, "Vendor: quote for item %u: %u", m_quoteItem, price);
     }
     void Buy() {
         if (m_state != TB_HAVE_QUOTE || !m_quoteItem)
             return;
-        CharCliRequestTransact(CHAR_TRANSACTION_TRADE_BUY, m_quotePrice, 0, nullptr, nullptr, 0, 1, &m_quoteItem, nullptr);
+        if (SELL)
+            CharCliRequestTransact(Side().kind, 0, 1, &m_quoteItem, nullptr, m_quotePrice, 0, nullptr, nullptr);
+        else
+            CharCliRequestTransact(Side().kind, m_quotePrice, 0, nullptr, nullptr, 0, 1, &m_quoteItem, nullptr);
         m_state = TB_TRANSACTING;
         FrameEnable(FrameGetChild(m_frameId, TB_BUY), false);
-        LogPrintf(LOG_INFO, "Vendor: trader buy item %u for %u", m_quoteItem, m_quotePrice);
+        LogPrintf(LOG_INFO, "Vendor: trader %s item %u for %u", SELL ? "sell" : "buy", m_quoteItem, m_quotePrice);
     }
 
     TbState m_state = TB_INITIAL;
@@ -189,18 +221,32 @@ private:
 
 }  // namespace
 
-int VnTradeBuyProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
+namespace {
+
+template <bool SELL>
+int TraderProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
+    using Page = CVnTrader<SELL>;
     switch (hdr->msgId) {
     case FRAME_MSG_CLASS_INFO: ((FrameMsgClassInfo*)p1)->baseProc = CtlDefProc; return 0;
-    case VN_PAGE_MSG_SWITCHED: UiCtlInstance::Ptr<CVnTradeBuy>(*hdr)->Reset(); return 0;
+    case VN_PAGE_MSG_SWITCHED: UiCtlInstance::Ptr<Page>(*hdr)->Reset(); return 0;
     case UI_MSG_VENDOR_PRICES:
     case UI_MSG_VENDOR_QUOTE:
     case UI_MSG_ITEM_GOLD:
     case UI_MSG_VENDOR_DONE:
     case UI_MSG_VENDOR_REFUSED:
-        UiCtlInstance::Ptr<CVnTradeBuy>(*hdr)->Note(hdr->msgId, (const uint32_t*)p1, FrameGetBroadcastBytes());
+        UiCtlInstance::Ptr<Page>(*hdr)->Note(hdr->msgId, (const uint32_t*)p1, FrameGetBroadcastBytes());
         return 0;
     default: break;
     }
-    return UiCtlInstanceProc<CVnTradeBuy>(hdr, p1, p2);
+    return UiCtlInstanceProc<Page>(hdr, p1, p2);
+}
+
+}  // namespace
+
+int VnTradeBuyProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
+    return TraderProc<false>(hdr, p1, p2);
+}
+
+int VnTradeSellProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
+    return TraderProc<true>(hdr, p1, p2);
 }
