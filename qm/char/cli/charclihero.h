@@ -86,6 +86,18 @@ void CharCliMapGetExploredDims(unsigned dims[2]);
 const uint32_t* CharCliMapGetExplored(unsigned* wordCount);
 // A field whose words do not cover its dims is refused with a log line.
 bool CharCliMapSetExplored(const unsigned dims[2], unsigned wordCount, const uint32_t words[]);
+// The cells of the 3 x 3 block around cell (x, y) explored; the parts
+// outside the field are left out.
+void CharCliMapMarkExplored(int64_t x, int64_t y);
+// The explored field's table on the game connection (this client's own ids):
+// a field of width x height cells, none explored, and a cell explored.
+enum : uint32_t {
+    CHAR_S_EXPLORED_FIELD = 0x2a0,  // width, height
+    CHAR_S_EXPLORED_CELL = 0x2a1,   // x, y
+};
+// The largest field a side: a world's map is at most 16384 world-map units wide.
+const unsigned CHAR_EXPLORED_SIDE_MAX = 512;
+void CharCliExploredChannelRegister();
 
 // The map markers in turn: start with *cursor = 0; false at the end.
 bool CharCliMarkerEnum(unsigned* cursor, CharCliMarker* marker);

@@ -572,6 +572,7 @@ void CharCliChannelRegister() {
     ItemCliChannelRegister();
     CharCliPlayerChannelRegister();
     CharCliQuestChannelRegister();
+    CharCliExploredChannelRegister();
     CharCliPartyChannelRegister();
     CharCliBuffChannelRegister();
     CharCliOwnedChannelRegister();

@@ -113,6 +113,17 @@ void CPlayer::Drag(float x0, float y0, float x1, float y1) const {
     Sleep(CLICK_STEP_MS);
 }
 
+void CPlayer::Wheel(float x, float y, int notches) const {
+    Steps(x, y, {MOUSEEVENTF_MOVE});
+    for (int i = 0; i < (notches < 0 ? -notches : notches); ++i) {
+        std::vector<INPUT> mouse;
+        Mouse(&mouse, x, y, MOUSEEVENTF_WHEEL);
+        mouse.back().mi.mouseData = (DWORD)(notches < 0 ? -WHEEL_DELTA : WHEEL_DELTA);
+        Send(mouse);
+        Sleep(CLICK_STEP_MS);
+    }
+}
+
 void CPlayer::Type(const wchar_t text[]) const {
     std::vector<INPUT> keys;
     for (const wchar_t* c = text; *c; ++c) {

@@ -89,6 +89,9 @@ public:
     // Pressed at the first point, moved in steps to the second and let go
     // there, as a hand drags.
     void Drag(float x0, float y0, float x1, float y1) const;
+    // The pointer brought to the point, then the wheel turned by notches
+    // (positive away from the player), one notch a step.
+    void Wheel(float x, float y, int notches) const;
     // Keys as a keyboard sends them: the characters the client's translation
     // of a press makes come before any later input, so the keys go at once,
     // as fast as the client takes them; a character that needs Shift comes

@@ -12,6 +12,7 @@
 #include "qm/ui/game/gmstylist.h"
 #include "qm/ui/game/gmviewdlgtest.h"
 #include "qm/ui/game/inventory/inventory.h"
+#include "qm/ui/game/map/window/gmmapwindow.h"
 #include "qm/ui/game/party/party.h"
 #include "qm/ui/game/quest/quest.h"
 #include "qm/ui/game/trade/trade.h"
@@ -44,7 +45,7 @@ const GmFloatingDialog s_floatingDialogs[] = {
     {GmInvAuxiliaryProc, L"InvAuxiliary", 65, 0x0, 32, 802, UI_KEY_NONE, GM_START_MENU_NONE, 65},  // DLG_INV_AUXILIARY (GmInvAuxiliaryProc)
     {GmInvEquipSetProc, L"InvEquipSet", 65, 0x20, 0, 1161, UI_KEY_NONE, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_INV_EQUIP_SET (GmInvEquipSetProc)
     {GmInvUpgradeProc, L"InvUpgrade", 65, 0x30, 0, 39909, UI_KEY_NONE, GM_START_MENU_NONE, 91},  // DLG_INV_UPGRADE (GmInvUpgradeProc)
-    {nullptr, L"MapWindow", 89, 0x20, 1, UI_TEXT_NONE, 182, 9, 66},  // DLG_MAP_WINDOW (GmMapWindowProc)
+    {GmMapWindowProc, L"MapWindow", 89, 0x20, 1, UI_TEXT_NONE, 182, 9, 66},  // DLG_MAP_WINDOW
     {nullptr, L"MercenaryRoster", 65, 0x20, 0, 93655, UI_KEY_NONE, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_MERCENARY_ROSTER (GmMercenaryRosterProc)
     {GmNpcInteractProc, L"NPCInteract", 1, 0x20, 0, UI_TEXT_NONE, UI_KEY_NONE, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_NPC_INTERACT (GmNpcInteractProc)
     {nullptr, L"ObserveSelect", 89, 0x20, 1, 827, 194, 10, 68},  // DLG_OBSERVE_SELECT (GmObserveSelectProc)

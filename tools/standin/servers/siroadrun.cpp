@@ -137,6 +137,9 @@ void RoadServers::Run() {
         if (m_quests)
             for (auto& [conn, world] : worlds)
                 world.Quests();
+        if (m_worldMap)
+            for (auto& [conn, world] : worlds)
+                world.WorldMap();
         if (m_chat.exchange(false))
             for (auto& [conn, world] : worlds)
                 world.Chat(conn);

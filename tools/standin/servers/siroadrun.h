@@ -57,6 +57,8 @@ public:
     void SkillMonWorld() { m_skillMon = true; }
     // The players in the world get their quests and the mission's objectives (siquest.h).
     void QuestsWorld() { m_quests = true; }
+    // The explored field and the cells the player walks into (siworldmap.h).
+    void WorldMapWorld() { m_worldMap = true; }
     // The players in the world get two allies in their party (siparty.h).
     void AllyWorld() { m_ally = true; }
     // The same, then heroes and a pet join them (siparty.h).
@@ -123,6 +125,7 @@ private:
     std::atomic<bool> m_buff{false};
     std::atomic<bool> m_skillMon{false};
     std::atomic<bool> m_quests{false};
+    std::atomic<bool> m_worldMap{false};
     std::atomic<bool> m_chat{false};
     std::atomic<bool> m_storage{false};
     std::atomic<bool> m_stylist{false};

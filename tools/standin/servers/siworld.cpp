@@ -137,6 +137,7 @@ const Defs& WorldServerDefs() {
         CreateServerDefs(&defs);
         CompassServerDefs(&defs);
         QuestServerDefs(&defs);
+        WorldMapServerDefs(&defs);
         CinematicServerDefs(&defs);
         ItemServerDefs(&defs);
         SkillServerDefs(&defs);
@@ -347,6 +348,12 @@ void World::Tick(Conn* conn, unsigned nowMs) {
         Step("quest");
     }
     m_quests.Send(conn, [this](const std::string& step) { Step(step); });
+    {
+        float x = m_playerX, y = m_playerY;
+        if (m_walking)
+            PlayerAt(nowMs, &x, &y);
+        m_worldMap.Send(conn, x, y, [this](const std::string& step) { Step(step); });
+    }
     if (m_buffsAsked)
     {
         m_buffs.Give(conn, WORLD_AGENT_PLAYER, WORLD_AGENT_STANDING, [this](const std::string& step) { Step(step); });

@@ -28,6 +28,7 @@
 #include "tools/standin/servers/sititle.h"
 #include "tools/standin/servers/siitem.h"
 #include "tools/standin/servers/siquest.h"
+#include "tools/standin/servers/siworldmap.h"
 #include "tools/standin/servers/siskill.h"
 #include "tools/standin/servers/siskillacq.h"
 #include "tools/standin/servers/siskillmon.h"
@@ -145,6 +146,8 @@ public:
     void Quest() { m_questAsked = true; }
     // Once, when the player is in the map: the player's quests and the mission's objectives (siquest.h).
     void Quests() { m_quests.Ask(); }
+    // Once, when the player is in the map: the explored field, then the cells the player walks into (siworldmap.h).
+    void WorldMap() { m_worldMap.Ask(); }
     // Once, when the player is in the map: the player's buffs (sibuff.h), attributes (siattrib.h) and titles (sititle.h).
     void Buffs() { m_buffsAsked = true; }
     // Once, when the player is in the map: the standing figure's and the player's activations (siskillmon.h).
@@ -196,6 +199,7 @@ private:
     SkillBook m_skills;
     SkillAcquire m_acquire;
     QuestJournal m_quests;
+    ExploredWalk m_worldMap;
     BuffBook m_buffs;
     AttribBook m_attribs;
     TitleBook m_titles;

@@ -1,0 +1,5 @@
+"""The world map window's title."""
+
+ROWS = [
+    (699, "World Map"),
+]
