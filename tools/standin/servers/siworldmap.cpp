@@ -42,7 +42,7 @@ void ExploredWalk::Send(Conn* conn, float playerX, float playerY, const std::fun
     if (!m_sent) {
         m_sent = true;
         standin::Send(conn, ExploredField(WORLD_MAP_FIELD[0], WORLD_MAP_FIELD[1]));
-        step("world map: field");
+        step("explored field");
     }
     int32_t cell[2];
     WorldMapCellOf(playerX, playerY, cell);
@@ -50,7 +50,7 @@ void ExploredWalk::Send(Conn* conn, float playerX, float playerY, const std::fun
         return;
     m_cell[0] = cell[0], m_cell[1] = cell[1];
     standin::Send(conn, ExploredCell((uint32_t)cell[0], (uint32_t)cell[1]));
-    step("world map: cell " + std::to_string(cell[0]) + " " + std::to_string(cell[1]));
+    step("explored cell " + std::to_string(cell[0]) + " " + std::to_string(cell[1]));
 }
 
 }  // namespace standin

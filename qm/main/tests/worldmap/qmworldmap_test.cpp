@@ -22,29 +22,48 @@ namespace {
 bool Unexplored(uint32_t c) {
     return R(c) < 6 && G(c) < 6 && B(c) < 6;
 }
-// The explored chunk images: the grey around the map's picture (40, 40, 40)
-// and the picture's ground, faded towards black at the explored edge.
-bool Explored(uint32_t c) {
-    return !Unexplored(c) && R(c) < 200 && G(c) < 200 && B(c) < 200;
+// The generated map's picture on the chunk images: its ground and deck,
+// not the chunk's grey around it nor the player's gold arrow.
+bool Picture(uint32_t c) {
+    return G(c) > 50 && R(c) < 225;
 }
 
-// The map view: the box of the black parchment, the explored area inside it.
+// Where the player stands on the world map, and the middle of the map's picture.
+const float PLAYER[2] = {537.1f, 249.7f}, PICTURE[2] = {512, 232};
+
+// The map view: the frame's client area, the black parchment's rows that
+// run 300 pixels and more below the world's black sky; and the map's picture
+// inside it (the player's arrow may lie over its east edge, so its west edge
+// and its height are read).
 struct MapLook {
-    QmBox view, explored;
+    QmBox view, picture;
 };
 MapLook Look(const WindowShot& shot) {
-    const unsigned all[4] = {0, 0, shot.width, shot.height};
+    const unsigned SKY = 300, RUN = 300;
     MapLook look;
-    look.view = BoxOf(all, [&](unsigned x, unsigned y) { return Unexplored(shot.Pixel(x, y)); });
-    if (look.view.count < 20000)
+    for (unsigned y = SKY; y < shot.height; ++y) {
+        unsigned run = 0, best = 0, start = 0;
+        for (unsigned x = 0; x < shot.width; ++x) {
+            run = Unexplored(shot.Pixel(x, y)) ? run + 1 : 0;
+            if (run > best)
+                best = run, start = x + 1 - run;
+        }
+        if (best >= RUN) {
+            look.view.Add(start, y);
+            look.view.Add(start + best - 1, y);
+        }
+    }
+    if (!look.view.count)
         return look;
-    // Only inside the view, and away from its border.
-    const unsigned inner[4] = {look.view.x0 + 8, look.view.y0 + 8, look.view.x1 - 8, look.view.y1 - 8};
-    look.explored = BoxOf(inner, [&](unsigned x, unsigned y) { return Explored(shot.Pixel(x, y)); });
+    const unsigned inner[4] = {look.view.x0 + 4, look.view.y0 + 4, look.view.x1 - 4, look.view.y1 - 4};
+    look.picture = BoxOf(inner, [&](unsigned x, unsigned y) { return Picture(shot.Pixel(x, y)); });
     return look;
 }
-float Width(const QmBox& b) {
-    return b.count ? (float)(b.x1 - b.x0) : 0;
+float Height(const QmBox& b) {
+    return b.count ? (float)(b.y1 - b.y0 + 1) : 0;
+}
+float Left(const QmBox& b) {
+    return (float)b.x0;
 }
 
 using QmWorldMap = QmProgramTest;
@@ -54,37 +73,46 @@ using QmWorldMap = QmProgramTest;
 TEST_F(QmWorldMap, ShowsTheExploredWorldAroundThePlayerZoomsPansAndFollows) {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     m_servers->WorldMapWorld();
-    ASSERT_TRUE(WaitStep("world map: field")) << m_run.Log();
-    ASSERT_TRUE(WaitStep("world map: cell 16 7")) << "the player's place" << m_run.Log();
+    ASSERT_TRUE(WaitStep("world: explored field")) << m_run.Log();
+    ASSERT_TRUE(WaitStep("world: explored cell 16 7")) << "the player's place" << m_run.Log();
     m_player->Key('U');
     ASSERT_TRUE(m_run.WaitLog("MapWindow: opened, world map, map (480, 200, 544, 264), zoom 1.0", QM_STEP_MS))
         << m_run.Log();
     ASSERT_TRUE(m_run.WaitLog("MapWindow: 2 chunks built", QM_STEP_MS)) << "the two chunks the map lies across"
                                                                           << m_run.Log();
 
-    // The explored cells around the player: 3 x 3 cells of 32 units, faded
-    // at their edge, in the middle of the view.
+    // The view centred on the player, one world-map unit a pixel: the map's
+    // picture (64 units a side) north-west of the player, and the explored
+    // cells' edge: the chunk's grey shows one cell east of the player's
+    // cell, black two cells further.
     MapLook around;
     const WindowShot open = Wait("build/worldmap-1-around-failed.png", [&](const WindowShot& s) {
         around = Look(s);
-        return Width(around.explored) > 50 && Width(around.explored) < 120;
+        return Height(around.picture) > 58 && Height(around.picture) < 70;
     });
     ASSERT_TRUE(open.width) << m_run.Log();
     QmSave(open, "qm/main/tests/worldmap/worldmap-1-around.png", true);
-    EXPECT_NEAR(around.explored.MidX(), around.view.MidX(), 20) << "the view follows the player";
-    EXPECT_NEAR(around.explored.MidY(), around.view.MidY(), 20);
+    EXPECT_NEAR(Left(around.picture), around.view.MidX() + PICTURE[0] - 32 - PLAYER[0], 6) << "the view follows the player";
+    EXPECT_NEAR(around.picture.MidY(), around.view.MidY() + PICTURE[1] - PLAYER[1], 6);
+    const auto at = [&](const WindowShot& s, float x, float y) {
+        return s.Pixel((unsigned)(around.view.MidX() + x - PLAYER[0]), (unsigned)(around.view.MidY() + y - PLAYER[1]));
+    };
+    EXPECT_FALSE(Unexplored(at(open, 17.5f * 32, 7.5f * 32))) << "an explored cell";
+    EXPECT_TRUE(Unexplored(at(open, 19.5f * 32, 7.5f * 32))) << "past the explored cells' fade";
+    EXPECT_TRUE(Unexplored(at(open, 16.5f * 32, 10.5f * 32)));
 
-    // Two notches of the wheel: zoom 2, the explored area twice as wide.
+    // Two notches of the wheel: zoom 2, the picture twice as wide.
     m_player->Wheel(around.view.MidX(), around.view.MidY(), 2);
     ASSERT_TRUE(m_run.WaitLog("MapWindow: zoom 2.0", QM_STEP_MS)) << m_run.Log();
     MapLook zoomed;
     const WindowShot closer = Wait("build/worldmap-2-zoomed-failed.png", [&](const WindowShot& s) {
         zoomed = Look(s);
-        const float ratio = Width(zoomed.explored) / Width(around.explored);
-        return ratio > 1.7f && ratio < 2.3f;
+        const float ratio = Height(zoomed.picture) / Height(around.picture);
+        return ratio > 1.8f && ratio < 2.2f;
     });
     ASSERT_TRUE(closer.width) << m_run.Log();
     QmSave(closer, "qm/main/tests/worldmap/worldmap-2-zoomed.png", true);
+    EXPECT_NEAR(Left(zoomed.picture), zoomed.view.MidX() + 2 * (PICTURE[0] - 32 - PLAYER[0]), 8) << "still on the player";
 
     // A drag to the left carries the map with the pointer.
     const float DRAG = 80;
@@ -94,7 +122,7 @@ TEST_F(QmWorldMap, ShowsTheExploredWorldAroundThePlayerZoomsPansAndFollows) {
     MapLook panned;
     const WindowShot moved = Wait("build/worldmap-3-panned-failed.png", [&](const WindowShot& s) {
         panned = Look(s);
-        return std::abs(panned.explored.MidX() - (zoomed.explored.MidX() - DRAG)) < 15;
+        return std::abs(Left(panned.picture) - (Left(zoomed.picture) - DRAG)) < 8;
     });
     ASSERT_TRUE(moved.width) << m_run.Log();
     QmSave(moved, "qm/main/tests/worldmap/worldmap-3-panned.png", true);
@@ -106,7 +134,7 @@ TEST_F(QmWorldMap, ShowsTheExploredWorldAroundThePlayerZoomsPansAndFollows) {
     MapLook followed;
     const WindowShot back = Wait("build/worldmap-4-followed-failed.png", [&](const WindowShot& s) {
         followed = Look(s);
-        return std::abs(followed.explored.MidX() - followed.view.MidX()) < 25;
+        return Left(followed.picture) - Left(panned.picture) > DRAG / 2;
     });
     ASSERT_TRUE(back.width) << m_run.Log();
     QmSave(back, "qm/main/tests/worldmap/worldmap-4-followed.png", true);

@@ -180,8 +180,10 @@ void CMapImageLayer::Update(float) {
     ++m_edgeBuilds;
     if (m_edge)
         MapUpdateEdgeMaskModel(m_edge, bounds, IMAGE_EDGE_CELL, v);
-    else
-        m_edge = MapCreateEdgeMaskModel(bounds, IMAGE_EDGE_CELL, v);
+    else if ((m_edge = MapCreateEdgeMaskModel(bounds, IMAGE_EDGE_CELL, v))) {
+        GrTransformIdentity(GR_TRANSFORM_WORLD);
+        GrModelSetWorldTransform(m_edge, 0);
+    }
 }
 
 void CMapImageLayer::Render() {

@@ -26,6 +26,13 @@ uint32_t Grey(uint32_t g) {
     return g << 24 | g << 16 | g << 8 | g;
 }
 
+void Identity(HGrModel model) {
+    if (!model)
+        return;
+    GrTransformIdentity(GR_TRANSFORM_WORLD);
+    GrModelSetWorldTransform(model, 0);
+}
+
 HGrMaterial TileMaterial(HGrTexture texture) {
     const int op = 7;
     const uint32_t layer = 410;
@@ -62,6 +69,8 @@ void CMapView::Init(unsigned world, uint32_t flags, CMapChunkIo* io) {
     BuildEdge();
     BuildParchment();
     BuildSatellite();
+    for (HGrModel m : {m_parchment, m_satellite, m_edge})
+        Identity(m);
     m_groups.assign(1, 0);
     Update(0);
 }
@@ -128,10 +137,12 @@ void CMapView::BuildEdge() {
     const float inner[4] = {m_bounds[0] + inset, m_bounds[1] + inset, m_bounds[2] - inset, m_bounds[3] - inset};
     const float band = GmMapEdgeBand(m_bounds, m_data);
     ++m_edgeBuilds;
-    if (m_edge)
+    if (m_edge) {
         MapUpdateEdgeMaskModel(m_edge, inner, band, m_outer);
-    else
+    } else {
         m_edge = MapCreateEdgeMaskModel(inner, band, m_outer);
+        Identity(m_edge);
+    }
 }
 
 void CMapView::Update(float elapsed) {
@@ -236,6 +247,7 @@ void CMapView::AddChunkModels(float x) {
             const float f = chunk->fade > 0 ? 1 - 4 * chunk->fade : 1;
             const uint32_t alpha = GmMapLevel(255 * x * m_transparency * f);
             GrModelSetColor(chunk->model, White(alpha));
+            Identity(chunk->model);
             m_list.push_back(chunk->model);
             ++m_drawn.chunks;
             m_drawn.chunkAlpha = std::max(m_drawn.chunkAlpha, alpha);

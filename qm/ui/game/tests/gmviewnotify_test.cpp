@@ -62,7 +62,7 @@ int StandInProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
 
 const unsigned DIALOGS[] = {DLG_AUTO_TOURN,   DLG_PARTY_SEARCH, DLG_VOTE,        DLG_NPC_INTERACT, DLG_VENDOR,
                             DLG_VENDOR_NPC_INTERACT, DLG_INV_UPGRADE, DLG_SALVAGE, DLG_TRADE,  DLG_SKILL_PLACE,
-                            DLG_INV_ACCOUNT,  DLG_HELP_GUIDE,   DLG_DYE,         DLG_DECK_BUILDER};
+                            DLG_INV_ACCOUNT,  DLG_HELP_GUIDE,   DLG_DYE,         DLG_DECK_BUILDER, DLG_MAP_WINDOW};
 
 std::wstring Chat(unsigned channel, const wchar_t coded[]) {
     return std::to_wstring(channel) + L":" + coded;
@@ -184,8 +184,9 @@ TEST_F(GmViewNotifyTest, RegistrationFollowsTheViewsState) {
     g_viewMessages.clear();
     FrameBroadcast(0x10000112, nullptr, 0);
     FrameBroadcast(0x10000129, nullptr, 0);
-    ASSERT_EQ(g_viewMessages.size(), 1u);
-    EXPECT_EQ(g_viewMessages[0], 0x10000129u);
+    // (The map window it opens stores its open state, which the view hears as a preference change.)
+    EXPECT_EQ(std::count(g_viewMessages.begin(), g_viewMessages.end(), 0x10000112u), 0);
+    EXPECT_EQ(std::count(g_viewMessages.begin(), g_viewMessages.end(), 0x10000129u), 1);
 }
 
 // Records that are too short, values out of range and the cases the view

@@ -179,7 +179,8 @@ void CMapWindow::OnCreate() {
             GrMaterialClose(material);
     }
     PlaceArrow();
-    camera->SetTarget(PlayerPosition(), true);
+    lastPlayer = PlayerPosition();
+    camera->SetTarget(lastPlayer, true);
 }
 
 void CMapWindow::PlaceArrow() {
