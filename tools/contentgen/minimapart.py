@@ -8,6 +8,9 @@ map does not touch are not written, and the client shows its pattern there.
 
 Chunk (column, row) of world 0 is archive file FIRST_CHUNK_FILE_ID + row * 16 +
 column (constfmt.py's 'WMCF' table names the first)."""
+import struct
+
+import ddsfmt
 import mapfmt
 import mapprops
 import scenery
@@ -19,6 +22,9 @@ WORLD_CHUNKS_X = 16  # world 0's chunk columns
 CHUNK_TEXELS = 512
 TILE = 96
 FIRST_CHUNK_FILE_ID = 0x00FD0200
+# The map's picture alone, one texel a world-map unit, as a mission's own
+# full-map image: DXT1 DDS, one solid block a 4 x 4 texels (their middle's colour).
+FULL_MAP_FILE_ID = 0x00FD0300
 MAP_CHUNKS = 2  # the generated map is 2 x 2 terrain chunks
 MAP_TEXELS = MAP_CHUNKS * mapfmt.CHUNK_UNITS // TILE
 # Across a chunk column's edge, so the map's picture is drawn from two chunks.
@@ -66,6 +72,21 @@ def map_picture():
     return rows
 
 
+def _rgb565(colour):
+    r, g, b = colour
+    return (r >> 3) << 11 | (g >> 2) << 5 | b >> 3
+
+
+def full_map_image():
+    picture = map_picture()
+    blocks = []
+    for by in range(0, MAP_TEXELS, 4):
+        for bx in range(0, MAP_TEXELS, 4):
+            c = _rgb565(picture[by + 2][bx + 2])
+            blocks.append(struct.pack("<HHI", c, c, 0))
+    return ddsfmt.dds("DXT1", MAP_TEXELS, MAP_TEXELS, [blocks])
+
+
 def chunk_file_id(column, row):
     return FIRST_CHUNK_FILE_ID + row * WORLD_CHUNKS_X + column
 
@@ -84,4 +105,5 @@ def archive_files():
                 inside = 0 <= tx < MAP_TEXELS and 0 <= ty < MAP_TEXELS
                 return (picture[ty][tx] if inside else OUTSIDE) + (255,)
             files[chunk_file_id(column, row)] = tga(CHUNK_TEXELS, CHUNK_TEXELS, pixel)
+    files[FULL_MAP_FILE_ID] = full_map_image()
     return files

@@ -22,6 +22,10 @@ MISSION_DEFAULT_MAP_FILE_ID = 0x00FD0001
 # Made for a party of eight: a leader who starts with fewer confirms it first.
 MISSION_DEFAULT_FLAGS = 0x100
 MISSION_DEFAULT_PARTY = 8
+# The same map as a mission of its own full-map picture (flag 0x40000), which
+# the world map window shows whole outside outposts (its program test).
+MISSION_WHOLE_MAP = 1
+MISSION_FLAG_FULL_MAP = 0x40000
 
 
 def table():
@@ -51,12 +55,15 @@ APPEARANCE = (
 def archive_files():
     """{file id: {stream: bytes}}: the constant tables and the English string files."""
     ids = [FIRST_STRING_FILE_ID + n for n in range(constfmt.STRING_FILES_PER_LANGUAGE)]
-    missions = {MISSION_DEFAULT: constfmt.mission(name=MISSION_DEFAULT_NAME, map_file=MISSION_DEFAULT_MAP_FILE_ID,
-                                                  outpost_rect=minimapart.MAP_RECT,
-                                                  explorable_rect=minimapart.MAP_RECT, flags=MISSION_DEFAULT_FLAGS,
-                                                  full_party=MISSION_DEFAULT_PARTY,
-                                                  party_limit=MISSION_DEFAULT_PARTY,
-                                                  player_limit=MISSION_DEFAULT_PARTY)}
+    def default_mission(**fields):
+        return constfmt.mission(**dict(dict(name=MISSION_DEFAULT_NAME, map_file=MISSION_DEFAULT_MAP_FILE_ID,
+                                            outpost_rect=minimapart.MAP_RECT, explorable_rect=minimapart.MAP_RECT,
+                                            flags=MISSION_DEFAULT_FLAGS, full_party=MISSION_DEFAULT_PARTY,
+                                            party_limit=MISSION_DEFAULT_PARTY, player_limit=MISSION_DEFAULT_PARTY),
+                                       **fields))
+    missions = {MISSION_DEFAULT: default_mission(),
+                MISSION_WHOLE_MAP: default_mission(flags=MISSION_DEFAULT_FLAGS | MISSION_FLAG_FULL_MAP,
+                                                   map_image=minimapart.FULL_MAP_FILE_ID)}
     tables = constfmt.const_tables({ENGLISH: ids}, skills=skillart.records(), missions=missions,
                                    professions=texttable.PROFESSIONS, chapters=texttable.CHAPTERS,
                                    appearance=APPEARANCE,

@@ -49,6 +49,8 @@ public:
     // The players' next worlds are entered as explorable maps, with a hero
     // (before the entry).
     void ExploreWorld() { m_explore = true; }
+    // Before the entry: the explorable map of the mission with its own full-map picture.
+    void WholeMapWorld() { m_wholeMap = true; }
     // The players in the world are told a quest's location (sicompass.h).
     void QuestWorld() { m_quest = true; }
     // The players in the world are given their buffs (sibuff.h).
@@ -121,6 +123,7 @@ private:
     std::atomic<bool> m_gathering{false};
     std::atomic<bool> m_gameMap{false};
     std::atomic<bool> m_explore{false};
+    std::atomic<bool> m_wholeMap{false};
     std::atomic<bool> m_quest{false};
     std::atomic<bool> m_buff{false};
     std::atomic<bool> m_skillMon{false};

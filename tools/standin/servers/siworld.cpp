@@ -160,7 +160,7 @@ void World::Enter(Conn* conn) {
         return;
     m_entered = true;
     Step("entered");
-    Send(conn, WorldMapEnter(WORLD_MISSION, m_mapKind, WORLD_DISTRICT, WORLD_DISTRICT_LANGUAGE, WORLD_PLAYER));
+    Send(conn, WorldMapEnter(m_mission, m_mapKind, WORLD_DISTRICT, WORLD_DISTRICT_LANGUAGE, WORLD_PLAYER));
     Send(conn, WorldClass(WORLD_CLASS_PLAYER, 0, 0, PROFESSION, LEVEL));
     Send(conn, WorldClass(WORLD_CLASS_FIGURE, 0, 0, PROFESSION, LEVEL));
     Send(conn, WorldAgent(WORLD_AGENT_PLAYER, WORLD_PLAYER_X, WORLD_PLAYER_Y, 0, 0, 0, 0, 1, DEF_CHAR,
@@ -308,7 +308,7 @@ void World::WalkTo(Conn* conn, float x, float y, unsigned nowMs) {
 }
 
 void World::Tick(Conn* conn, unsigned nowMs) {
-    switch (m_redirect.Tick(conn, nowMs, m_entered, WORLD_MISSION, m_mapKind, WORLD_DISTRICT,
+    switch (m_redirect.Tick(conn, nowMs, m_entered, m_mission, m_mapKind, WORLD_DISTRICT,
                             WORLD_DISTRICT_LANGUAGE)) {
     case WorldRedirectStep::SENT:
         // The player arrives anew at its place in the next map.

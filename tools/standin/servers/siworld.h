@@ -45,6 +45,8 @@ const uint32_t WORLD_GAME_HOST = 0x7F000002;  // 127.0.0.2
 // Where the stand-in puts the player: the generated map's mission, an
 // outpost, district 1 of language 0, player 7.
 const uint32_t WORLD_MISSION = 0;
+// The same map as a mission of its own full-map picture (tools/contentgen/texts.py).
+const uint32_t WORLD_MISSION_WHOLE_MAP = 1;
 const uint32_t WORLD_MAP_KIND = 0;
 const uint32_t WORLD_MAP_KIND_EXPLORABLE = 1;
 const uint32_t WORLD_HERO = 1;  // the standing figure's hero id, on an explorable map
@@ -117,6 +119,12 @@ public:
     void Redirect() { m_redirect.Ask(); }
     // Once, when the player is in the map: the redirect to a game map of the
     // same mission, where the skills are used.
+    // Before the entry: the map is entered as the explorable map of the
+    // mission whose full-map picture the world map window shows.
+    void WholeMap() {
+        m_mission = WORLD_MISSION_WHOLE_MAP;
+        m_mapKind = WORLD_MAP_KIND_EXPLORABLE;
+    }
     void ToGameMap() {
         m_mapKind = WORLD_MAP_KIND_EXPLORABLE;
         m_redirect.Ask();
@@ -196,6 +204,7 @@ private:
     Cinematics m_cinematics;
     ItemInventory m_items;
     uint32_t m_mapKind = WORLD_MAP_KIND;
+    uint32_t m_mission = WORLD_MISSION;
     SkillBook m_skills;
     SkillAcquire m_acquire;
     QuestJournal m_quests;

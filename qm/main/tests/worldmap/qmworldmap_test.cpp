@@ -38,10 +38,14 @@ const float PLAYER[2] = {537.1f, 249.7f}, PICTURE[2] = {512, 232};
 struct MapLook {
     QmBox view, picture;
 };
-MapLook Look(const WindowShot& shot) {
+// The view is found in the first picture, where little of it is explored,
+// and kept: the window does not move.
+MapLook Look(const WindowShot& shot, const QmBox* view = nullptr) {
     const unsigned SKY = 300, RUN = 300;
     MapLook look;
-    for (unsigned y = SKY; y < shot.height; ++y) {
+    if (view)
+        look.view = *view;
+    for (unsigned y = SKY; !view && y < shot.height; ++y) {
         unsigned run = 0, best = 0, start = 0;
         for (unsigned x = 0; x < shot.width; ++x) {
             run = Unexplored(shot.Pixel(x, y)) ? run + 1 : 0;
@@ -106,7 +110,7 @@ TEST_F(QmWorldMap, ShowsTheExploredWorldAroundThePlayerZoomsPansAndFollows) {
     ASSERT_TRUE(m_run.WaitLog("MapWindow: zoom 2.0", QM_STEP_MS)) << m_run.Log();
     MapLook zoomed;
     const WindowShot closer = Wait("build/worldmap-2-zoomed-failed.png", [&](const WindowShot& s) {
-        zoomed = Look(s);
+        zoomed = Look(s, &around.view);
         const float ratio = Height(zoomed.picture) / Height(around.picture);
         return ratio > 1.8f && ratio < 2.2f;
     });
@@ -121,7 +125,7 @@ TEST_F(QmWorldMap, ShowsTheExploredWorldAroundThePlayerZoomsPansAndFollows) {
     ASSERT_TRUE(m_run.WaitLog("MapWindow: dragged to", QM_STEP_MS)) << m_run.Log();
     MapLook panned;
     const WindowShot moved = Wait("build/worldmap-3-panned-failed.png", [&](const WindowShot& s) {
-        panned = Look(s);
+        panned = Look(s, &around.view);
         return std::abs(Left(panned.picture) - (Left(zoomed.picture) - DRAG)) < 8;
     });
     ASSERT_TRUE(moved.width) << m_run.Log();
@@ -133,9 +137,31 @@ TEST_F(QmWorldMap, ShowsTheExploredWorldAroundThePlayerZoomsPansAndFollows) {
     m_player->Hold('W', false);
     MapLook followed;
     const WindowShot back = Wait("build/worldmap-4-followed-failed.png", [&](const WindowShot& s) {
-        followed = Look(s);
+        followed = Look(s, &around.view);
         return Left(followed.picture) - Left(panned.picture) > DRAG / 2;
     });
     ASSERT_TRUE(back.width) << m_run.Log();
     QmSave(back, "qm/main/tests/worldmap/worldmap-4-followed.png", true);
+}
+
+// A mission of its own full-map picture, played outside an outpost: the
+// window shows the picture whole at zoom 2.5 (64 texels, one a world-map
+// unit, 160 pixels high), in the middle of the view, over the lower left
+// where the window stands.
+TEST_F(QmWorldMap, AMissionsOwnPictureShowsWhole) {
+    m_servers->WholeMapWorld();
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const WindowShot before = QmCapture(m_window);
+    m_player->Key('U');
+    ASSERT_TRUE(m_run.WaitLog("MapWindow: opened, whole map, map (0, 0, 64, 64), zoom 2.5", QM_STEP_MS)) << m_run.Log();
+    const unsigned AREA[4] = {0, 560, 460, 1024};
+    QmBox picture;
+    const WindowShot whole = Wait("build/worldmap-5-whole-failed.png", [&](const WindowShot& s) {
+        picture = BoxOf(AREA, [&](unsigned x, unsigned y) {
+            return Picture(s.Pixel(x, y)) && Drawn(s.Pixel(x, y), before.Pixel(x, y));
+        });
+        return Height(picture) > 140 && Height(picture) < 175;
+    });
+    ASSERT_TRUE(whole.width) << m_run.Log();
+    QmSave(whole, "qm/main/tests/worldmap/worldmap-5-whole.png", true);
 }

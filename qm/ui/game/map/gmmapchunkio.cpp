@@ -44,7 +44,7 @@ HGrGeoset GmMapChunkGeoset(const GmMapExplored& field, uint32_t column, uint32_t
     std::vector<uint16_t> indices(GM_MAP_CHUNK_INDICES);
     GmMapChunkVertices(field, column, row, vertices.data(), indices.data());
     return GrGeosetCreate(GM_MAP_CHUNK_VERTICES, GR_FVF_POSITION | GR_FVF_TEXCOORDS(2), vertices.data(),
-                          GM_MAP_CHUNK_INDICES, indices.data(), 3);
+                          GM_MAP_CHUNK_INDICES, indices.data(), 0);
 }
 
 CMapChunkArchiveIo::CMapChunkArchiveIo() : m_mask(OpenMask()) {}

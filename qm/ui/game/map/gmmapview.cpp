@@ -118,18 +118,22 @@ void CMapView::BuildSatellite() {
         materials.push_back(TileMaterial(texture));
     }
     const GmMapRange area = {0, 0, (int64_t)m_satelliteCX * m_satelliteSide, (int64_t)m_satelliteCY * m_satelliteSide};
-    GmMapUpdateSatelliteAlpha(GmMapExploredCurrent(), {m_satelliteCX, m_satelliteCY, m_satelliteSide}, area,
-                              [&](unsigned column, unsigned row, const int64_t at[2], const unsigned size[2],
-                                  const uint8_t* blocks) {
-                                  if (HGrTexture t = m_satelliteTextures[row * m_satelliteCX + column])
-                                      GmMapWriteSatellitePatch(t, at, size, blocks);
-                              });
+    WriteSatelliteAlpha(area);
     const float rect[4] = {0, -(float)(m_chunkCY * GM_MAP_CHUNK_UNITS), (float)(m_chunkCX * GM_MAP_CHUNK_UNITS), 0};
     m_satellite = MapBuildTileGridModel(rect, m_satelliteCX, m_satelliteCY, m_satelliteSide, m_satelliteSide, false,
                                         materials.data());
     for (HGrMaterial m : materials)
         if (m)
             GrMaterialClose(m);
+}
+
+void CMapView::WriteSatelliteAlpha(const GmMapRange& texels) {
+    GmMapUpdateSatelliteAlpha(GmMapExploredCurrent(), {m_satelliteCX, m_satelliteCY, m_satelliteSide}, texels,
+                              [&](unsigned column, unsigned row, const int64_t at[2], const unsigned size[2],
+                                  const uint8_t* blocks) {
+                                  if (HGrTexture t = m_satelliteTextures[row * m_satelliteCX + column])
+                                      GmMapWriteSatellitePatch(t, at, size, blocks);
+                              });
 }
 
 void CMapView::BuildEdge() {
@@ -222,13 +226,7 @@ void CMapView::ClearMarkers() {
 void CMapView::UpdateExplored(const float rect[4]) {
     m_chunks.UpdateExplored(rect);
     const float u = (float)(m_chunkCX * GM_MAP_CHUNK_UNITS) / (float)(m_satelliteCX * m_satelliteSide);
-    GmMapUpdateSatelliteAlpha(GmMapExploredCurrent(), {m_satelliteCX, m_satelliteCY, m_satelliteSide},
-                              GmMapExploredTexels(rect, u),
-                              [&](unsigned column, unsigned row, const int64_t at[2], const unsigned size[2],
-                                  const uint8_t* blocks) {
-                                  if (HGrTexture t = m_satelliteTextures[row * m_satelliteCX + column])
-                                      GmMapWriteSatellitePatch(t, at, size, blocks);
-                              });
+    WriteSatelliteAlpha(GmMapExploredTexels(rect, u));
 }
 
 void CMapView::AddChunkModels(float x) {

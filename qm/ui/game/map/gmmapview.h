@@ -117,6 +117,7 @@ private:
     void BuildParchment();
     void BuildSatellite();
     void BuildEdge();
+    void WriteSatelliteAlpha(const GmMapRange& texels);
     void CloseGroup() { m_groups.push_back((unsigned)m_list.size()); }
     void AddChunkModels(float x);
     void AddSatelliteModel(float x);
