@@ -223,8 +223,6 @@ void CMapWindow::OnMouseDown(const FrameMsgMouse& m) {
     dragging = true;
     following = false;
     last[0] = m.x, last[1] = m.y;
-    if (m.button <= 2)
-        FrameCaptureMouse(m.button);
     wchar_t path[FILE_PSEUDO_PATH_CHARS];
     ArchiveFileIdToPath(DRAG_CURSOR_ART, 0, path, FILE_PSEUDO_PATH_CHARS);
     const unsigned hotSpot[2] = {6, 6};
