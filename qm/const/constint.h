@@ -81,6 +81,11 @@ private:
 bool IConstCharLoad(const uint8_t* data, unsigned bytes);
 void IConstCharReset();
 bool IConstChapterLoad(const uint8_t* data, unsigned bytes);
+// The books, their pages and the credits (constbook.cpp).
+bool IConstBooksLoad(const uint8_t* data, unsigned bytes);
+bool IConstBookPagesLoad(const uint8_t* data, unsigned bytes);
+bool IConstCreditsLoad(const uint8_t* data, unsigned bytes);
+void IConstBooksReset();
 void IConstChapterReset();
 bool IConstEulaLoad(const uint8_t* data, unsigned bytes);
 void IConstEulaReset();

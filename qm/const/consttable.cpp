@@ -63,6 +63,8 @@ bool ConstTablesLoadData(const void* data, unsigned bytes) {
         {CONST_CHUNK_APPEARANCE_STYLES, IConstAppearanceStylesLoad},
         {CONST_CHUNK_APPEARANCE_COLORS, IConstAppearanceColorsLoad},
         {CONST_CHUNK_WORLD_MAP, IConstWorldMapLoad},
+        {CONST_CHUNK_BOOKS, IConstBooksLoad}, {CONST_CHUNK_BOOK_PAGES, IConstBookPagesLoad},
+        {CONST_CHUNK_CREDITS, IConstCreditsLoad},
     };
     for (const Table& table : tables) {
         CChunk chunk(riff, table.chunk);
@@ -110,4 +112,5 @@ void ConstTablesReset() {
     IConstGuildEmblemsReset();
     IConstAppearanceReset();
     IConstWorldMapReset();
+    IConstBooksReset();
 }

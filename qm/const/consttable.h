@@ -38,6 +38,9 @@ const uint32_t CONST_CHUNK_GUILD_EMBLEMS = ConstChunkId("EMBL");  // the guild e
 const uint32_t CONST_CHUNK_APPEARANCE_STYLES = ConstChunkId("APFS");  // new characters' faces and hair styles
 const uint32_t CONST_CHUNK_APPEARANCE_COLORS = ConstChunkId("APCO");  // their hair and skin colours
 const uint32_t CONST_CHUNK_WORLD_MAP = ConstChunkId("WMCF");  // the world maps' chunk images
+const uint32_t CONST_CHUNK_BOOKS = ConstChunkId("BOOK");      // the books
+const uint32_t CONST_CHUNK_BOOK_PAGES = ConstChunkId("BKPG");  // their pages
+const uint32_t CONST_CHUNK_CREDITS = ConstChunkId("CRED");    // the credits' records
 
 // From the default archive's file, once it is open; false (logged) when the
 // file is missing or not a container.

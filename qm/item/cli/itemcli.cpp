@@ -20,6 +20,7 @@ struct Item {
     TArray<wchar_t> name, fullName;  // coded text; empty: none
     TArray<ItemCliModifier> modifiers;
     uint32_t quantity = 1;
+    uint32_t value = ITEM_VALUE_NONE;
     THashLink link;
 };
 
@@ -139,12 +140,35 @@ bool ItemCliSetModifiers(ItemId item, const ItemCliModifier modifiers[], unsigne
 }
 
 uint32_t ItemCliGetModifier(ItemId item, uint32_t id) {
+    uint32_t value = 0;
+    ItemCliFindModifier(item, id, &value);
+    return value;
+}
+
+bool ItemCliFindModifier(ItemId item, uint32_t id, uint32_t* value) {
     const Item* found = item ? Context()->Find(item) : nullptr;
     if (found)
         for (const ItemCliModifier& m : found->modifiers)
-            if (m.id == id)
-                return m.value;
-    return 0;
+            if (m.id == id) {
+                *value = m.value;
+                return true;
+            }
+    return false;
+}
+
+uint32_t ItemCliGetValue(ItemId item) {
+    const Item* found = item ? Context()->Find(item) : nullptr;
+    return found ? found->value : ITEM_VALUE_NONE;
+}
+
+bool ItemCliSetValue(ItemId item, uint32_t value) {
+    Item* found = item ? Context()->Find(item) : nullptr;
+    if (!found) {
+        LogPrintf(LOG_ERROR, "ItemCli: value of unknown item %u refused", item);
+        return false;
+    }
+    found->value = value;
+    return true;
 }
 
 void ItemCliRemoveItem(ItemId item) {

@@ -62,6 +62,14 @@ bool ItemCliSetModifiers(ItemId item, const ItemCliModifier modifiers[], unsigne
 uint32_t ItemCliGetModifier(ItemId item, uint32_t id);
 // What the character view reads of a weapon: the sound class of a wand's or
 // a sceptre's blows, and whether a staff is held in the two-handed stance.
+// Whether the item has a modifier of the id, and its value.
+bool ItemCliFindModifier(ItemId item, uint32_t id, uint32_t* value);
+// The item's value word (what kind of thing it is among items of one type),
+// ITEM_VALUE_NONE for an item without one or an unknown one; setting it on an
+// unknown item is refused with a log line.
+const uint32_t ITEM_VALUE_NONE = 0xFFFFFFFF;
+uint32_t ItemCliGetValue(ItemId item);
+bool ItemCliSetValue(ItemId item, uint32_t value);
 inline uint32_t ItemCliGetMod587(ItemId item) {
     return ItemCliGetModifier(item, 587);
 }

@@ -9,6 +9,7 @@
 #include "net/msg/msgchannel.h"
 #include "net/msg/msgconn.h"
 #include "qm/item/cli/itemcliint.h"
+#include "qm/item/cli/itemclibook.h"
 #include "qm/item/cli/itemclitome.h"
 #include "qm/net/cli/netcli.h"
 
@@ -197,6 +198,7 @@ void ItemCliChannelRegister() {
     MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_sends, (unsigned)std::size(s_sends), s_recvs,
                        (unsigned)std::size(s_recvs));
     ItemCliTomeChannelRegister();
+    ItemCliBookChannelRegister();
 }
 
 void ItemCliRequestMove(ItemId item, unsigned bagSlot, unsigned slot) {

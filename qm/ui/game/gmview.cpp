@@ -23,6 +23,7 @@
 #include "qm/ui/game/gmcine.h"
 #include "qm/ui/game/gmlabel.h"
 #include "qm/ui/game/gmcoreaction.h"
+#include "qm/ui/game/book/bk.h"
 #include "qm/ui/game/gmquestcomplete.h"
 #include "qm/ui/game/gmskilllist.h"
 #include "qm/ui/game/gmviewdlg.h"
@@ -92,6 +93,7 @@ void Create(FrameId frame, uintptr_t connectFlags) {
     (void)MISSION_FLAG_REFLECT;  // the mission flags come with the mission's state
     ASSERT_TEXT(!FrameGetChild(frame, GMVIEW_CHILD_PARTY_MAIN), "!FrameGetChild(frame, CONTROL_PARTY_MAIN)");
     GmViewSetNotifyProc(GMVIEW_PROC_QUEST_DONE, GmQuestCompleteProc);
+    GmViewSetNotifyProc(GMVIEW_PROC_BOOK, GmBookProc);
     GmViewHudCreate(frame);
     GmViewDialogsSetHooks(&DIALOG_HOOKS);
     GmViewCreateBlurbQueue(frame);
