@@ -124,13 +124,13 @@ def appearance_chunks(faces, styles, hair, skin):
 
 
 def const_tables(string_files=None, skills=None, pvp_items=None, pvp_unlocks=None, missions=None,
-                 professions=None, chapters=None, appearance=None, world_chunks=None):
+                 professions=None, chapters=None, appearance=None, world_chunks=None, more_chunks=None):
     """string_files: {language: [99 file ids]}; skills: {skill: record bytes};
     pvp_items, pvp_unlocks, missions: {index: words}; professions: {profession:
     [name, description, abbreviation text ids]}; chapters: {chapter: [name, short
     name, title text ids]}; appearance: the arguments of appearance_chunks;
-    world_chunks: {world: file id of its chunk (0, 0)}. Tables not given are
-    left out."""
+    world_chunks: {world: file id of its chunk (0, 0)}; more_chunks: [(chunk id,
+    bytes)] made elsewhere. Tables not given are left out."""
     chunks = []
     if appearance is not None:
         chunks += appearance_chunks(*appearance)
@@ -152,4 +152,6 @@ def const_tables(string_files=None, skills=None, pvp_items=None, pvp_unlocks=Non
         chunks.append((chunk_id("CHAP"), rows(sorted(chapters.items()))))
     if world_chunks is not None:
         chunks.append((chunk_id("WMCF"), rows(sorted((world, [first]) for world, first in world_chunks.items()))))
+    if more_chunks is not None:
+        chunks += more_chunks
     return container(chunks, CONTAINER_TYPE)

@@ -143,6 +143,9 @@ void RoadServers::Run() {
         if (m_worldMap)
             for (auto& [conn, world] : worlds)
                 world.WorldMap();
+        if (m_books)
+            for (auto& [conn, world] : worlds)
+                world.Books();
         if (m_chat.exchange(false))
             for (auto& [conn, world] : worlds)
                 world.Chat(conn);

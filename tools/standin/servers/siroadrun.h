@@ -61,6 +61,8 @@ public:
     void QuestsWorld() { m_quests = true; }
     // The explored field and the cells the player walks into (siworldmap.h).
     void WorldMapWorld() { m_worldMap = true; }
+    // The players in the world get the books (sibooks.h).
+    void BooksWorld() { m_books = true; }
     // The players in the world get two allies in their party (siparty.h).
     void AllyWorld() { m_ally = true; }
     // The same, then heroes and a pet join them (siparty.h).
@@ -129,6 +131,7 @@ private:
     std::atomic<bool> m_skillMon{false};
     std::atomic<bool> m_quests{false};
     std::atomic<bool> m_worldMap{false};
+    std::atomic<bool> m_books{false};
     std::atomic<bool> m_chat{false};
     std::atomic<bool> m_storage{false};
     std::atomic<bool> m_stylist{false};

@@ -92,6 +92,7 @@ const Defs& WorldClientDefs() {
         WorldSelectDefs(&defs);
         CompassClientDefs(&defs);
         QuestClientDefs(&defs);
+        BookClientDefs(&defs);
         CinematicClientDefs(&defs);
         ItemClientDefs(&defs);
         SkillClientDefs(&defs);
@@ -138,6 +139,7 @@ const Defs& WorldServerDefs() {
         CompassServerDefs(&defs);
         QuestServerDefs(&defs);
         WorldMapServerDefs(&defs);
+        BookServerDefs(&defs);
         CinematicServerDefs(&defs);
         ItemServerDefs(&defs);
         SkillServerDefs(&defs);
@@ -354,6 +356,7 @@ void World::Tick(Conn* conn, unsigned nowMs) {
             PlayerAt(nowMs, &x, &y);
         m_worldMap.Send(conn, x, y, [this](const std::string& step) { Step(step); });
     }
+    m_books.Send(conn, [this](const std::string& step) { Step(step); });
     if (m_buffsAsked)
     {
         m_buffs.Give(conn, WORLD_AGENT_PLAYER, WORLD_AGENT_STANDING, [this](const std::string& step) { Step(step); });
@@ -410,7 +413,7 @@ bool World::Answer(Conn* conn, const Message& msg, unsigned nowMs) {
                m_skills.Answer(conn, msg, step) || m_buffs.Answer(conn, msg, step) || m_skillMon.Answer(msg, step) ||
                m_attribs.Answer(conn, msg, step) || m_titles.Answer(conn, msg, step) ||
                m_acquire.Answer(conn, msg, &m_skills, step) ||
-               ChatAnswer(conn, msg, WORLD_PLAYER, step) || m_quests.Answer(conn, msg, step) ||
+               ChatAnswer(conn, msg, WORLD_PLAYER, step) || m_quests.Answer(conn, msg, step) || m_books.Answer(conn, msg, step) ||
                m_ownParty.Answer(conn, msg, step) || m_gathering.Answer(conn, msg, step) ||
                m_forming.Answer(conn, msg, step) || m_trade.Answer(conn, msg, step) || m_merchant.Answer(conn, msg, step) || NpcAnswer(msg, step);
     }

@@ -27,6 +27,7 @@
 #include "tools/standin/servers/sibuff.h"
 #include "tools/standin/servers/sititle.h"
 #include "tools/standin/servers/siitem.h"
+#include "tools/standin/servers/sibooks.h"
 #include "tools/standin/servers/siquest.h"
 #include "tools/standin/servers/siworldmap.h"
 #include "tools/standin/servers/siskill.h"
@@ -156,6 +157,8 @@ public:
     void Quests() { m_quests.Ask(); }
     // Once, when the player is in the map: the explored field, then the cells the player walks into (siworldmap.h).
     void WorldMap() { m_worldMap.Ask(); }
+    // Once, when the player is in the map: the books and a loose page in the backpack (sibooks.h).
+    void Books() { m_books.Ask(); }
     // Once, when the player is in the map: the player's buffs (sibuff.h), attributes (siattrib.h) and titles (sititle.h).
     void Buffs() { m_buffsAsked = true; }
     // Once, when the player is in the map: the standing figure's and the player's activations (siskillmon.h).
@@ -209,6 +212,7 @@ private:
     SkillAcquire m_acquire;
     QuestJournal m_quests;
     ExploredWalk m_worldMap;
+    BookShelf m_books;
     BuffBook m_buffs;
     AttribBook m_attribs;
     TitleBook m_titles;

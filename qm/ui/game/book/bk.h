@@ -81,5 +81,6 @@ uint32_t BkArtFileId(unsigned file);
 FrameVec2 BkArtSize(unsigned file);
 // An image child drawing part of an art file (extent in texels from its origin).
 FrameId BkArtImage(FrameId parent, unsigned code, unsigned file, FrameVec2 extent);
+void BkArtSetImage(FrameId image, unsigned file, FrameVec2 extent);  // another art file on it
 // The book's close and contents buttons (notify CTL_BTN_NOTIFY_CLICKED).
 FrameId BkButton(FrameId parent, unsigned code, bool close);

@@ -36,11 +36,23 @@ HGrTexture Load(uint32_t fileId) {
     return FrameIsInitialized() ? GrTextureCreateFromFile(UiArtPath(fileId).path, TEXTURE_FLAGS) : nullptr;
 }
 
+void SetImage(FrameId image, HGrTexture texture, FrameVec2 artSize, FrameVec2 extent) {
+    CtlImgSetImage(image, texture, extent, {0, 0}, {extent.x / artSize.x, extent.y / artSize.y});
+}
+
 FrameId Image(FrameId parent, unsigned code, HGrTexture texture, FrameVec2 artSize, FrameVec2 extent) {
     const FrameId image = FrameCreate(parent, 0, code, CtlImgProc, 0);
-    CtlImgSetImage(image, texture, extent, {0, 0}, {extent.x / artSize.x, extent.y / artSize.y});
+    SetImage(image, texture, artSize, extent);
     FrameSetMouseFlags(image, 0, ~0u);
     return image;
+}
+
+HGrTexture Texture(unsigned file) {
+    ASSERT_TEXT(s_artManager, "s_artManager");
+    ASSERT_TEXT(file < std::size(s_artManager->textures), "file < arrsize(m_materials)");
+    // Without a device (the window's own tests) nothing is loaded and nothing drawn.
+    ASSERT_TEXT(s_artManager->textures[file] || !FrameIsInitialized(), "m_materials[file]");
+    return s_artManager->textures[file];
 }
 
 }  // namespace
@@ -74,11 +86,11 @@ FrameVec2 BkArtSize(unsigned file) {
 }
 
 FrameId BkArtImage(FrameId parent, unsigned code, unsigned file, FrameVec2 extent) {
-    ASSERT_TEXT(s_artManager, "s_artManager");
-    ASSERT_TEXT(file < std::size(s_artManager->textures), "file < arrsize(m_materials)");
-    // Without a device (the window's own tests) nothing is loaded and nothing drawn.
-    ASSERT_TEXT(s_artManager->textures[file] || !FrameIsInitialized(), "m_materials[file]");
-    return Image(parent, code, s_artManager->textures[file], BkArtSize(file), extent);
+    return Image(parent, code, Texture(file), BkArtSize(file), extent);
+}
+
+void BkArtSetImage(FrameId image, unsigned file, FrameVec2 extent) {
+    SetImage(image, Texture(file), BkArtSize(file), extent);
 }
 
 FrameId BkButton(FrameId parent, unsigned code, bool close) {

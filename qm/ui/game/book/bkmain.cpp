@@ -34,6 +34,7 @@ public:
         FrameSetMouseFlags(m_frameId, 0, ~0u);
     }
     void OnDestroy() override {
+        LogPrintf(LOG_INFO, "Book: closed");
         BkArtRelease();
         BkContextDestroy();
     }

@@ -71,7 +71,8 @@ float Row(FrameId child, const FrameRect& m, float top, bool centred) {
 class CBkHalf : public CUiCtl {
 public:
     void OnCreate(void* param) override {
-        m_side = (unsigned)(uintptr_t)param;
+        m_side = (unsigned)*(const uintptr_t*)param;
+        FrameSetMouseFlags(m_frameId, 0, ~0u);
         Background(BK_ART_LEFT);
     }
     void OnMeasure(void* p1) override { *((FrameMsgMeasure*)p1)->result = HALF; }
@@ -79,7 +80,7 @@ public:
 protected:
     void Background(unsigned file) {
         if (const FrameId old = FrameGetChild(m_frameId, CHILD_BACKGROUND))
-            FrameDestroy(old);
+            return BkArtSetImage(old, file, {BK_HALF_W, BK_SPREAD_H});
         const FrameId bg = BkArtImage(m_frameId, CHILD_BACKGROUND, file, {BK_HALF_W, BK_SPREAD_H});
         FrameSetDepthLayer(bg, -1);
         FrameSetRect(bg, {0, 0}, HALF);

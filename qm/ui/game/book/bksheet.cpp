@@ -19,6 +19,8 @@ const unsigned TOC_SPLIT = 10, TOC_END = 19;
 class CBkSheet : public CUiCtl {
 public:
     void OnCreate(void*) override {
+        // The book takes the presses that turn its pages.
+        FrameSetMouseFlags(m_frameId, 0, ~0u);
         FrameCreate(m_frameId, 0, CHILD_LEFT, BkLeftHalfProc, BK_SIDE_LEFT);
         FrameCreate(m_frameId, 0, CHILD_RIGHT, BkRightHalfProc, BK_SIDE_RIGHT);
         FrameCreate(m_frameId, 0, CHILD_TOC_LEFT, BkTocHalfProc, BK_SIDE_LEFT);

@@ -8,6 +8,7 @@
 #include "engine/frame/frmdraw.h"
 #include "qm/char/cli/charcliagent.h"
 #include "qm/item/cli/itemcli.h"
+#include "qm/item/cli/itemclibook.h"
 #include "qm/ui/controls/uictl.h"
 #include "qm/ui/controls/uictlsmall.h"
 #include "qm/ui/game/inventory/inventory.h"
@@ -133,6 +134,8 @@ private:
             FrameBroadcast(UI_MSG_EQUIP_REQUEST, words, sizeof(words));
         } else if (ItemCliGetData(item).type == ITEM_TYPE_BAG) {
             ItemCliRequestOpenBag(item, -1);
+        } else {
+            ItemCliRequestUse(item);
         }
     }
 

@@ -1,0 +1,175 @@
+// The book viewer in the program against the stand-ins: the stand-in game
+// server puts three books, a book with a broken page mask and a loose page
+// into the backpack; a double click on a book in the inventory uses it
+// (0x6b) and the server opens it. The journal, a page-turning book, opens at
+// its contents; a click on the lower right corner turns to page 1, a drag of
+// the right page across the spread to page 2, which is missing: its insert
+// button puts the loose page in (0x6c) and the page shows; its take-out
+// button takes it out again (0x6d). The contents button riffles back to the
+// contents. The wardens' notice shows its single page on a parchment; the
+// book whose page mask names more pages than the book has is refused. The
+// pictures are kept beside this test.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "qm/main/tests/qmprogram.h"
+#include "qm/main/tests/qmrun.h"
+#include "qm/main/tests/qmscreen.h"
+
+namespace {
+
+// The icons' and the art's colours (tools/contentgen/bookart.py).
+const uint32_t JOURNAL = 0x6E3C1E, NOTICE = 0xF0F078, LOOSE_PAGE = 0x1E6E3C, BROKEN = 0xC878C8;
+const uint32_t LEFT = 0xE8D6AA, LEFT_BLANK = 0xDEC896, RIGHT = 0xF0E2BA, EMBLEM = 0x962828, PARCHMENT = 0xD6BE78;
+const uint32_t PICTURE = 0x288C96, CONTENTS = 0x285AAA;
+const unsigned ICON_PIXELS = 500, ART_PIXELS = 4000;
+// Left of the weapon bar at the lower right.
+const unsigned WEAPON_BAR_LEFT = 1000;
+
+// Where a colour shows: its bounding box and count.
+struct Box {
+    unsigned count = 0;
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1, y1 = -1;
+    float Cx() const { return (x0 + x1) / 2; }
+    float Cy() const { return (y0 + y1) / 2; }
+};
+Box BoxOf(const WindowShot& shot, uint32_t rgb) {
+    Box box;
+    for (unsigned y = 0; y < shot.height; ++y)
+        for (unsigned x = 0; x < shot.width; ++x)
+            if (Near(shot.Pixel(x, y), rgb, 6)) {
+                ++box.count;
+                box.x0 = std::min(box.x0, (float)x);
+                box.y0 = std::min(box.y0, (float)y);
+                box.x1 = std::max(box.x1, (float)x);
+                box.y1 = std::max(box.y1, (float)y);
+            }
+    return box;
+}
+
+// The game buttons' blues, in the columns of a box.
+bool ButtonFace(uint32_t c) {
+    const unsigned r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
+    return b >= 90 && b <= 165 && r <= 95 && b > r + 25 && g < b;
+}
+std::optional<std::pair<float, float>> ButtonIn(const WindowShot& shot, const Box& area) {
+    float sx = 0, sy = 0;
+    unsigned n = 0;
+    for (unsigned y = (unsigned)area.y0; y <= (unsigned)area.y1 && y < shot.height; ++y)
+        for (unsigned x = (unsigned)area.x0; x <= (unsigned)area.x1 && x < shot.width; ++x)
+            if (ButtonFace(shot.Pixel(x, y))) {
+                sx += (float)x;
+                sy += (float)y;
+                ++n;
+            }
+    if (n < 200)
+        return std::nullopt;
+    return std::pair<float, float>(sx / (float)n, sy / (float)n);
+}
+
+using QmBooks = QmProgramTest;
+
+}  // namespace
+
+TEST_F(QmBooks, BooksOpenTurnAndTakePages) {
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    m_servers->BooksWorld();
+    ASSERT_TRUE(WaitStep("world: books")) << m_run.Log();
+    m_player->Key('I');
+    ASSERT_TRUE(m_run.WaitLog("Inventory: opened, bag 0", QM_STEP_MS)) << m_run.Log();
+    const WindowShot inventory = Wait("build/books-1-inventory-failed.png", [](const WindowShot& s) {
+        return QmFindColour(s, JOURNAL, 0, WEAPON_BAR_LEFT).count > ICON_PIXELS &&
+               QmFindColour(s, LOOSE_PAGE, 0, WEAPON_BAR_LEFT).count > ICON_PIXELS;
+    });
+    ASSERT_TRUE(inventory.width) << m_run.Log();
+    const QmSpot journal = QmFindColour(inventory, JOURNAL, 0, WEAPON_BAR_LEFT),
+                 notice = QmFindColour(inventory, NOTICE, 0, WEAPON_BAR_LEFT),
+                 broken = QmFindColour(inventory, BROKEN, 0, WEAPON_BAR_LEFT);
+
+    // The journal opens at its contents: two halves of the spread.
+    m_player->DoubleClick(journal.x, journal.y);
+    ASSERT_TRUE(WaitStep("world: book use")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Book: opened book 0 (type 0) of item 29441, 5 pages, mask 0x5", QM_STEP_MS)) << m_run.Log();
+    const WindowShot contents = Wait("build/books-2-contents-failed.png", [](const WindowShot& s) {
+        return BoxOf(s, LEFT).count > ART_PIXELS && BoxOf(s, RIGHT).count > ART_PIXELS;
+    });
+    ASSERT_TRUE(contents.width) << m_run.Log();
+    QmSave(contents, "qm/main/tests/books/books-1-contents.png", true);
+    const Box left = BoxOf(contents, LEFT), right = BoxOf(contents, RIGHT);
+    // The spread: the left half's left edge to the right half's right edge (the
+    // art's outer 3 columns are its brown edge), y down on the screen.
+    const float x0 = left.x0 - 3, x1 = right.x1 + 3, top = std::min(left.y0, right.y0), bottom = std::max(left.y1, right.y1);
+    const float unit = (x1 - x0) / 512;
+    EXPECT_NEAR(right.x0 - left.x0, 256 * unit, 4 * unit);
+    EXPECT_NEAR(bottom - top, 450 * unit, 4 * unit);
+
+    // A click on the lower right corner turns to page 1.
+    m_player->Click(x1 - 20 * unit, bottom - 20 * unit);
+    ASSERT_TRUE(m_run.WaitLog("Book: page 1 open", QM_STEP_MS)) << m_run.Log();
+
+    // The right page dragged across the spread: page 2 is missing, the loose page can go in.
+    m_player->Drag(x1 - 60 * unit, (top + bottom) / 2, x0 + 40 * unit, (top + bottom) / 2);
+    ASSERT_TRUE(m_run.WaitLog("Book: page 2 open", QM_STEP_MS)) << m_run.Log();
+    const WindowShot absent = Wait("build/books-3-absent-failed.png", [](const WindowShot& s) {
+        return BoxOf(s, EMBLEM).count > 2000 && BoxOf(s, LEFT_BLANK).count > ART_PIXELS;
+    });
+    ASSERT_TRUE(absent.width) << m_run.Log();
+    QmSave(absent, "qm/main/tests/books/books-2-absent.png", true);
+    Box rightHalf = BoxOf(absent, RIGHT);
+    const auto insert = ButtonIn(absent, rightHalf);
+    ASSERT_TRUE(insert) << m_run.Log();
+
+    m_player->Click(insert->first, insert->second);
+    ASSERT_TRUE(m_run.WaitLog("Book: page 2 put in", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(WaitStep("world: book page in")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Book: reopened book 0 (type 0) of item 29441, 5 pages, mask 0x7", QM_STEP_MS)) << m_run.Log();
+    const WindowShot inserted = Wait("build/books-4-inserted-failed.png", [](const WindowShot& s) {
+        return BoxOf(s, EMBLEM).count < 100 && BoxOf(s, PICTURE).count > ART_PIXELS &&
+               QmFindColour(s, LOOSE_PAGE, 0, WEAPON_BAR_LEFT).count < ICON_PIXELS;
+    });
+    ASSERT_TRUE(inserted.width) << m_run.Log();
+    QmSave(inserted, "qm/main/tests/books/books-3-inserted.png", true);
+
+    // The take-out button at the foot of the left page: the page goes back to the backpack.
+    Box foot = BoxOf(inserted, LEFT);
+    foot.y0 = foot.y1 - 40 * unit;
+    const auto takeOut = ButtonIn(inserted, foot);
+    ASSERT_TRUE(takeOut) << m_run.Log();
+    m_player->Click(takeOut->first, takeOut->second);
+    ASSERT_TRUE(m_run.WaitLog("Book: page 2 taken out", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(WaitStep("world: book page out")) << m_run.Log();
+    ASSERT_TRUE(Wait("build/books-5-taken-failed.png", [](const WindowShot& s) {
+        return BoxOf(s, EMBLEM).count > 2000 && QmFindColour(s, LOOSE_PAGE, 0, WEAPON_BAR_LEFT).count > ICON_PIXELS;
+    }).width) << m_run.Log();
+
+    // The contents button riffles back to the contents.
+    const Box contentsButton = BoxOf(inserted, CONTENTS);
+    ASSERT_GT(contentsButton.count, 300u);
+    m_player->Click(contentsButton.Cx(), contentsButton.Cy());
+    ASSERT_TRUE(m_run.WaitLog("Book: jumping from page 2 to 0", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Book: page 0 open", QM_STEP_MS)) << m_run.Log();
+
+    // The notice: its page on a parchment, in place of the journal.
+    m_player->DoubleClick(notice.x, notice.y);
+    ASSERT_TRUE(m_run.WaitLog("Book: opened book 1 (type 3) of item 29442, 2 pages, mask 0x1", QM_STEP_MS)) << m_run.Log();
+    const WindowShot single = Wait("build/books-6-single-failed.png", [](const WindowShot& s) {
+        return BoxOf(s, PARCHMENT).count > 10 * ART_PIXELS && BoxOf(s, RIGHT).count < 100;
+    });
+    ASSERT_TRUE(single.width) << m_run.Log();
+    QmSave(single, "qm/main/tests/books/books-4-single.png", true);
+    const Box parchment = BoxOf(single, PARCHMENT);
+    EXPECT_NEAR((parchment.x1 - parchment.x0) / (parchment.y1 - parchment.y0), 400.0f / 500, 0.02f);
+
+    // Using the open book again closes the viewer.
+    m_player->DoubleClick(notice.x, notice.y);
+    ASSERT_TRUE(m_run.WaitLog("Book: closed", QM_STEP_MS)) << m_run.Log();
+
+    // Three pages in the mask of a book of one page: refused.
+    m_player->DoubleClick(broken.x, broken.y);
+    ASSERT_TRUE(m_run.WaitLog("Book: item 29444 refused: its page mask 0x7 holds more pages than book 1's 2", QM_STEP_MS))
+        << m_run.Log();
+}
