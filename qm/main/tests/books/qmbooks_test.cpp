@@ -37,10 +37,13 @@ struct Box {
     float Cx() const { return (x0 + x1) / 2; }
     float Cy() const { return (y0 + y1) / 2; }
 };
-Box BoxOf(const WindowShot& shot, uint32_t rgb) {
+struct Area {
+    unsigned x0 = 0, y0 = 0, x1 = ~0u, y1 = ~0u;
+};
+Box BoxOf(const WindowShot& shot, uint32_t rgb, const Area& area = {}) {
     Box box;
-    for (unsigned y = 0; y < shot.height; ++y)
-        for (unsigned x = 0; x < shot.width; ++x)
+    for (unsigned y = area.y0; y < shot.height && y < area.y1; ++y)
+        for (unsigned x = area.x0; x < shot.width && x < area.x1; ++x)
             if (Near(shot.Pixel(x, y), rgb, 6)) {
                 ++box.count;
                 box.x0 = std::min(box.x0, (float)x);
@@ -49,6 +52,18 @@ Box BoxOf(const WindowShot& shot, uint32_t rgb) {
                 box.y1 = std::max(box.y1, (float)y);
             }
     return box;
+}
+
+// How far a colour runs from a point in a direction, the point included.
+unsigned RunOf(const WindowShot& shot, uint32_t rgb, int x, int y, int dx, int dy) {
+    unsigned n = 0;
+    while (x >= 0 && y >= 0 && (unsigned)x < shot.width && (unsigned)y < shot.height &&
+           Near(shot.Pixel((unsigned)x, (unsigned)y), rgb, 6)) {
+        ++n;
+        x += dx;
+        y += dy;
+    }
+    return n;
 }
 
 // The game buttons' blues, in the columns of a box.
@@ -147,7 +162,8 @@ TEST_F(QmBooks, BooksOpenTurnAndTakePages) {
     }).width) << m_run.Log();
 
     // The contents button riffles back to the contents.
-    const Box contentsButton = BoxOf(inserted, CONTENTS);
+    // Left of the spread, beside its top (the skill bar has the blue as well).
+    const Box contentsButton = BoxOf(inserted, CONTENTS, {0, (unsigned)top, (unsigned)x0, (unsigned)(top + 100 * unit)});
     ASSERT_GT(contentsButton.count, 300u);
     m_player->Click(contentsButton.Cx(), contentsButton.Cy());
     ASSERT_TRUE(m_run.WaitLog("Book: jumping from page 2 to 0", QM_STEP_MS)) << m_run.Log();
@@ -161,8 +177,11 @@ TEST_F(QmBooks, BooksOpenTurnAndTakePages) {
     });
     ASSERT_TRUE(single.width) << m_run.Log();
     QmSave(single, "qm/main/tests/books/books-4-single.png", true);
-    const Box parchment = BoxOf(single, PARCHMENT);
-    EXPECT_NEAR((parchment.x1 - parchment.x0) / (parchment.y1 - parchment.y0), 400.0f / 500, 0.02f);
+    // 400 x 500 about the spread's middle (the ground below has its colour as well: across, and up
+    // beside the text and below the close button).
+    const int cx = (int)((x0 + x1) / 2), cy = (int)((top + bottom) / 2);
+    EXPECT_NEAR((float)(RunOf(single, PARCHMENT, cx, cy, -1, 0) + RunOf(single, PARCHMENT, cx, cy, 1, 0) - 1), 400 * unit, 3);
+    EXPECT_NEAR((float)RunOf(single, PARCHMENT, cx + (int)(185 * unit), cy, 0, -1), 250 * unit, 3);
 
     // Using the open book again closes the viewer.
     m_player->DoubleClick(notice.x, notice.y);
