@@ -22,6 +22,7 @@
 #include "qm/char/cli/charclititle.h"
 #include "qm/char/cli/charcliview.h"
 #include "qm/item/cli/itemcli.h"
+#include "qm/mission/cli/missioncredits.h"
 #include "qm/mission/cli/missioncli.h"
 #include "qm/net/cli/netcli.h"
 #include "qm/party/cli/partycli.h"
@@ -570,6 +571,7 @@ void CharCliChannelRegister() {
     // The other tables of the game connection: items, players, quests, the party, buffs,
     // owned skills, attributes, titles, the stylist's look, the skills offered and skill activations.
     ItemCliChannelRegister();
+    MissionCliCreditsChannelRegister();
     CharCliPlayerChannelRegister();
     CharCliQuestChannelRegister();
     CharCliExploredChannelRegister();

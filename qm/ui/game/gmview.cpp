@@ -24,6 +24,7 @@
 #include "qm/ui/game/gmlabel.h"
 #include "qm/ui/game/gmcoreaction.h"
 #include "qm/ui/game/book/bk.h"
+#include "qm/ui/game/credits/credits.h"
 #include "qm/ui/game/gmquestcomplete.h"
 #include "qm/ui/game/gmskilllist.h"
 #include "qm/ui/game/gmviewdlg.h"
@@ -94,6 +95,7 @@ void Create(FrameId frame, uintptr_t connectFlags) {
     ASSERT_TEXT(!FrameGetChild(frame, GMVIEW_CHILD_PARTY_MAIN), "!FrameGetChild(frame, CONTROL_PARTY_MAIN)");
     GmViewSetNotifyProc(GMVIEW_PROC_QUEST_DONE, GmQuestCompleteProc);
     GmViewSetNotifyProc(GMVIEW_PROC_BOOK, GmBookProc);
+    GmViewSetNotifyProc(GMVIEW_PROC_CREDITS, GmCreditsProc);
     GmViewHudCreate(frame);
     GmViewDialogsSetHooks(&DIALOG_HOOKS);
     GmViewCreateBlurbQueue(frame);

@@ -778,8 +778,16 @@ void ToggleTournaments(const GmNote& n) {
 }
 
 void CreditsDialog(const GmNote& n) {
-    if (!FrameGetChild(n.view, CODE_CREDITS_DIALOG))
-        MakeWindow(n, GMVIEW_PROC_CREDITS, 0x1020, CODE_CREDITS_DIALOG, "the credits", 0);
+    const unsigned CREDITS_DIALOG_FLAGS = 89, TEXT_CREDITS = 300, CHAPTER_ALL = 5;
+    if (FrameGetChild(n.view, CODE_CREDITS_DIALOG))
+        return;
+    const FrameId dialog = MakeWindow(n, GMVIEW_PROC_CREDITS, 0x1020, CODE_CREDITS_DIALOG, "the credits", 0);
+    if (!dialog)
+        return;
+    FramePushClass(dialog, UiCtlDlgProc, CREDITS_DIALOG_FLAGS);
+    FrameSetTitle(dialog, TextEncodeId(TEXT_CREDITS));
+    FrameSetAnchoredRect(dialog, {362, 234}, {300, 300}, FRAME_ANCHOR_LEFT | FRAME_ANCHOR_BOTTOM);
+    FrameSendMsg(dialog, MSG_WINDOW_DATA, (void*)(uintptr_t)CHAPTER_ALL, nullptr);
 }
 
 void NameHover(const GmNote& n) {

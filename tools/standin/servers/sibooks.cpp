@@ -17,6 +17,7 @@ enum : uint32_t {
     S_REMOVE = 0x236,       // item
     S_BOOK_DETAIL = 0x2d0,  // item, value, book, page mask
     S_BOOK_OPEN = 0x2d1,    // item, voice file
+    S_CREDITS = 0x2d3,      // chapter
 };
 const uint32_t v = MSG_FIELD_U32, u8 = 4 | 1 << 8;  // a 32-bit integer; a byte in its 32-bit slot
 const unsigned NAME_CHARS = 256;
@@ -37,9 +38,10 @@ void BookClientDefs(Defs* defs) {
 }
 
 void BookServerDefs(Defs* defs) {
-    const uint32_t detail[] = {S_BOOK_DETAIL, v, v, v, v}, open[] = {S_BOOK_OPEN, v, v};
+    const uint32_t detail[] = {S_BOOK_DETAIL, v, v, v, v}, open[] = {S_BOOK_OPEN, v, v}, credits[] = {S_CREDITS, v};
     defs->Add(detail, 5);
     defs->Add(open, 3);
+    defs->Add(credits, 2);
 }
 
 BookShelf::BookShelf() {
@@ -80,6 +82,11 @@ void BookShelf::SendItem(Conn* conn, const Item& item) const {
 }
 
 void BookShelf::Send(Conn* conn, const std::function<void(const std::string&)>& step) {
+    if (m_credits) {
+        m_credits = false;
+        standin::Send(conn, MsgBuilder(S_CREDITS).V(BOOK_CREDITS_CHAPTER));
+        step("credits");
+    }
     if (!m_asked || m_sent)
         return;
     m_sent = true;

@@ -5,7 +5,8 @@
 // book (0x6b) opens it (0x2d1), a page applied to its book (0x6c) goes into
 // it, and a page taken out (0x6d) comes back as an item in the backpack; each
 // answered with the item channel's messages. See qm/item/cli/itemclibook.h
-// for the client's side.
+// for the client's side. When a test asks, the credits of chapter 2 are due
+// (0x2d3, the mission client's message).
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,7 @@ const uint32_t BOOK_JOURNAL = 0x7301, BOOK_NOTICE = 0x7302, BOOK_LONG = 0x7303, 
 const uint32_t BOOK_LOOSE_PAGE = 0x7305;
 const uint32_t BOOK_JOURNAL_MASK = 0x5;  // pages 1 and 3; the loose page is page 2
 const unsigned BOOK_FIRST_SLOT = 10;     // the backpack's slots from here are the books'
+const uint32_t BOOK_CREDITS_CHAPTER = 2;
 
 void BookClientDefs(Defs* defs);
 void BookServerDefs(Defs* defs);
@@ -33,6 +35,7 @@ class BookShelf {
 public:
     BookShelf();
     void Ask() { m_asked = true; }
+    void AskCredits() { m_credits = true; }
     void Send(Conn* conn, const std::function<void(const std::string&)>& step);
     // Answers a book request of the client; false when it is not one.
     bool Answer(Conn* conn, const Message& msg, const std::function<void(const std::string&)>& step);
@@ -48,7 +51,7 @@ private:
     uint32_t FreeSlot() const;
 
     std::vector<Item> m_items;
-    bool m_asked = false, m_sent = false;
+    bool m_asked = false, m_sent = false, m_credits = false;
     uint32_t m_nextId = 0x7310;
 };
 

@@ -63,6 +63,8 @@ public:
     void WorldMapWorld() { m_worldMap = true; }
     // The players in the world get the books (sibooks.h).
     void BooksWorld() { m_books = true; }
+    // The players in the world are told that a chapter's credits are due (sibooks.h).
+    void CreditsWorld() { m_credits = true; }
     // The players in the world get two allies in their party (siparty.h).
     void AllyWorld() { m_ally = true; }
     // The same, then heroes and a pet join them (siparty.h).
@@ -132,6 +134,7 @@ private:
     std::atomic<bool> m_quests{false};
     std::atomic<bool> m_worldMap{false};
     std::atomic<bool> m_books{false};
+    std::atomic<bool> m_credits{false};
     std::atomic<bool> m_chat{false};
     std::atomic<bool> m_storage{false};
     std::atomic<bool> m_stylist{false};

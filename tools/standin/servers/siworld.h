@@ -159,6 +159,8 @@ public:
     void WorldMap() { m_worldMap.Ask(); }
     // Once, when the player is in the map: the books and a loose page in the backpack (sibooks.h).
     void Books() { m_books.Ask(); }
+    // Once, when the player is in the map: a chapter's credits are due (sibooks.h).
+    void Credits() { m_books.AskCredits(); }
     // Once, when the player is in the map: the player's buffs (sibuff.h), attributes (siattrib.h) and titles (sititle.h).
     void Buffs() { m_buffsAsked = true; }
     // Once, when the player is in the map: the standing figure's and the player's activations (siskillmon.h).

@@ -192,3 +192,54 @@ TEST_F(QmBooks, BooksOpenTurnAndTakePages) {
     ASSERT_TRUE(m_run.WaitLog("Book: item 29444 refused: its page mask 0x7 holds more pages than book 1's 2", QM_STEP_MS))
         << m_run.Log();
 }
+
+namespace {
+
+// The credits' lines: near white, unlike the world behind them.
+bool White(uint32_t c) {
+    const unsigned r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
+    return r > 220 && g > 220 && b > 220;
+}
+unsigned WhiteIn(const WindowShot& shot, unsigned x0, unsigned x1, unsigned y0, unsigned y1) {
+    unsigned n = 0;
+    for (unsigned y = y0; y < y1 && y < shot.height; ++y)
+        for (unsigned x = x0; x < x1 && x < shot.width; ++x)
+            n += White(shot.Pixel(x, y));
+    return n;
+}
+// The middle of the view, clear of the minimap, the chat and the HUD's rows.
+const unsigned MIDDLE_X0 = 440, MIDDLE_X1 = 840, MIDDLE_Y0 = 200, MIDDLE_Y1 = 880;
+
+}  // namespace
+
+// The credits of chapter 2 roll up over the game view when the server says
+// they are due: its two categories' lines come up from the lower edge.
+TEST_F(QmBooks, CreditsRoll) {
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const WindowShot before = QmCapture(m_window);
+    ASSERT_TRUE(before.width);
+    const unsigned white = WhiteIn(before, MIDDLE_X0, MIDDLE_X1, MIDDLE_Y0, MIDDLE_Y1);
+    m_servers->CreditsWorld();
+    ASSERT_TRUE(WaitStep("world: credits")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Credits: chapter 2, 2 categories", QM_STEP_MS)) << m_run.Log();
+    // The lines rise 16 units a second: the first are up in some seconds.
+    WindowShot rolled;
+    for (const DWORD start = GetTickCount(); GetTickCount() - start < QM_STEP_MS && !rolled.width; Sleep(200)) {
+        const WindowShot shot = QmCapture(m_window);
+        if (shot.width && WhiteIn(shot, MIDDLE_X0, MIDDLE_X1, MIDDLE_Y0, MIDDLE_Y1) > white + 150)
+            rolled = shot;
+    }
+    ASSERT_TRUE(rolled.width) << m_run.Log();
+    QmSave(rolled, "qm/main/tests/books/books-5-credits.png", true);
+    // Still rising.
+    Sleep(1500);
+    const WindowShot later = QmCapture(m_window);
+    unsigned lowest = 0, lowestLater = 0;
+    for (unsigned y = MIDDLE_Y0; y < MIDDLE_Y1; ++y) {
+        if (WhiteIn(rolled, MIDDLE_X0, MIDDLE_X1, y, y + 1))
+            lowest = y;
+        if (WhiteIn(later, MIDDLE_X0, MIDDLE_X1, y, y + 1))
+            lowestLater = y;
+    }
+    EXPECT_LT(lowestLater, lowest + 1) << "the roll did not rise";
+}
