@@ -231,15 +231,18 @@ TEST_F(QmBooks, CreditsRoll) {
     }
     ASSERT_TRUE(rolled.width) << m_run.Log();
     QmSave(rolled, "qm/main/tests/books/books-5-credits.png", true);
-    // Still rising.
-    Sleep(1500);
-    const WindowShot later = QmCapture(m_window);
-    unsigned lowest = 0, lowestLater = 0;
-    for (unsigned y = MIDDLE_Y0; y < MIDDLE_Y1; ++y) {
-        if (WhiteIn(rolled, MIDDLE_X0, MIDDLE_X1, y, y + 1))
-            lowest = y;
-        if (WhiteIn(later, MIDDLE_X0, MIDDLE_X1, y, y + 1))
-            lowestLater = y;
+    // Still rising, 16 units a second: its highest line goes up.
+    const auto highest = [](const WindowShot& shot) {
+        for (unsigned y = MIDDLE_Y0; y < MIDDLE_Y1; ++y)
+            if (WhiteIn(shot, MIDDLE_X0, MIDDLE_X1, y, y + 1) > 3)
+                return y;
+        return MIDDLE_Y1;
+    };
+    const unsigned first = highest(rolled);
+    bool rose = false;
+    for (const DWORD start = GetTickCount(); GetTickCount() - start < QM_STEP_MS && !rose; Sleep(200)) {
+        const WindowShot shot = QmCapture(m_window);
+        rose = shot.width && highest(shot) + 10 < first;
     }
-    EXPECT_LT(lowestLater, lowest + 1) << "the roll did not rise";
+    EXPECT_TRUE(rose) << "the roll did not rise" << m_run.Log();
 }

@@ -64,7 +64,7 @@ public:
         const wchar_t* cursor = m.text ? m.text : L"";
         TArray<wchar_t> entry;
         unsigned code = first;
-        while (StrGetToken(&cursor, &entry, L";")) {
+        for (; StrGetToken(&cursor, &entry, L";"); entry.Clear()) {
             // A lone two-column entry without a single-column list is shown centred.
             if (code == CREDITS_CODE_PAIRS && m_single == CONST_TEXT_NONE && !*cursor) {
                 first = code = CREDITS_CODE_SINGLE;
@@ -74,7 +74,8 @@ public:
             FrameId line = FrameGetChild(m_frameId, code);
             if (!line)
                 line = Line(code, STYLE_ENTRY, nullptr);
-            CtlTextSetCodedText(line, TextEncodeLiteral(entry.Count() ? entry.Ptr() : L""));
+            entry.Add(L'\0');
+            CtlTextSetCodedText(line, TextEncodeLiteral(entry.Ptr()));
             ++code;
         }
         for (; code < term; ++code) {
@@ -86,10 +87,13 @@ public:
         FrameContentSizeChanged(m_frameId);
         FrameInvalidateLayout(m_frameId);
     }
-    void OnLayout(void* p1) override { Place(((const FrameMsgLayout*)p1)->clientWidth, true); }
+    void OnLayout(void* p1) override {
+        const FrameMsgLayout& m = *(const FrameMsgLayout*)p1;
+        Place(m.clientWidth, m.clientHeight);
+    }
     void OnMeasure(void* p1) override {
         const FrameMsgMeasure& m = *(const FrameMsgMeasure*)p1;
-        *m.result = Place(m.innerWidth, false);
+        *m.result = Place(m.innerWidth, -1);
     }
 
 private:
@@ -108,10 +112,10 @@ private:
     static const FrameRect& Margins(unsigned code) {
         return code == CREDITS_CODE_TITLE ? TITLE_MARGINS : code == CREDITS_CODE_CATEGORY ? CATEGORY_MARGINS : ENTRY_MARGINS;
     }
-    // The lines placed from the top down (height h when placing); the size they take.
-    FrameVec2 Place(float w, bool place) {
+    // The lines placed from the top of a frame of height h (measured only for h < 0); the size they take.
+    FrameVec2 Place(float w, float h) {
         float y = 0, width = 0;
-        const float h = place ? FrameMeasure(m_frameId, {w, 0}).y : 0;
+        const bool place = h >= 0;
         const auto put = [&](FrameId line, const FrameRect& m, float x, float top, FrameVec2 s) {
             if (place)
                 FrameSetRect(line, {x + m.x0, h - top - s.y + m.y0}, {s.x - m.x0 - m.x1, s.y - m.y0 - m.y1});
