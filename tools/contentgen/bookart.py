@@ -7,7 +7,7 @@ windowtexts/books.py).
 Book 0 is a page-turning book of four pages (page items of values 9001-9004,
 the second and fourth with pictures, all removable); book 1 a single text
 page (value 9101); book 2 a page-turning book of twelve pages for the
-riffle. The credits hold records of chapters 2, 3 and 4.
+riffle; book 3 a page collection of seven pages (values 9301-9307). The credits hold records of chapters 2, 3 and 4.
 """
 import constfmt
 from itemart import icon
@@ -24,6 +24,8 @@ PARCHMENT_COLOUR = (214, 190, 120)
 CLOSE_COLOUR = (170, 40, 40)
 CONTENTS_COLOUR = (40, 90, 170)
 PICTURE_COLOURS = [(40, 140, 150), (130, 60, 150)]
+ALBUM_COLOUR = (70, 50, 40)
+SLOT_COLOUR = (110, 90, 70)
 PICTURE_FIRST = 0x00FB0001
 
 
@@ -65,12 +67,15 @@ ART = [
     (332770, 64, 64, _solid((120, 90, 50), 64, 64)),
     (332772, 64, 128, _button(CLOSE_COLOUR)),
     (332774, 64, 128, _button(CONTENTS_COLOUR)),
+    (332773, 256, 512, _solid(ALBUM_COLOUR, 256, 256)),
+    (332775, 64, 64, _page(SLOT_COLOUR, 61)),
 ]
 
 # The stand-in's items' icons (model files whose picture stream is the icon).
 ITEM_ICON_FIRST = 480101
-# Books 0, 1, 2, a page and the book whose page mask is broken.
-ITEM_ICON_COLOURS = [(110, 60, 30), (240, 240, 120), (60, 60, 60), (30, 110, 60), (200, 120, 200)]
+# Books 0, 1, 2, a page, the book whose page mask is broken, book 3 and its page.
+ITEM_ICON_COLOURS = [(110, 60, 30), (240, 240, 120), (60, 60, 60), (30, 110, 60), (200, 120, 200), (180, 30, 90),
+                     (90, 180, 210)]
 
 TEXT_FIRST = 97200
 T = lambda n: TEXT_FIRST + n  # noqa: E731
@@ -85,13 +90,16 @@ BOOK0_PAGES = [
 ]
 BOOK1_PAGES = [(9101, 0, 0, T(30), TEXT_NONE, T(31), TEXT_NONE)]
 BOOK2_PAGES = [(9200 + n, REMOVABLE, 0, T(40 + n), TEXT_NONE, T(60), TEXT_NONE) for n in range(12)]
+BOOK3_PAGES = [(9301 + n, REMOVABLE | SMALL, PICTURE_FIRST + n % 2, T(40 + n), TEXT_NONE, TEXT_NONE, TEXT_NONE)
+               for n in range(7)]
 
 
 def const_chunks():
     """The constant tables' chunks of the books, their pages and the credits."""
     pages, books = [], []
     for book, (book_type, text, page_list) in enumerate(
-            [(0, T(1), BOOK0_PAGES), (3, TEXT_NONE, BOOK1_PAGES), (0, TEXT_NONE, BOOK2_PAGES)]):
+            [(0, T(1), BOOK0_PAGES), (3, TEXT_NONE, BOOK1_PAGES), (0, TEXT_NONE, BOOK2_PAGES),
+             (2, TEXT_NONE, BOOK3_PAGES)]):
         start = len(pages)
         for index, (value, flags, icon_file, *texts) in enumerate(page_list):
             pages.append((len(pages), [value, index, flags, icon_file] + texts))

@@ -25,8 +25,17 @@ const uint32_t NOT_A_BOOK = 33, NO_VALUE = 0xFFFFFFFF;
 const uint32_t TYPE_BOOK = 11;
 const uint32_t BACKPACK_SLOT = 0, BACKPACK_SIZE = ITEM_BACKPACK_SIZE;
 const uint32_t ICON_FIRST = 480101;
-// The journal's pages' item values (book 0 of bookart.py).
-const uint32_t JOURNAL_BOOK = 0, JOURNAL_PAGE_VALUE_FIRST = 9001, JOURNAL_PAGES = 4;
+// The books whose pages go in and out (bookart.py): the journal and the album.
+struct PagedBook {
+    uint32_t item, book, firstValue, pages;
+};
+const PagedBook PAGED[] = {{BOOK_JOURNAL, 0, 9001, 4}, {BOOK_ALBUM, 3, 9301, 7}};
+const PagedBook* Paged(uint32_t item) {
+    for (const PagedBook& paged : PAGED)
+        if (paged.item == item)
+            return &paged;
+    return nullptr;
+}
 
 }  // namespace
 
@@ -47,12 +56,14 @@ void BookServerDefs(Defs* defs) {
 BookShelf::BookShelf() {
     const uint32_t s = BOOK_FIRST_SLOT;
     m_items = {
-        {BOOK_JOURNAL, ICON_FIRST, s, NO_VALUE, JOURNAL_BOOK, BOOK_JOURNAL_MASK, L"Traveller's Journal"},
+        {BOOK_JOURNAL, ICON_FIRST, s, NO_VALUE, 0, BOOK_JOURNAL_MASK, L"Traveller's Journal"},
         {BOOK_NOTICE, ICON_FIRST + 1, s + 1, NO_VALUE, 1, 0x1, L"Wardens' Notice"},
         {BOOK_LONG, ICON_FIRST + 2, s + 2, NO_VALUE, 2, 0xFFF, L"The Long Book"},
         // Book 1 has one page: three pages in its mask are more than it holds.
         {BOOK_BROKEN, ICON_FIRST + 4, s + 3, NO_VALUE, 1, 0x7, L"Torn Notice"},
-        {BOOK_LOOSE_PAGE, ICON_FIRST + 3, s + 4, JOURNAL_PAGE_VALUE_FIRST + 1, NOT_A_BOOK, 0, L"Journal Page"},
+        {BOOK_LOOSE_PAGE, ICON_FIRST + 3, s + 4, 9002, NOT_A_BOOK, 0, L"Journal Page"},
+        {BOOK_ALBUM, ICON_FIRST + 5, s + 5, NO_VALUE, 3, 0x5, L"Page Album"},
+        {BOOK_ALBUM_PAGE, ICON_FIRST + 6, s + 6, 9302, NOT_A_BOOK, 0, L"Album Page"},
     };
 }
 
@@ -110,16 +121,17 @@ bool BookShelf::Answer(Conn* conn, const Message& msg, const std::function<void(
         Item* book = Find(r.V());
         const uint32_t pageId = r.V(), index = r.V();
         const Item* page = Find(pageId);
-        if (!book || !page || book->id != BOOK_JOURNAL || index >= JOURNAL_PAGES ||
-            page->value != JOURNAL_PAGE_VALUE_FIRST + index)
+        const PagedBook* paged = book ? Paged(book->id) : nullptr;
+        if (!paged || !page || index >= paged->pages || page->value != paged->firstValue + index)
             return true;
+        const uint32_t id = book->id;
         book->mask |= 1u << index;
         for (auto it = m_items.begin(); it != m_items.end(); ++it)
             if (it->id == pageId) {
                 m_items.erase(it);
                 break;
             }
-        book = Find(BOOK_JOURNAL);
+        book = Find(id);
         standin::Send(conn, MsgBuilder(S_REMOVE).V(pageId));
         standin::Send(conn, MsgBuilder(S_BOOK_DETAIL).V(book->id).V(book->value).V(book->book).V(book->mask));
         step("book page in");
@@ -129,15 +141,14 @@ bool BookShelf::Answer(Conn* conn, const Message& msg, const std::function<void(
         Item* book = Find(r.V());
         const uint32_t index = r.V();
         const uint32_t slot = FreeSlot();
-        if (!book || book->id != BOOK_JOURNAL || index >= JOURNAL_PAGES || !(book->mask >> index & 1) ||
-            slot >= BACKPACK_SIZE)
+        const PagedBook* paged = book ? Paged(book->id) : nullptr;
+        if (!paged || index >= paged->pages || !(book->mask >> index & 1) || slot >= BACKPACK_SIZE)
             return true;
         book->mask &= ~(1u << index);
-        const Item page = {m_nextId++, ICON_FIRST + 3, slot, JOURNAL_PAGE_VALUE_FIRST + index, NOT_A_BOOK, 0,
-                           L"Journal Page"};
+        const Item page = {m_nextId++, ICON_FIRST + 3, slot, paged->firstValue + index, NOT_A_BOOK, 0, L"Page"};
         const uint32_t mask = book->mask, id = book->id;
         m_items.push_back(page);
-        standin::Send(conn, MsgBuilder(S_BOOK_DETAIL).V(id).V(NO_VALUE).V(JOURNAL_BOOK).V(mask));
+        standin::Send(conn, MsgBuilder(S_BOOK_DETAIL).V(id).V(NO_VALUE).V(paged->book).V(mask));
         SendItem(conn, page);
         step("book page out");
         return true;

@@ -23,7 +23,7 @@ namespace standin {
 // The books' items and the loose page (tools/contentgen/bookart.py names the
 // books and their pages' item values).
 const uint32_t BOOK_JOURNAL = 0x7301, BOOK_NOTICE = 0x7302, BOOK_LONG = 0x7303, BOOK_BROKEN = 0x7304;
-const uint32_t BOOK_LOOSE_PAGE = 0x7305;
+const uint32_t BOOK_LOOSE_PAGE = 0x7305, BOOK_ALBUM = 0x7306, BOOK_ALBUM_PAGE = 0x7307;
 const uint32_t BOOK_JOURNAL_MASK = 0x5;  // pages 1 and 3; the loose page is page 2
 const unsigned BOOK_FIRST_SLOT = 10;     // the backpack's slots from here are the books'
 const uint32_t BOOK_CREDITS_CHAPTER = 2;

@@ -6,7 +6,8 @@
 // the right page across the spread to page 2, which is missing: its insert
 // button puts the loose page in (0x6c) and the page shows; its take-out
 // button takes it out again (0x6d). The contents button riffles back to the
-// contents. The wardens' notice shows its single page on a parchment; the
+// contents. The album, a page collection, takes its page dragged from the
+// backpack. The wardens' notice shows its single page on a parchment; the
 // book whose page mask names more pages than the book has is refused. The
 // pictures are kept beside this test.
 #include <gtest/gtest.h>
@@ -23,7 +24,9 @@
 namespace {
 
 // The icons' and the art's colours (tools/contentgen/bookart.py).
-const uint32_t JOURNAL = 0x6E3C1E, NOTICE = 0xF0F078, LOOSE_PAGE = 0x1E6E3C, BROKEN = 0xC878C8;
+const uint32_t JOURNAL = 0x6E3C1E, NOTICE = 0xF0F078, LOOSE_PAGE = 0x1E6E3C, BROKEN = 0xC878C8, ALBUM = 0xB41E5A,
+               ALBUM_PAGE = 0x5AB4D2;
+const uint32_t ALBUM_BACK = 0x463228, PICTURE_2 = 0x823C96;
 const uint32_t LEFT = 0xE8D6AA, LEFT_BLANK = 0xDEC896, RIGHT = 0xF0E2BA, EMBLEM = 0x962828, PARCHMENT = 0xD6BE78;
 const uint32_t PICTURE = 0x288C96, CONTENTS = 0x285AAA;
 const unsigned ICON_PIXELS = 500, ART_PIXELS = 4000;
@@ -103,7 +106,9 @@ TEST_F(QmBooks, BooksOpenTurnAndTakePages) {
     ASSERT_TRUE(inventory.width) << m_run.Log();
     const QmSpot journal = QmFindColour(inventory, JOURNAL, 0, WEAPON_BAR_LEFT),
                  notice = QmFindColour(inventory, NOTICE, 0, WEAPON_BAR_LEFT),
-                 broken = QmFindColour(inventory, BROKEN, 0, WEAPON_BAR_LEFT);
+                 broken = QmFindColour(inventory, BROKEN, 0, WEAPON_BAR_LEFT),
+                 album = QmFindColour(inventory, ALBUM, 0, WEAPON_BAR_LEFT),
+                 albumPage = QmFindColour(inventory, ALBUM_PAGE, 0, WEAPON_BAR_LEFT);
 
     // The journal opens at its contents: two halves of the spread.
     m_player->DoubleClick(journal.x, journal.y);
@@ -169,14 +174,33 @@ TEST_F(QmBooks, BooksOpenTurnAndTakePages) {
     ASSERT_TRUE(m_run.WaitLog("Book: jumping from page 2 to 0", QM_STEP_MS)) << m_run.Log();
     ASSERT_TRUE(m_run.WaitLog("Book: page 0 open", QM_STEP_MS)) << m_run.Log();
 
-    // The notice: its page on a parchment, in place of the journal.
+    // The album, a page collection: seven slots, pages 1 and 3 in it; its loose
+    // page dragged from the backpack onto the dialog goes in as page 2.
+    m_player->DoubleClick(album.x, album.y);
+    ASSERT_TRUE(m_run.WaitLog("Book: opened book 3 (type 2) of item 29446, 8 pages, mask 0x5", QM_STEP_MS)) << m_run.Log();
+    const WindowShot grid = Wait("build/books-6-grid-failed.png", [](const WindowShot& s) {
+        return BoxOf(s, ALBUM_BACK).count > ART_PIXELS && BoxOf(s, LEFT).count < 100;
+    });
+    ASSERT_TRUE(grid.width) << m_run.Log();
+    QmSave(grid, "qm/main/tests/books/books-4-grid.png", true);
+    const Box back = BoxOf(grid, ALBUM_BACK);
+    const unsigned dimmed = BoxOf(grid, PICTURE_2).count;
+    m_player->Drag(albumPage.x, albumPage.y, back.Cx(), back.Cy());
+    ASSERT_TRUE(m_run.WaitLog("Book: page 2 put in", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(WaitStep("world: book page in")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Book: reopened book 3 (type 2) of item 29446, 8 pages, mask 0x7", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(Wait("build/books-7-grid-inserted-failed.png", [dimmed](const WindowShot& s) {
+        return BoxOf(s, PICTURE_2).count > dimmed + 1000;
+    }).width) << m_run.Log();
+
+    // The notice: its page on a parchment, in place of the album.
     m_player->DoubleClick(notice.x, notice.y);
     ASSERT_TRUE(m_run.WaitLog("Book: opened book 1 (type 3) of item 29442, 2 pages, mask 0x1", QM_STEP_MS)) << m_run.Log();
     const WindowShot single = Wait("build/books-6-single-failed.png", [](const WindowShot& s) {
         return BoxOf(s, PARCHMENT).count > 10 * ART_PIXELS && BoxOf(s, RIGHT).count < 100;
     });
     ASSERT_TRUE(single.width) << m_run.Log();
-    QmSave(single, "qm/main/tests/books/books-4-single.png", true);
+    QmSave(single, "qm/main/tests/books/books-5-single.png", true);
     // 400 x 500 about the spread's middle (the ground below has its colour as well: across, and up
     // beside the text and below the close button).
     const int cx = (int)((x0 + x1) / 2), cy = (int)((top + bottom) / 2);
@@ -230,7 +254,7 @@ TEST_F(QmBooks, CreditsRoll) {
             rolled = shot;
     }
     ASSERT_TRUE(rolled.width) << m_run.Log();
-    QmSave(rolled, "qm/main/tests/books/books-5-credits.png", true);
+    QmSave(rolled, "qm/main/tests/books/books-6-credits.png", true);
     // Still rising, 16 units a second: its highest line goes up.
     const auto highest = [](const WindowShot& shot) {
         for (unsigned y = MIDDLE_Y0; y < MIDDLE_Y1; ++y)

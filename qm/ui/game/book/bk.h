@@ -63,6 +63,7 @@ enum : unsigned {
     BK_NOTIFY_INSERT = 9,    // param: the page
 };
 int BkBookProc(const FrameMsgHdr* hdr, void* p1, void* p2);    // 0: the page-turning book
+int BkGridProc(const FrameMsgHdr* hdr, void* p1, void* p2);    // 2: the page collection
 int BkSingleProc(const FrameMsgHdr* hdr, void* p1, void* p2);  // 3: the single text page
 
 // The book art of the open book type, loaded when a presentation is made.

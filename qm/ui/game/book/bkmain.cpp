@@ -17,7 +17,7 @@ namespace {
 
 const unsigned CHILD_PRESENTATION = 0;
 const unsigned PRESENTATION_STYLES = 0x200;
-const FrameProc s_bookProc[CONST_BOOK_TYPES] = {BkBookProc, nullptr, nullptr, BkSingleProc};
+const FrameProc s_bookProc[CONST_BOOK_TYPES] = {BkBookProc, nullptr, BkGridProc, BkSingleProc};
 const unsigned NOTIFICATIONS[] = {UI_MSG_ITEM_PLACED, UI_MSG_ITEM_LEFT, UI_MSG_ITEM_BOOK_CLOSE, UI_MSG_ITEM_CHANGED};
 
 uint32_t Word(const void* data, unsigned index) {
