@@ -571,7 +571,9 @@ void CharCliChannelRegister() {
     // The other tables of the game connection: items, players, quests, the party, buffs,
     // owned skills, attributes, titles, the stylist's look, the skills offered and skill activations.
     ItemCliChannelRegister();
-    MissionCliCreditsChannelRegister();
+    unsigned credits = 0;
+    const MsgRecvDef* creditsRecvs = MissionCliCreditsChannelGetRecvDefs(&credits);
+    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, nullptr, 0, creditsRecvs, credits);
     CharCliPlayerChannelRegister();
     CharCliQuestChannelRegister();
     CharCliExploredChannelRegister();

@@ -34,7 +34,7 @@ int OnOffer(const void* msg, uintptr_t) {
     return 1;
 }
 int OnItemValue(const void* msg, uintptr_t) {
-    ItemCliSetValue(WordAt(msg, 1), WordAt(msg, 2));
+    ItemCliSetMerchantValue(WordAt(msg, 1), WordAt(msg, 2));
     return 1;
 }
 int OnPrices(const void* msg, uintptr_t) {

@@ -97,10 +97,10 @@ void ItemCliSetItem(ItemId item, const ItemCliData& data) {
     Context()->Set(item, data);
 }
 
-bool ItemCliSetValue(ItemId item, uint32_t value) {
+bool ItemCliSetMerchantValue(ItemId item, uint32_t value) {
     Item* found = item ? Context()->Find(item) : nullptr;
     if (!found) {
-        LogPrintf(LOG_ERROR, "ItemCli: refused the value of item %u", item);
+        LogPrintf(LOG_ERROR, "ItemCli: refused the merchant's value of item %u", item);
         return false;
     }
     found->data.value = value;

@@ -76,9 +76,9 @@ inline uint32_t ItemCliGetMod587(ItemId item) {
 inline uint32_t ItemCliGetMod598(ItemId item) {
     return ItemCliGetModifier(item, 598);
 }
-// The value of a known item (false with a log line for an unknown one); the
-// item named again keeps it only when the new data carries it.
-bool ItemCliSetValue(ItemId item, uint32_t value);
+// What a merchant pays for one of a known item (false with a log line for an
+// unknown one); the item named again keeps it only when the new data carries it.
+bool ItemCliSetMerchantValue(ItemId item, uint32_t value);
 void ItemCliRemoveItem(ItemId item);
 // Every item and the equipment (the map was left).
 void ItemCliClear();

@@ -6,7 +6,6 @@
 #include "base/rtl/log.h"
 #include "engine/frame/frame.h"
 #include "net/msg/msgchannel.h"
-#include "qm/net/cli/netcli.h"
 
 namespace {
 
@@ -30,8 +29,4 @@ const MsgRecvDef s_recvs[] = {{sCredits, (unsigned)std::size(sCredits), OnCredit
 const MsgRecvDef* MissionCliCreditsChannelGetRecvDefs(unsigned* count) {
     *count = (unsigned)std::size(s_recvs);
     return s_recvs;
-}
-
-void MissionCliCreditsChannelRegister() {
-    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, nullptr, 0, s_recvs, (unsigned)std::size(s_recvs));
 }

@@ -9,5 +9,5 @@ const unsigned UI_MSG_MISSION_CREDITS = 0x10000097;
 const uint32_t MISSION_S_CREDITS = 0x2d3;
 const unsigned MISSION_CREDITS_CHAPTERS = 6;  // chapters below
 struct MsgRecvDef;
+// The table the game connection registers (its owner, above this module).
 const MsgRecvDef* MissionCliCreditsChannelGetRecvDefs(unsigned* count);
-void MissionCliCreditsChannelRegister();  // with the game connection's tables

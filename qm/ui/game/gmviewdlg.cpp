@@ -12,7 +12,7 @@
 #include "qm/ui/game/gmstylist.h"
 #include "qm/ui/game/gmviewdlgtest.h"
 #include "qm/ui/game/inventory/inventory.h"
-#include "qm/ui/game/map/window/gmmapwindow.h"
+#include "qm/ui/game/mapwindow/gmmapwindow.h"
 #include "qm/ui/game/party/party.h"
 #include "qm/ui/game/quest/quest.h"
 #include "qm/ui/game/trade/trade.h"

@@ -7,7 +7,7 @@
 #include "qm/char/cli/charclihero.h"
 #include "qm/mission/cli/missioncli.h"
 #include "qm/party/cli/partycli.h"
-#include "qm/ui/game/map/window/gmmapwindow.h"
+#include "qm/ui/game/mapwindow/gmmapwindow.h"
 
 namespace {
 

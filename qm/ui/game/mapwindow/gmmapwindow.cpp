@@ -1,7 +1,7 @@
 // The world map window's frame procedure and its context: the camera, the
 // layers in update and draw order, the player's arrow, panning by drag,
 // zooming by wheel or middle-button drag, and following the player.
-#include "qm/ui/game/map/window/gmmapwindow.h"
+#include "qm/ui/game/mapwindow/gmmapwindow.h"
 
 #include <cmath>
 #include <memory>
