@@ -22,6 +22,9 @@ bool CharCliBuildSetProfessions(AgentId agent, uint32_t primary, uint32_t second
 // The controlled character's owned skills, each with its number of copies,
 // in the order the services gave them. A change raises UI_MSG_OWNED_SKILLS.
 const unsigned UI_MSG_OWNED_SKILLS = 0x1000005f;
+// A skill the services added to the owned ones (a later page of their
+// message): {skill, copies, -1}, raised after UI_MSG_OWNED_SKILLS.
+const unsigned UI_MSG_SKILL_ADDED = 0x10000051;
 const unsigned CHAR_OWNED_SKILLS_MAX = 4096;
 struct CharCliOwnedSkill {
     SkillId skill;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/rtl/log.h"
+#include "engine/frame/frame.h"
 #include "net/msg/msgchannel.h"
 #include "qm/char/cli/charclibuild.h"
 #include "qm/net/cli/netcli.h"
@@ -34,7 +35,12 @@ int OnOwned(const void* msg, uintptr_t) {
             all.push_back(*owned);
     }
     all.insert(all.end(), page.skills, page.skills + page.count);
-    CharCliSkillSetOwned((unsigned)all.size(), all.data());
+    if (!CharCliSkillSetOwned((unsigned)all.size(), all.data()) || page.first)
+        return 1;
+    for (unsigned i = 0; i < page.count; ++i) {
+        const uint32_t added[] = {page.skills[i].skill, page.skills[i].copies, 0xFFFFFFFFu};
+        FrameBroadcast(UI_MSG_SKILL_ADDED, (void*)added, sizeof(added));
+    }
     return 1;
 }
 

@@ -3,10 +3,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "base/rtl/log.h"
 #include "engine/frame/frame.h"
+#include "qm/char/cli/charcliagent.h"
 #include "qm/char/cli/charcliint.h"
+#include "qm/const/constskill.h"
 #include "qm/item/cli/itemcli.h"
 
 bool CharCliVendorServiceHasItems(uint32_t service) {
@@ -51,6 +54,9 @@ bool CharCliOnVendorOffer(const CharCliVendorOffer& offer) {
         bad = "a bad price factor";
     else if (trader && (!CharCliVendorIsTraderKind(offer.data[VENDOR_DATA_TRADER_KIND]) || !offer.data[VENDOR_DATA_BATCH]))
         bad = "a trader's kind or batch it cannot be";
+    for (unsigned i = 0; !bad && offer.service == CHAR_TRANSACTION_LEARN_SKILL && i < offer.count; ++i)
+        if (!offer.ids[i] || offer.ids[i] >= SKILLS)
+            bad = "a skill past the table";
     for (unsigned i = 0; !bad && CharCliVendorServiceHasItems(offer.service) && i < offer.count; ++i)
         if (!ItemCliValidate(offer.ids[i]))
             bad = "an unknown item";
@@ -65,4 +71,19 @@ bool CharCliOnVendorOffer(const CharCliVendorOffer& offer) {
     raised.newInteraction = fresh ? 1 : 0;
     FrameBroadcast(UI_MSG_VENDOR_SERVICE, &raised, sizeof(raised));
     return true;
+}
+
+void CharCliRequestNpcInteract(uint32_t value) {
+    if (CharCliControlledIsDead()) {
+        LogPrintf(LOG_INFO, "CharCli: interaction %08x not sent: the character is dead", value);
+        return;
+    }
+    const uint32_t words[] = {CHAR_C_NPC_INTERACT, value};
+    ICharCliSend(words, (unsigned)std::size(words));
+}
+
+uint32_t CharCliSkillPriceGet(uint32_t n) {
+    static const uint32_t PRICES[] = {50,  60,  70,  80,  90,  100, 125, 150, 175, 200,
+                                      250, 300, 350, 400, 475, 550, 625, 700, 800, 900};
+    return n < std::size(PRICES) ? PRICES[n] : 1000;
 }

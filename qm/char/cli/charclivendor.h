@@ -106,3 +106,16 @@ enum : uint32_t {
     CHAR_S_ITEM_VALUE = 0x29a,          // item, value
 };
 void CharCliVendorChannelRegister();
+
+// A request to the character the player talks to (0x41, its value; the
+// conversation's channel carries it), sent while the character lives:
+// CHAR_NPC_LEARN_SKILL + skill learns a skill from a trainer.
+const uint32_t CHAR_C_NPC_INTERACT = 0x41;
+const uint32_t CHAR_NPC_LEARN_SKILL = 0x0A000000;
+void CharCliRequestNpcInteract(uint32_t value);
+// The gold price of the next skill, for n = statistic 14 less statistic 13
+// (the available skill points); 1000 from 20 on.
+const unsigned CHAR_STAT_SKILL_POINTS = 13, CHAR_STAT_SKILL_POINTS_TOTAL = 14;
+uint32_t CharCliSkillPriceGet(uint32_t n);
+// A trainer's offer marks entries through its first data word: bit i marks ids[i].
+const unsigned VENDOR_DATA_MARKS = 0;

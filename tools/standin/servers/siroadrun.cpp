@@ -164,6 +164,9 @@ void RoadServers::Run() {
         if (m_trader.exchange(false))
             for (auto& [conn, world] : worlds)
                 world.Trader();
+        if (m_trainer.exchange(false))
+            for (auto& [conn, world] : worlds)
+                world.Trainer();
         if (m_stylist.exchange(false))
             for (auto& [conn, world] : worlds)
                 world.Stylist(conn);

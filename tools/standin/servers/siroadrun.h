@@ -91,6 +91,8 @@ public:
     void MerchantWorld() { m_merchant = true; }
     // The standing figure then trades with them as a trader (sitrade.h).
     void TraderWorld() { m_trader = true; }
+    // The standing figure opens a conversation with them as a skill trainer (sivendor2.h).
+    void TrainerWorld() { m_trainer = true; }
     // The players in the world get the stack in their weapon set 1 (siitem.h).
     void WeaponSetWorld() { m_weaponSet = true; }
     // The players in the world get the skill acquisition's offers of the SKILL_OFFER_* bits once (siskillacq.h).
@@ -140,6 +142,7 @@ private:
     std::atomic<bool> m_stylist{false};
     std::atomic<bool> m_trade{false};
     std::atomic<bool> m_merchant{false};
+    std::atomic<bool> m_trainer{false};
     std::atomic<bool> m_trader{false};
     std::atomic<bool> m_weaponSet{false};
     std::atomic<uint32_t> m_skillOffers{0};

@@ -332,6 +332,7 @@ void World::Tick(Conn* conn, unsigned nowMs) {
     m_gathering.Tick(conn, m_entered, [this](const std::string& seen) { Step(seen); });
     m_trade.Tick(conn, m_entered, [this](const std::string& seen) { Step(seen); });
     m_merchant.Tick(conn, m_entered, WORLD_AGENT_STANDING, [this](const std::string& seen) { Step(seen); });
+    m_vendor2.Tick(conn, m_entered, WORLD_AGENT_STANDING, [this](const std::string& seen) { Step(seen); });
     if (m_walking) {
         float x, y;
         PlayerAt(nowMs, &x, &y);
@@ -415,7 +416,8 @@ bool World::Answer(Conn* conn, const Message& msg, unsigned nowMs) {
                m_acquire.Answer(conn, msg, &m_skills, step) ||
                ChatAnswer(conn, msg, WORLD_PLAYER, step) || m_quests.Answer(conn, msg, step) || m_books.Answer(conn, msg, step) ||
                m_ownParty.Answer(conn, msg, step) || m_gathering.Answer(conn, msg, step) ||
-               m_forming.Answer(conn, msg, step) || m_trade.Answer(conn, msg, step) || m_merchant.Answer(conn, msg, step) || NpcAnswer(msg, step);
+               m_forming.Answer(conn, msg, step) || m_trade.Answer(conn, msg, step) || m_merchant.Answer(conn, msg, step) ||
+               m_vendor2.Answer(conn, msg, step) || NpcAnswer(msg, step);
     }
     }
 }

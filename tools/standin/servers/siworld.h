@@ -34,6 +34,7 @@
 #include "tools/standin/servers/siskillacq.h"
 #include "tools/standin/servers/siskillmon.h"
 #include "tools/standin/servers/sitrade.h"
+#include "tools/standin/servers/sivendor2.h"
 #include "tools/standin/servers/siworldhit.h"
 
 namespace standin {
@@ -171,6 +172,8 @@ public:
     void Merchant() { m_merchant.Ask(); }
     // Once, when the player is in the map: the standing figure opens a new conversation as a trader (sitrade.h).
     void Trader() { m_merchant.AskTrader(); }
+    // Once, when the player is in the map: the standing figure opens a conversation as a skill trainer (sivendor2.h).
+    void Trainer() { m_vendor2.AskTrainer(); }
     // nowMs: any millisecond clock.
     void Tick(Conn* conn, unsigned nowMs);
     // Answers a game message of the map; false when it is not one.
@@ -222,6 +225,7 @@ private:
     SkillMonShow m_skillMon;
     TradePartner m_trade;
     standin::Merchant m_merchant;
+    Vendor2 m_vendor2;
 };
 
 }  // namespace standin

@@ -6,6 +6,7 @@
 
 #include "engine/frame/frame.h"
 #include "qm/char/cli/charclivendor.h"
+#include "qm/const/constskill.h"
 #include "qm/item/cli/itemcli.h"
 
 namespace {
@@ -66,6 +67,7 @@ TEST_F(CharCliVendor, OffersBecomeTheirRecords) {
 TEST_F(CharCliVendor, BadOffersAreDropped) {
     const uint32_t unknown[] = {0x9999};
     const uint32_t nan = 0x7FC00000, negative = 0xBF800000;
+    const uint32_t noSkill[] = {0}, pastSkills[] = {4, SKILLS};
     const CharCliVendorOffer bad[] = {
         {CHAR_TRANSACTION_NONE, MERCHANT, 0, 1, {0, 0}, 0, nullptr},
         {CHAR_TRANSACTIONS, MERCHANT, 0, 1, {0, 0}, 0, nullptr},
@@ -78,10 +80,23 @@ TEST_F(CharCliVendor, BadOffersAreDropped) {
         {CHAR_TRANSACTION_BUY, MERCHANT, 0, 1, {0, 0}, 1, unknown},
         {CHAR_TRANSACTION_TRADE_BUY, TRADER, 0, 1, {12, 10}, 1, STOCK},   // no trader's kind
         {CHAR_TRANSACTION_TRADE_SELL, TRADER, 0, 1, {257, 0}, 1, STOCK},  // no batch
+        {CHAR_TRANSACTION_LEARN_SKILL, TRADER, 0, 1, {0, 0}, 1, noSkill},
+        {CHAR_TRANSACTION_LEARN_SKILL, TRADER, 0, 1, {0, 0}, 2, pastSkills},
     };
     for (const CharCliVendorOffer& offer : bad)
         EXPECT_FALSE(CharCliOnVendorOffer(offer)) << offer.service << " " << offer.count;
     EXPECT_TRUE(VendorHeard().empty());
     // A skill service's ids are no items.
-    EXPECT_TRUE(CharCliOnVendorOffer({CHAR_TRANSACTION_LEARN_SKILL, MERCHANT, 0, 1, {0, 0}, 1, unknown}));
+    const uint32_t skills[] = {SKILLS - 1};
+    EXPECT_TRUE(CharCliOnVendorOffer({CHAR_TRANSACTION_LEARN_SKILL, MERCHANT, 0, 1, {0, 0}, 1, skills}));
+}
+
+// The price of the next skill by the points already spent, its top from 20
+// on (and where the available points exceed the total, as the server may report them).
+TEST(CharCliSkillPrice, ByThePointsSpent) {
+    const struct {
+        uint32_t n, price;
+    } cases[] = {{0, 50}, {1, 60}, {5, 100}, {6, 125}, {14, 475}, {19, 900}, {20, 1000}, {21, 1000}, {0xFFFFFFFF, 1000}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CharCliSkillPriceGet(c.n), c.price) << c.n;
 }

@@ -52,6 +52,7 @@ int VnBuyProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 int VnSellProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 int VnTradeBuyProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 int VnTradeSellProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+int VnLearnSkillProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 
 // The pages' item rows (VnItemRowProc): icon, name and the price of the quantity.
 struct VnItemRowCreate {
