@@ -171,6 +171,15 @@ bool ItemCliSetValue(ItemId item, uint32_t value) {
     return true;
 }
 
+uint32_t ItemCliGetMod592(ItemId item) {
+    const Item* found = item ? Context()->Find(item) : nullptr;
+    if (found)
+        for (const ItemCliModifier& m : found->modifiers)
+            if (m.id == 592)
+                return m.value;
+    return ITEM_ELEMENT_NONE;
+}
+
 void ItemCliRemoveItem(ItemId item) {
     ItemCliContext* context = Context();
     if (Item* found = item ? context->Find(item) : nullptr)

@@ -76,6 +76,9 @@ inline uint32_t ItemCliGetMod587(ItemId item) {
 inline uint32_t ItemCliGetMod598(ItemId item) {
     return ItemCliGetModifier(item, 598);
 }
+// A material's element (0..40): ITEM_ELEMENT_NONE for an item without one.
+const uint32_t ITEM_ELEMENTS = 41, ITEM_ELEMENT_NONE = 41, ITEM_TYPE_MATERIAL = 11;
+uint32_t ItemCliGetMod592(ItemId item);
 // What a merchant pays for one of a known item (false with a log line for an
 // unknown one); the item named again keeps it only when the new data carries it.
 bool ItemCliSetMerchantValue(ItemId item, uint32_t value);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/frame/frame.h"
 
@@ -65,3 +66,19 @@ int VnItemRowProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 // The rows of child codes firstCode.. stacked down from top; one selected (any other index: none).
 void VnItemRowsLayout(FrameId page, unsigned firstCode, unsigned count, float x, float width, float top);
 void VnItemRowsSelect(FrameId page, unsigned firstCode, unsigned count, unsigned index);
+
+// The crafter's element cache (one, while a crafter page lives): the
+// player's material stacks in the basic bags by element (below
+// ITEM_ELEMENTS), each element's in ascending quantity, equal ones in the
+// order they came. Add, remove and update answer whether the cache changed.
+void VnElementCacheCreate();
+void VnElementCacheDestroy();
+void VnElementCacheClear();
+uint32_t VnElementCacheGetCount(uint32_t element);
+bool VnElementCacheAddItem(uint32_t item);
+bool VnElementCacheRemoveItem(uint32_t item);
+bool VnElementCacheUpdateItem(uint32_t item);
+// The element's stacks from the smallest: start with *iterator = 0; 0 at the end.
+uint32_t VnElementCacheNextItem(uint32_t element, uint32_t* iterator);
+// Appends the element's stacks, smallest first, until their quantities reach need; how many.
+unsigned VnElementCacheGather(uint32_t element, uint32_t need, std::vector<uint32_t>* give);
