@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/frame/frame.h"
+#include "qm/const/constitem.h"
 
 // Window message 70: add the page of the VendorServiceParam in p1.
 const unsigned GM_VENDOR_MSG_ADD_PAGE = 70;
@@ -82,3 +83,13 @@ bool VnElementCacheUpdateItem(uint32_t item);
 uint32_t VnElementCacheNextItem(uint32_t element, uint32_t* iterator);
 // Appends the element's stacks, smallest first, until their quantities reach need; how many.
 unsigned VnElementCacheGather(uint32_t element, uint32_t need, std::vector<uint32_t>* give);
+
+// The crafter's sums. The largest quantity of an item (its data's flags) the
+// player can pay for in gold, skill points and the cached materials: 1 for
+// an item of flag 0x2 whatever is held, else at most 250 with flag 0x80000
+// and 10 without.
+uint32_t VnCraftGetMax(const ConstItemFormula& formula, uint32_t multiplier, uint32_t itemFlags);
+// Appends the stacks, smallest first, that pay for the quantity; false when
+// they are more than a transaction carries.
+bool VnCraftGatherStacks(const ConstItemFormula& formula, uint32_t multiplier, uint32_t quantity,
+                         std::vector<uint32_t>* give);

@@ -4,6 +4,9 @@
 
 #include <vector>
 
+#include "engine/frame/frame.h"
+#include "qm/char/cli/charclistat.h"
+#include "qm/char/cli/charclivendor.h"
 #include "qm/item/cli/itemcli.h"
 #include "qm/ui/game/vendor/vendor.h"
 
@@ -114,4 +117,73 @@ TEST_F(VnElementCache, AChangedStackIsSortedAgainAnUnchangedOneChangesNothing) {
     EXPECT_TRUE(VnElementCacheAddItem(4));
     ASSERT_TRUE(ItemCliSetQuantity(4, 20));
     EXPECT_FALSE(VnElementCacheUpdateItem(4));
+}
+
+namespace {
+
+// Materials for 300 units of wood and 150 of iron (two stacks of each).
+class VnCraftSums : public VnElementCache {
+protected:
+    void SetUp() override {
+        FrameCoreStart(800, 600);
+        VnElementCache::SetUp();
+        Known(1, 11, WOOD, 100, true);
+        Known(2, 11, WOOD, 200, true);
+        Known(3, 11, IRON, 50, true);
+        Known(4, 11, IRON, 100, true);
+        VnElementCacheCreate();
+    }
+    void TearDown() override {
+        VnElementCache::TearDown();
+        FrameCoreStop();
+    }
+};
+
+}  // namespace
+
+TEST_F(VnCraftSums, TheLargestQuantityThePlayerCanPayFor) {
+    const uint32_t NONE = 0, SINGLE = 0x2, STACKS = 0x80000;
+    const struct {
+        ConstItemFormula formula;
+        uint32_t multiplier, flags, gold, points, max;
+    } cases[] = {
+        {{0, 0, 1, {{WOOD, 1}}}, 1, NONE, 0, 0, 10},                // materials for 300: 10
+        {{0, 0, 1, {{WOOD, 1}}}, 1, STACKS, 0, 0, 250},
+        {{0, 0, 1, {{WOOD, 1}}}, 1, SINGLE | STACKS, 0, 0, 1},
+        {{0, 0, 1, {{0, 1}}}, 1, SINGLE, 0, 0, 1},                  // none held, still 1
+        {{0, 0, 1, {{0, 1}}}, 1, NONE, 0, 0, 0},
+        {{50, 0, 1, {{WOOD, 1}}}, 1, STACKS, 49, 0, 0},             // gold below the price
+        {{50, 0, 1, {{WOOD, 1}}}, 1, STACKS, 1000, 0, 20},
+        {{0, 2, 1, {{WOOD, 1}}}, 1, STACKS, 0, 7, 3},               // skill points
+        {{0, 0, 2, {{WOOD, 1}, {IRON, 1}}}, 1, STACKS, 0, 0, 150},  // the scarcer element
+        {{0, 0, 2, {{WOOD, 1}, {IRON, 1}}}, 3, STACKS, 0, 0, 50},   // the multiplier on materials only
+        {{10, 0, 1, {{WOOD, 1}}}, 3, STACKS, 1000, 0, 100},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(ItemCliSetGold(c.gold, 0));
+        ASSERT_TRUE(CharCliStatSet(CHAR_STAT_SKILL_POINTS, c.points));
+        EXPECT_EQ(VnCraftGetMax(c.formula, c.multiplier, c.flags), c.max)
+            << c.formula.gold << " " << c.formula.skillPoints << " " << c.formula.elementCount << " " << c.multiplier
+            << " " << c.flags;
+    }
+}
+
+TEST_F(VnCraftSums, TheStacksThatPayForAQuantity) {
+    const ConstItemFormula both = {0, 0, 2, {{WOOD, 1}, {IRON, 2}}};
+    std::vector<uint32_t> give;
+    EXPECT_TRUE(VnCraftGatherStacks(both, 1, 25, &give));
+    EXPECT_EQ(give, (std::vector<uint32_t>{1, 3}));
+    give.clear();
+    EXPECT_TRUE(VnCraftGatherStacks(both, 2, 30, &give));  // 60 wood, 120 iron
+    EXPECT_EQ(give, (std::vector<uint32_t>{1, 3, 4}));
+    // Seventeen stacks of one element are more than a transaction carries.
+    for (uint32_t item = 10; item < 27; ++item)
+        Known(item, 11, 7, 1);
+    for (uint32_t item = 10; item < 27; ++item)
+        ASSERT_TRUE(VnElementCacheAddItem(item));
+    const ConstItemFormula many = {0, 0, 1, {{7, 1}}};
+    give.clear();
+    EXPECT_TRUE(VnCraftGatherStacks(many, 1, 16, &give));
+    give.clear();
+    EXPECT_FALSE(VnCraftGatherStacks(many, 1, 17, &give));
 }
