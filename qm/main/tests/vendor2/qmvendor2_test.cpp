@@ -1,4 +1,4 @@
-// The trainer and the crafter in the program against the stand-ins: the
+// The skill trainer in the program against the stand-ins: the
 // standing figure offers its skills as a trainer, the vendor window opens
 // with the trainer's page (3 skill points of 5, so the next skill costs 70);
 // the skill not yet owned (Mending Word, green) is chosen and learned, the
