@@ -245,6 +245,10 @@ bool NearAt(const WindowShot& shot, unsigned x, unsigned y, uint32_t rgb) {
     return x < shot.width && y < shot.height && Near(shot.Pixel(x, y), rgb);
 }
 
+bool MendingGreen(uint32_t c) {
+    return G(c) > R(c) + 50 && G(c) > B(c) + 50;
+}
+
 bool Dark(uint32_t c) {
     return (c >> 16 & 255) < 16 && (c >> 8 & 255) < 16 && (c & 255) < 16;
 }

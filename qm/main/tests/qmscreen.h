@@ -137,6 +137,8 @@ inline bool IconColour(uint32_t c, uint32_t rgb) {
 bool Drawn(uint32_t now, uint32_t was);
 bool NearAt(const WindowShot& shot, unsigned x, unsigned y, uint32_t rgb);
 bool Dark(uint32_t c);
+// Mending Word's icon, shaded as it is drawn (greyed, it is not).
+bool MendingGreen(uint32_t c);
 
 // The pixels that pass in an area {x0, y0, x1, y1} (x1 and y1 past its
 // end): their count and the outermost of them.

@@ -26,11 +26,6 @@ const float MENDING_ICON[2] = {506, 488}, CAPTURE_BUTTON[2] = {650, 685};
 const float PLACE_SLOT0[2] = {499, 532}, PLACE_STEP = 44, EQUIP_BUTTON[2] = {675, 631};
 
 
-// Mending Word's icon, shaded as it is drawn.
-bool Green(uint32_t c) {
-    const int r = (int)(c >> 16 & 255), g = (int)(c >> 8 & 255), b = (int)(c & 255);
-    return g > r + 50 && g > b + 50;
-}
 
 using QmSkillAcq = QmProgramTest;
 
@@ -52,7 +47,7 @@ TEST_F(QmSkillAcq, ACaptureAndItsPlacingCompleteTheirRoundTrips) {
     // The capture: the skill not yet owned chosen in the list, then Capture.
     m_servers->SkillOfferWorld(standin::SKILL_OFFER_CAPTURE);
     const WindowShot capture = Wait("build/skillacq-1-capture-failed.png", [](const WindowShot& shot) {
-        return Green(shot.Pixel(MENDING_ICON[0] - 6, MENDING_ICON[1] - 6));
+        return MendingGreen(shot.Pixel(MENDING_ICON[0] - 6, MENDING_ICON[1] - 6));
     });
     ASSERT_TRUE(capture.width) << m_run.Log();
     QmSave(capture, "qm/main/tests/skillacq/skillacq-1-capture.png", true);
@@ -64,7 +59,7 @@ TEST_F(QmSkillAcq, ACaptureAndItsPlacingCompleteTheirRoundTrips) {
     // skills: the third slot chosen, then Equip; the bar the stand-in sends
     // back has the new skill there.
     const WindowShot place = Wait("build/skillacq-2-place-failed.png", [](const WindowShot& shot) {
-        return Green(shot.Pixel(PLACE_SLOT0[0] + 3 * PLACE_STEP - 12, PLACE_SLOT0[1] - 12));
+        return MendingGreen(shot.Pixel(PLACE_SLOT0[0] + 3 * PLACE_STEP - 12, PLACE_SLOT0[1] - 12));
     });
     ASSERT_TRUE(place.width) << m_run.Log();
     QmSave(place, "qm/main/tests/skillacq/skillacq-2-place.png", true);

@@ -20,11 +20,6 @@ namespace {
 const unsigned MENDING_CORNER[2] = {36, 665};
 const float MENDING_NAME[2] = {84, 671}, LEARN_BUTTON[2] = {70, 995};
 
-// Mending Word's icon, shaded as it is drawn; greyed, it is not.
-bool Green(uint32_t c) {
-    const int r = (int)(c >> 16 & 255), g = (int)(c >> 8 & 255), b = (int)(c & 255);
-    return g > r + 50 && g > b + 50;
-}
 
 using QmVendor2 = QmProgramTest;
 
@@ -36,7 +31,7 @@ TEST_F(QmVendor2, ASkillIsLearnedFromTheTrainer) {
     ASSERT_TRUE(WaitStep("world: trainer offered")) << m_run.Log();
     ASSERT_TRUE(m_run.WaitLog("Vendor: trainer page with 3 skills", QM_STEP_MS)) << m_run.Log();
     const WindowShot open = Wait("build/vendor2-1-trainer-failed.png", [](const WindowShot& s) {
-        return Green(s.Pixel(MENDING_CORNER[0], MENDING_CORNER[1]));
+        return MendingGreen(s.Pixel(MENDING_CORNER[0], MENDING_CORNER[1]));
     });
     ASSERT_TRUE(open.width) << m_run.Log();
     m_player->Click(MENDING_NAME[0], MENDING_NAME[1]);
@@ -46,7 +41,7 @@ TEST_F(QmVendor2, ASkillIsLearnedFromTheTrainer) {
     ASSERT_TRUE(m_run.WaitLog("Vendor: skill 4 learned", QM_STEP_MS)) << m_run.Log();
     // Owned now, the entry is greyed.
     const WindowShot learned = Wait("build/vendor2-2-learned-failed.png", [](const WindowShot& s) {
-        return !Green(s.Pixel(MENDING_CORNER[0], MENDING_CORNER[1]));
+        return !MendingGreen(s.Pixel(MENDING_CORNER[0], MENDING_CORNER[1]));
     });
     ASSERT_TRUE(learned.width) << m_run.Log();
     QmSave(learned, "qm/main/tests/vendor2/vendor2-1-trainer.png", true);
