@@ -13,6 +13,7 @@
 #include "qm/char/cli/charclimsg.h"
 #include "qm/char/cli/charcliworld.h"
 #include "qm/comm/commcli.h"
+#include "qm/guild/cli/guildcli.h"
 #include "qm/ui/game/gmnpc.h"
 #include "qm/const/constmission.h"
 #include "qm/net/cli/netcliapi.h"
@@ -90,6 +91,7 @@ void MainWorldStart() {
     CommCliChannelRegister();
     GmNpcChannelRegister();
     TradeCliChannelRegister();
+    GuildCliChannelRegister();
     CharCliSetWorldHooks(&WORLD_HOOKS);
 }
 

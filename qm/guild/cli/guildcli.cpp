@@ -1,5 +1,6 @@
 // The guilds by id, in the guild slot of each context.
 #include "qm/guild/cli/guildcli.h"
+#include "qm/guild/cli/guildcliint.h"
 
 #include "base/rtl/array.h"
 #include "base/rtl/log.h"
@@ -9,20 +10,6 @@
 namespace {
 
 const unsigned GUILD_IDS = 0x10000;  // guild ids travel in 16 bits
-
-struct Guild {
-    unsigned id;
-    wchar_t tag[GUILD_TAG_CHARS];
-    uint32_t flags;
-    unsigned status;
-    unsigned allianceKind;
-    GuildCliCape cape;
-};
-
-struct GuildCliContext {
-    TArray<Guild> guilds;
-    unsigned playerGuild = 0;
-};
 
 void* Create() {
     return new GuildCliContext;
@@ -35,44 +22,49 @@ void Destroy(void* value) {
 [[maybe_unused]] const unsigned s_slotCreate = PropRegisterCreate(PROP_SLOT_GUILD, Create);
 [[maybe_unused]] const unsigned s_slotDestroy = PropRegisterDestroy(PROP_SLOT_GUILD, Destroy);
 
-GuildCliContext* Context() {
+}  // namespace
+
+GuildCliContext* IGuildCliContext() {
     return (GuildCliContext*)PropGetOrCreate(PROP_SLOT_GUILD, Create);
 }
 
-const Guild* Find(unsigned guildId) {
-    GuildCliContext* context = Context();
+const GuildCliGuildRecord* IGuildCliFind(unsigned guildId) {
+    GuildCliContext* context = IGuildCliContext();
     if (!guildId)
         guildId = context->playerGuild;
     if (!guildId)
         return nullptr;
-    for (const Guild& guild : context->guilds)
+    for (const GuildCliGuildRecord& guild : context->guilds)
         if (guild.id == guildId)
             return &guild;
     return nullptr;
 }
 
-}  // namespace
-
-bool GuildCliSetGuild(unsigned guildId, const GuildCliGuild& guild) {
+bool GuildCliSetGuild(unsigned guildId, const GuildCliGuild& guild, const GuildCliStanding* standing) {
     if (!guildId || guildId >= GUILD_IDS || guild.allianceKind > GUILD_ALLIANCE_LEADER) {
         LogPrintf(LOG_ERROR, "GuildCli: refused guild %u", guildId);
         return false;
     }
-    TArray<Guild>& guilds = Context()->guilds;
-    Guild* slot = nullptr;
-    for (Guild& g : guilds)
+    TArray<GuildCliGuildRecord>& guilds = IGuildCliContext()->guilds;
+    GuildCliGuildRecord* slot = nullptr;
+    for (GuildCliGuildRecord& g : guilds)
         if (g.id == guildId)
             slot = &g;
     if (!slot)
         slot = guilds.Add();
-    *slot = {guildId, {}, guild.flags, guild.status, guild.allianceKind, guild.cape};
+    const GuildCliStanding none = {nullptr, {}, GUILD_TERRITORY_UNKNOWN, GUILD_FACTION_NONE, 0};
+    const GuildCliStanding& s = standing ? *standing : none;
+    *slot = {guildId,       {}, {}, guild.flags, guild.status, guild.allianceKind, guild.cape,
+             {s.numbers[0], s.numbers[1], s.numbers[2]}, s.territory, s.factionSide, s.factionPoints};
     if (guild.tag)
         StrCopy(slot->tag, guild.tag, GUILD_TAG_CHARS);
+    if (s.name)
+        StrCopy(slot->name, s.name, GUILD_NAME_CHARS);
     return true;
 }
 
 bool GuildCliSetPlayerGuildId(unsigned guildId) {
-    GuildCliContext* context = Context();
+    GuildCliContext* context = IGuildCliContext();
     if (guildId >= GUILD_IDS) {
         LogPrintf(LOG_ERROR, "GuildCli: refused player guild %u", guildId);
         context->playerGuild = 0;  // no guild the server named stays the player's
@@ -83,31 +75,88 @@ bool GuildCliSetPlayerGuildId(unsigned guildId) {
 }
 
 void GuildCliClear() {
-    GuildCliContext* context = Context();
+    GuildCliContext* context = IGuildCliContext();
     context->guilds.Clear();
     context->playerGuild = 0;
+    IGuildCliClearOwn(context);
 }
 
 unsigned GuildCliGetPlayerGuildId() {
-    return Context()->playerGuild;
+    return IGuildCliContext()->playerGuild;
 }
 
 const wchar_t* GuildCliGetTag(unsigned guildId) {
-    const Guild* guild = Find(guildId);
+    const GuildCliGuildRecord* guild = IGuildCliFind(guildId);
     return guild && guild->tag[0] ? guild->tag : nullptr;
 }
 
 bool GuildCliIsFlag0(unsigned guildId) {
-    const Guild* guild = Find(guildId);
+    const GuildCliGuildRecord* guild = IGuildCliFind(guildId);
     return guild && (guild->flags & 0x1);
 }
 
 unsigned GuildCliGetAllianceEntryKind(unsigned guildId) {
-    const Guild* guild = Find(guildId);
+    const GuildCliGuildRecord* guild = IGuildCliFind(guildId);
     return guild ? guild->allianceKind : GUILD_ALLIANCE_NONE;
 }
 
 const GuildCliCape* GuildCliGetCape(unsigned guildId) {
-    const Guild* guild = Find(guildId);
+    const GuildCliGuildRecord* guild = IGuildCliFind(guildId);
     return guild && guild->status >= GUILD_STATUS_CAPE ? &guild->cape : nullptr;
+}
+
+const wchar_t* GuildCliGetName(unsigned guildId) {
+    const GuildCliGuildRecord* guild = IGuildCliFind(guildId);
+    return guild && guild->name[0] ? guild->name : nullptr;
+}
+
+unsigned GuildCliGetStatus(unsigned guildId) {
+    const GuildCliGuildRecord* guild = IGuildCliFind(guildId);
+    return guild ? guild->status : 0;
+}
+
+unsigned GuildCliGetStatusNumberA(unsigned guildId) {
+    const GuildCliGuildRecord* guild = IGuildCliFind(guildId);
+    return guild ? guild->numbers[0] : 0;
+}
+
+unsigned GuildCliGetStatusNumberB(unsigned guildId) {
+    const GuildCliGuildRecord* guild = IGuildCliFind(guildId);
+    return guild ? guild->numbers[1] : 0;
+}
+
+unsigned GuildCliGetStatusNumberC(unsigned guildId) {
+    const GuildCliGuildRecord* guild = IGuildCliFind(guildId);
+    return guild ? guild->numbers[2] : 0;
+}
+
+unsigned GuildCliGetTerritory(unsigned guildId) {
+    const GuildCliGuildRecord* guild = IGuildCliFind(guildId);
+    return guild ? guild->territory : GUILD_TERRITORY_UNKNOWN;
+}
+
+bool GuildCliIsFlag2(unsigned guildId) {
+    const GuildCliGuildRecord* guild = IGuildCliFind(guildId);
+    return guild && (guild->flags & 0x4);
+}
+
+void GuildCliGetFaction(unsigned guildId, unsigned* side, unsigned* points) {
+    const GuildCliGuildRecord* guild = IGuildCliFind(guildId);
+    *side = guild ? guild->factionSide : GUILD_FACTION_NONE;
+    *points = guild ? guild->factionPoints : 0;
+}
+
+void GuildCliGetAllianceFaction(unsigned* side, unsigned* points) {
+    const GuildCliContext* context = IGuildCliContext();
+    const GuildCliGuildRecord* leader = nullptr;
+    for (const GuildCliGuildRecord& guild : context->guilds)
+        if (guild.allianceKind == GUILD_ALLIANCE_LEADER)
+            leader = &guild;
+    if (!leader)
+        return GuildCliGetFaction(0, side, points);
+    *side = leader->factionSide;
+    *points = 0;
+    for (const GuildCliGuildRecord& guild : context->guilds)
+        if (guild.allianceKind >= GUILD_ALLIANCE_MEMBER && guild.factionSide == leader->factionSide)
+            *points += guild.factionPoints;
 }

@@ -1,11 +1,14 @@
-// The guild client, so far what the server says of the guilds whose members
-// are on the map: each guild's tag, flags, alliance entry and cape, and the
-// player's own guild, kept by guild id in the guild slot of each context.
-// How guilds arrive is provisional (no message of the guild channel is
-// settled): the channel's store (GuildCliSetGuild ...) is the way in for the
-// stand-ins and tests until it is. Game thread only.
+// The guild client: what the server says of the guilds whose members are on
+// the map (each guild's name, tag, flags, standing, alliance entry and cape),
+// the player's own guild with its roster, rank, message of the day and
+// history, and the numbered guild requests (transactions) whose results come
+// back as UI notifications. All of it lives by guild id in the guild slot of
+// each context. The server's guild messages are this project's own
+// (guildclimsg.h); their store (GuildCliSetGuild ...) is also the way in for
+// tests. Game thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 const unsigned GUILD_TAG_CHARS = 5;  // a tag with its terminator
@@ -44,9 +47,18 @@ struct GuildCliGuild {
     unsigned allianceKind;  // GUILD_ALLIANCE_*
     GuildCliCape cape;
 };
+// Its name and standing, as the guild window shows them.
+struct GuildCliStanding {
+    const wchar_t* name;  // null: none; a longer name is cut
+    uint32_t numbers[3];  // the status line's values A, B, C
+    uint32_t territory;
+    uint32_t factionSide;  // GUILD_FACTION_NONE ...
+    uint32_t factionPoints;
+};
 
 // Guild 0 is the player's own guild (the guild GuildCliGetPlayerGuildId names).
-bool GuildCliSetGuild(unsigned guildId, const GuildCliGuild& guild);
+// Without a standing the guild has no name, territory GUILD_TERRITORY_UNKNOWN and no side.
+bool GuildCliSetGuild(unsigned guildId, const GuildCliGuild& guild, const GuildCliStanding* standing = nullptr);
 // An id past the 16 bits guild ids travel in is refused with a log line and
 // leaves the player unguilded (0).
 bool GuildCliSetPlayerGuildId(unsigned guildId);
@@ -61,3 +73,150 @@ unsigned GuildCliGetAllianceEntryKind(unsigned guildId);
 // The cape record while the guild's status is at least GUILD_STATUS_CAPE, else
 // null. It belongs to the guild client: callers copy what they keep.
 const GuildCliCape* GuildCliGetCape(unsigned guildId);
+
+const unsigned GUILD_NAME_CHARS = 32;         // a guild's name with its terminator
+const unsigned GUILD_STATUS_HALL = 40;        // a guild has a hall from this status on
+const unsigned GUILD_TERRITORY_UNKNOWN = 7;
+const unsigned GUILD_FACTION_NONE = 4;
+const unsigned GUILD_HALL_NONE = 877;
+
+const wchar_t* GuildCliGetName(unsigned guildId);  // null when the client knows none
+unsigned GuildCliGetStatus(unsigned guildId);      // 0 when unknown
+unsigned GuildCliGetStatusNumberA(unsigned guildId);
+unsigned GuildCliGetStatusNumberB(unsigned guildId);
+unsigned GuildCliGetStatusNumberC(unsigned guildId);
+unsigned GuildCliGetTerritory(unsigned guildId);
+bool GuildCliIsFlag2(unsigned guildId);
+// Side (GUILD_FACTION_NONE when unknown) and points of a guild.
+void GuildCliGetFaction(unsigned guildId, unsigned* side, unsigned* points);
+// The alliance leader's side and the points of the alliance's guilds of that
+// side; without an alliance, the own guild's.
+void GuildCliGetAllianceFaction(unsigned* side, unsigned* points);
+
+// --- the player's own guild
+
+enum : unsigned {
+    GUILD_RANK_INVITEE = 1,
+    GUILD_RANK_GUEST = 2,
+    GUILD_RANK_MEMBER = 3,
+    GUILD_RANK_OFFICER = 4,
+    GUILD_RANK_LEADER = 5,
+    GUILD_RANKS = 6,
+};
+const unsigned GUILD_KEY_BYTES = 16;
+const unsigned GUILD_MEMBER_NAME_CHARS = 20;
+const unsigned GUILD_NOTE_WORDS = 64;  // a note's coded text with its terminator
+const unsigned GUILD_MOTD_CHARS = 256;
+const unsigned GUILD_HISTORY_CHARS = 256;
+
+// A member of the own guild's roster (UI_MSG_GUILD_MEMBER_* carry it).
+struct GuildCliMember {
+    wchar_t name[GUILD_MEMBER_NAME_CHARS];         // the key; the operand of member requests
+    wchar_t displayName[GUILD_MEMBER_NAME_CHARS];  // shown, whispered to
+    wchar_t thirdName[GUILD_MEMBER_NAME_CHARS];
+    wchar_t note[GUILD_NOTE_WORDS];  // coded text, empty when none
+    uint32_t minutesOffline;         // 0: not reported
+    uint32_t receiptMs;              // when the minutes came
+    uint32_t date;                   // packed: days since 1900 low, minutes high
+    uint32_t rank;                   // GUILD_RANK_*
+    uint32_t status;                 // 0 offline, 1..3 online
+    uint32_t memberId;
+};
+static_assert(offsetof(GuildCliMember, status) == 66 * 4);
+// Seconds offline at nowMs; 0 when no time was reported.
+uint32_t GuildCliMemberSecondsOffline(const GuildCliMember& member, uint32_t nowMs);
+
+// What the server says of the player in the guild: the ready flag comes with it.
+struct GuildCliPlayer {
+    unsigned guildId;
+    unsigned rank;  // GUILD_RANK_*
+    const wchar_t* ownName;
+    const uint8_t* key;  // GUILD_KEY_BYTES, or null
+};
+bool GuildCliSetPlayer(const GuildCliPlayer& player);
+// Unguilded and without data: the window waits.
+void GuildCliLeave();
+bool GuildCliIsReady();
+unsigned GuildCliGetPlayerRank();
+const uint8_t* GuildCliGetPlayerGuildKey();
+const wchar_t* GuildCliGetOwnName();  // null when none
+// The members of ranks 3 to 5.
+unsigned GuildCliGetRankCount();
+bool GuildCliIsAllianceLeader();
+
+// A member added or changed (by id); a rank or status outside the known ones,
+// or a name without its terminator, is refused with a log line.
+bool GuildCliStoreMember(const GuildCliMember& member);
+void GuildCliRemoveMember(uint32_t memberId);
+// From *cursor 0 on, the members one by one; null at the end.
+const GuildCliMember* GuildCliEnumMember(unsigned* cursor);
+const GuildCliMember* GuildCliFindMember(uint32_t memberId);
+
+void GuildCliStoreMotd(const wchar_t* text, const wchar_t* author);
+const wchar_t* GuildCliGetMotdText();    // never null
+const wchar_t* GuildCliGetMotdAuthor();  // empty without a text
+struct GuildCliHistoryEntry {
+    uint32_t date;  // packed as a member's
+    wchar_t text[GUILD_HISTORY_CHARS];  // coded
+};
+bool GuildCliStoreHistory(uint32_t date, const wchar_t* coded);
+const GuildCliHistoryEntry* GuildCliGetHistoryAt(unsigned index);
+
+// --- notifications (FrameBroadcast; records live while they are delivered)
+enum : unsigned {
+    UI_MSG_GUILD_JOINED = 0x100000c9,
+    UI_MSG_GUILD_LEFT = 0x100000ca,
+    UI_MSG_GUILD_READY = 0x100000cc,
+    UI_MSG_GUILD_RANK = 0x100000cd,           // value: the new rank
+    UI_MSG_GUILD_INFO = 0x100000ce,           // {guild id}
+    UI_MSG_GUILD_HISTORY = 0x100000d1,        // const GuildCliHistoryEntry*
+    UI_MSG_GUILD_STATUS = 0x100000d5,         // {guild id, status}
+    UI_MSG_GUILD_MEMBER_ADD = 0x100000d6,     // const GuildCliMember*
+    UI_MSG_GUILD_MEMBER_REMOVE = 0x100000d7,  // value: member id
+    UI_MSG_GUILD_MEMBER_UPDATE = 0x100000d8,  // GuildCliMemberUpdate
+    UI_MSG_GUILD_MOTD = 0x100000da,           // GuildCliMotd
+    UI_MSG_GUILD_TRANSACTION = 0x100000dd,    // GuildCliTransactionResult
+    UI_MSG_GUILD_REFRESH = 0x100000de,
+};
+struct GuildCliMemberUpdate {
+    const GuildCliMember* member;
+    uint32_t w1;
+    uint32_t status;  // the new status
+};
+struct GuildCliMotd {
+    const wchar_t* text;
+    const wchar_t* author;
+};
+struct GuildCliTransactionResult {
+    uint32_t transactionId;
+    uint32_t code;  // 0 success, else the guild service's code
+};
+// Codes the client itself gives instead of sending.
+const uint32_t GUILD_RESULT_NO_INVITATION = 17;
+const uint32_t GUILD_RESULT_RANK = 25;
+
+// --- requests: each takes the transaction id last and is answered by
+// UI_MSG_GUILD_TRANSACTION with it; a request the player's rank does not
+// allow is answered at once with GUILD_RESULT_RANK, without sending.
+void GuildCliTransactBA(const wchar_t* memberName, uint32_t transaction);     // rank above 4
+void GuildCliTransactBB(const wchar_t* memberName, uint32_t transaction);     // rank 5
+void GuildCliTransactBC(const wchar_t* playerName, uint32_t transaction);     // mode 1, rank above 3
+void GuildCliTransactBCMode0(const wchar_t* guildName, uint32_t transaction); // rank above 4
+void GuildCliTransactBCMode2(const wchar_t* playerName, uint32_t transaction);  // rank above 3
+void GuildCliTransactBD(unsigned invitation, uint32_t transaction);  // a pending invitation at the index
+void GuildCliTransactBE(unsigned invitation, uint32_t transaction);
+void GuildCliTransactBF(const wchar_t* memberName, uint32_t transaction);  // rank above 3
+void GuildCliTransactC0(unsigned guildId, uint32_t transaction);           // rank above 4
+void GuildCliTransactC1(const wchar_t* memberName, uint32_t transaction);  // rank above 3
+void GuildCliTransactC2(uint32_t transaction);
+void GuildCliTransactC3(uint32_t transaction);  // nothing sent when the own guild leads the alliance
+void GuildCliTransactC4(const wchar_t* memberName, uint32_t transaction);  // rank above 3
+void GuildCliSetAnnouncement(const wchar_t* text, uint32_t transaction);   // rank above 3
+void GuildCliTransactC6(const wchar_t* memberName, uint32_t transaction);  // mode 2, rank above 3
+void GuildCliTransactC6Mode0(const wchar_t* guildName, uint32_t transaction);  // rank above 3
+
+// The guild channel's tables on the game connection (guildclimsg.cpp).
+void GuildCliChannelRegister();
+// Tests: the requests go here in place of the connection.
+using FGuildCliSend = void (*)(const void* msg, unsigned bytes);
+void GuildCliSetSendHook(FGuildCliSend hook);

@@ -34,6 +34,7 @@
 #include "qm/ui/game/gmviewtest.h"
 #include "qm/ui/game/gmviewtexts.h"
 #include "qm/ui/game/gmwalk.h"
+#include "qm/ui/game/guild/guild.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ void Create(FrameId frame, uintptr_t connectFlags) {
     GmCamReset();
     GmCamSetTarget(focus);
     GmSkillListViewStart();
+    GuildContextCreate();
     if (observing)
         GmCamSetMode(CAM_MODE_OBSERVE, 1);
     if (MissionCliGetMap() == MISSION_MAP_OUTPOST)
@@ -130,6 +132,7 @@ void Destroy() {
     GmViewTextsDestroy();
     GmCamReset();
     GmViewRenderFree();
+    GuildContextDestroy();
     // Messages without a frame (the procedures' goodbye) find no view.
     s_view = {};
 }

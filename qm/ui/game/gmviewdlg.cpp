@@ -11,6 +11,7 @@
 #include "qm/ui/game/gmnpc.h"
 #include "qm/ui/game/gmstylist.h"
 #include "qm/ui/game/gmviewdlgtest.h"
+#include "qm/ui/game/guild/guild.h"
 #include "qm/ui/game/inventory/inventory.h"
 #include "qm/ui/game/mapwindow/gmmapwindow.h"
 #include "qm/ui/game/party/party.h"
@@ -36,7 +37,7 @@ const GmFloatingDialog s_floatingDialogs[] = {
     {GmDyeProc, L"Dye", 89, 0x20, 0, 56399, UI_KEY_NONE, GM_START_MENU_NONE, 57},  // DLG_DYE (GmDyeProc)
     {nullptr, L"FeatBoard", 89, 0x20, 0, UI_TEXT_NONE, UI_KEY_NONE, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_FEAT_BOARD (GmFeatBoardProc)
     {nullptr, L"Friends", 89, 0x20, 1, 1343, 185, 4, 58},  // DLG_FRIENDS (GmFriendsProc)
-    {nullptr, L"Guild", 89, 0x20, 1, 1344, 186, 5, 59},  // DLG_GUILD (GmGuildProc)
+    {GmGuildProc, L"Guild", 89, 0x20, 1, 1344, 186, 5, 59},  // DLG_GUILD
     {GmHairStyleProc, L"HairStyle", 65, 0x20, 0, 84433, UI_KEY_NONE, GM_START_MENU_NONE, 60},  // DLG_HAIR_STYLE (GmHairStyleProc)
     {nullptr, L"HelpGuide", 89, 0x20, 1, 69097, 228, 6, 61},  // DLG_HELP_GUIDE (GmHelpGuideProc)
     {GmInventoryProc, L"Inventory", 65, 0x20, 1, UI_TEXT_NONE, 139, 7, 62},  // DLG_INVENTORY (GmInventoryProc)

@@ -149,6 +149,9 @@ void RoadServers::Run() {
         if (m_credits.exchange(false))
             for (auto& [conn, world] : worlds)
                 world.Credits();
+        if (m_guild)
+            for (auto& [conn, world] : worlds)
+                world.Guild();
         if (m_chat.exchange(false))
             for (auto& [conn, world] : worlds)
                 world.Chat(conn);

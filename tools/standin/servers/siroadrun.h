@@ -65,6 +65,8 @@ public:
     void BooksWorld() { m_books = true; }
     // The players in the world are told that a chapter's credits are due (sibooks.h).
     void CreditsWorld() { m_credits = true; }
+    // The players in the world get their guild with its roster (siguild.h).
+    void GuildWorld() { m_guild = true; }
     // The players in the world get two allies in their party (siparty.h).
     void AllyWorld() { m_ally = true; }
     // The same, then heroes and a pet join them (siparty.h).
@@ -137,6 +139,7 @@ private:
     std::atomic<bool> m_worldMap{false};
     std::atomic<bool> m_books{false};
     std::atomic<bool> m_credits{false};
+    std::atomic<bool> m_guild{false};
     std::atomic<bool> m_chat{false};
     std::atomic<bool> m_storage{false};
     std::atomic<bool> m_stylist{false};

@@ -93,6 +93,7 @@ const Defs& WorldClientDefs() {
         CompassClientDefs(&defs);
         QuestClientDefs(&defs);
         BookClientDefs(&defs);
+        GuildClientDefs(&defs);
         CinematicClientDefs(&defs);
         ItemClientDefs(&defs);
         SkillClientDefs(&defs);
@@ -140,6 +141,7 @@ const Defs& WorldServerDefs() {
         QuestServerDefs(&defs);
         WorldMapServerDefs(&defs);
         BookServerDefs(&defs);
+        GuildServerDefs(&defs);
         CinematicServerDefs(&defs);
         ItemServerDefs(&defs);
         SkillServerDefs(&defs);
@@ -358,6 +360,7 @@ void World::Tick(Conn* conn, unsigned nowMs) {
         m_worldMap.Send(conn, x, y, [this](const std::string& step) { Step(step); });
     }
     m_books.Send(conn, [this](const std::string& step) { Step(step); });
+    m_guild.Send(conn, [this](const std::string& step) { Step(step); });
     if (m_buffsAsked)
     {
         m_buffs.Give(conn, WORLD_AGENT_PLAYER, WORLD_AGENT_STANDING, [this](const std::string& step) { Step(step); });
@@ -415,6 +418,7 @@ bool World::Answer(Conn* conn, const Message& msg, unsigned nowMs) {
                m_attribs.Answer(conn, msg, step) || m_titles.Answer(conn, msg, step) ||
                m_acquire.Answer(conn, msg, &m_skills, step) ||
                ChatAnswer(conn, msg, WORLD_PLAYER, step) || m_quests.Answer(conn, msg, step) || m_books.Answer(conn, msg, step) ||
+               m_guild.Answer(conn, msg, step) ||
                m_ownParty.Answer(conn, msg, step) || m_gathering.Answer(conn, msg, step) ||
                m_forming.Answer(conn, msg, step) || m_trade.Answer(conn, msg, step) || m_merchant.Answer(conn, msg, step) ||
                m_vendor2.Answer(conn, msg, step) || NpcAnswer(msg, step);

@@ -28,6 +28,7 @@
 #include "tools/standin/servers/sititle.h"
 #include "tools/standin/servers/siitem.h"
 #include "tools/standin/servers/sibooks.h"
+#include "tools/standin/servers/siguild.h"
 #include "tools/standin/servers/siquest.h"
 #include "tools/standin/servers/siworldmap.h"
 #include "tools/standin/servers/siskill.h"
@@ -162,6 +163,8 @@ public:
     void Books() { m_books.Ask(); }
     // Once, when the player is in the map: a chapter's credits are due (sibooks.h).
     void Credits() { m_books.AskCredits(); }
+    // Once, when the player is in the map: the player's guild with its roster (siguild.h).
+    void Guild() { m_guild.Ask(); }
     // Once, when the player is in the map: the player's buffs (sibuff.h), attributes (siattrib.h) and titles (sititle.h).
     void Buffs() { m_buffsAsked = true; }
     // Once, when the player is in the map: the standing figure's and the player's activations (siskillmon.h).
@@ -218,6 +221,7 @@ private:
     QuestJournal m_quests;
     ExploredWalk m_worldMap;
     BookShelf m_books;
+    GuildHall m_guild;
     BuffBook m_buffs;
     AttribBook m_attribs;
     TitleBook m_titles;

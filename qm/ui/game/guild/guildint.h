@@ -1,0 +1,76 @@
+// What the guild window's files share: the pages and the roster's pieces.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/frame/frame.h"
+#include "qm/guild/cli/guildcli.h"
+#include "qm/ui/game/guild/guild.h"
+
+// The window's pages and the unguilded content.
+int GuildNavProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+int GuildRosterProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// Pages still to come: a line of their title text (create parameter: the text id).
+int GuildPlaceholderProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+
+// The member list (the roster's child 0): messages carry a member record unless said otherwise.
+enum : unsigned {
+    GUILD_LIST_MSG_ADD = 70,
+    GUILD_LIST_MSG_ADD_BATCH = 71,
+    GUILD_LIST_MSG_END_BATCH = 72,
+    GUILD_LIST_MSG_REMOVE = 73,  // p1: member id
+    GUILD_LIST_MSG_CHANGE = 74,
+    GUILD_LIST_MSG_CLEAR = 75,
+    GUILD_LIST_MSG_INVITABLE = 76,  // p1: flag
+    GUILD_LIST_MSG_SELECT_FIRST = 77,  // p2: uint32_t* the selected code
+    GUILD_LIST_MSG_TICK = 78,
+};
+int GuildMemberListProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+
+// A member category (one per rank): create parameter a pointer to the rank.
+enum : unsigned {
+    GUILD_CATEGORY_MSG_CLEAR_SELECTION = 70,
+    GUILD_CATEGORY_MSG_IS_EMPTY = 72,  // p2: uint32_t*
+    GUILD_CATEGORY_MSG_ADD = 73,
+    GUILD_CATEGORY_MSG_ADD_QUIET = 74,
+    GUILD_CATEGORY_MSG_TITLE = 75,
+    GUILD_CATEGORY_MSG_REMOVE = 76,  // p1: member id, p2: uint32_t* whether it was there
+    GUILD_CATEGORY_MSG_UPDATE = 77,  // p2: uint32_t* success
+    GUILD_CATEGORY_MSG_SELECT_FIRST = 78,  // p2: uint32_t* code
+    GUILD_CATEGORY_MSG_TICK = 79,    // p1: time in ms
+};
+enum : unsigned {
+    GUILD_CATEGORY_NOTIFY_CLEARED = 7,
+    GUILD_CATEGORY_NOTIFY_ACTIVATED = 8,
+    GUILD_CATEGORY_NOTIFY_SELECTED = 9,  // param: member id
+};
+enum : unsigned {
+    GUILD_CATEGORY_CHILD_HEADER = 0,
+    GUILD_CATEGORY_CHILD_INVITE = 1,
+    GUILD_CATEGORY_CHILD_MEMBERS = 2,
+    GUILD_CATEGORY_CHILD_HINT = 3,
+};
+int GuildMemberCategoryProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// The categories' order by rank: leader, officers, members, invitees, guests; others last.
+unsigned GuildCategoryOrder(unsigned rank);
+unsigned GuildCategoryHeaderText(unsigned rank);
+// Non-zero: member a goes after member b (online first, then by offline time, then by name).
+bool GuildMemberGoesAfter(const GuildCliMember& a, const GuildCliMember& b, uint32_t nowMs);
+
+// A member entry: create parameter a pointer to the record; its child code is the member id.
+enum : unsigned {
+    GUILD_MEMBER_MSG_STATUS = 72,  // p2: uint32_t* the shown status
+    GUILD_MEMBER_MSG_SET = 73,     // p1: const GuildCliMember*
+    GUILD_MEMBER_MSG_TICK = 74,    // p1: time in ms
+};
+enum : unsigned {
+    GUILD_MEMBER_CHILD_MENU = 0,
+    GUILD_MEMBER_CHILD_NAME = 1,
+    GUILD_MEMBER_CHILD_STATE = 2,
+    GUILD_MEMBER_CHILD_CONFIRM = 3,
+};
+int GuildMemberProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// The status texts by member status (0 offline, 1..3 online).
+unsigned GuildMemberStatusText(uint32_t status);
+
+const uint32_t GUILD_TEXT_NAME = 0xFFFFEAB8, GUILD_TEXT_OFFLINE = 0xFFA0A0A0;
