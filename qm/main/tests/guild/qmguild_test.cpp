@@ -2,12 +2,17 @@
 // before the guild data came it waits empty; the stand-in game server's
 // guild fills it in place with the title, the status line and the roster,
 // whose categories run leader, officers, members, invitees and guests with
-// the online members first. The pictures are kept beside this test.
+// the online members first. The leader opens an online member's menu,
+// chooses the promotion and confirms it: its transaction goes to the stand-in
+// (0xc4), whose success is posted to chat and moves the member to the
+// officers. The pictures are kept beside this test.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "qm/main/tests/qmprogram.h"
 #include "qm/main/tests/qmrun.h"
@@ -38,6 +43,51 @@ unsigned Changed(const WindowShot& a, const WindowShot& b) {
     return changed;
 }
 
+// The window lies at the view's left; its entries' states stand in a column
+// right of the names, online ones in gold.
+const unsigned WINDOW_RIGHT = 390, ROWS_TOP = 640, STATE_LEFT = 280, STATE_RIGHT = 360;
+
+// The rows of gold state texts, top down: each run of rows' middle.
+std::vector<unsigned> OnlineRows(const WindowShot& shot) {
+    std::vector<unsigned> rows;
+    unsigned runStart = 0, runEnd = 0;
+    for (unsigned y = ROWS_TOP; y < shot.height; ++y) {
+        bool gold = false;
+        for (unsigned x = STATE_LEFT; x < STATE_RIGHT && !gold; ++x)
+            gold = Gold(shot.Pixel(x, y));
+        if (gold) {
+            if (!runEnd || y > runEnd + 2)
+                runStart = y;
+            runEnd = y;
+        } else if (runEnd && y == runEnd + 3) {
+            rows.push_back((runStart + runEnd) / 2);
+        }
+    }
+    return rows;
+}
+// The first gold pixel of a row's name.
+unsigned NameLeft(const WindowShot& shot, unsigned row) {
+    for (unsigned x = 0; x < STATE_LEFT; ++x)
+        for (unsigned y = row - 3; y <= row + 3; ++y)
+            if (Gold(shot.Pixel(x, y)))
+                return x;
+    return 0;
+}
+// The box of what changed inside the window below a row.
+struct Box {
+    unsigned x0 = ~0u, y0 = ~0u, x1 = 0, y1 = 0;
+};
+Box ChangedBelow(const WindowShot& a, const WindowShot& b, unsigned row) {
+    Box box;
+    for (unsigned y = row; y < a.height && y < b.height; ++y)
+        for (unsigned x = 0; x < WINDOW_RIGHT; ++x)
+            if (a.Pixel(x, y) != b.Pixel(x, y)) {
+                box.x0 = std::min(box.x0, x), box.y0 = std::min(box.y0, y);
+                box.x1 = std::max(box.x1, x), box.y1 = std::max(box.y1, y);
+            }
+    return box;
+}
+
 using QmGuild = QmProgramTest;
 
 }  // namespace
@@ -62,4 +112,53 @@ TEST_F(QmGuild, TheWindowWaitsForTheGuildThenShowsTheRosterByRank) {
         QmSave(QmCapture(m_window), "build/guild-1-roster-failed.png");
     ASSERT_TRUE(roster.width) << m_run.Log();
     QmSave(roster, "qm/main/tests/guild/guild-1-roster.png", true);
+}
+
+TEST_F(QmGuild, AMembersActionRunsAsATransactionAfterAsking) {
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    m_servers->GuildWorld();
+    ASSERT_TRUE(WaitStep("world: guild")) << m_run.Log();
+    m_player->Key('G');
+    ASSERT_TRUE(m_run.WaitLog("GuildRoster: 8 members", QM_STEP_MS)) << m_run.Log();
+    // The leader's, an officer's and a member's rows are online.
+    std::vector<unsigned> rows;
+    const WindowShot roster = WaitForPicture(m_window, [&](const WindowShot& s) -> std::optional<bool> {
+        rows = s.width ? OnlineRows(s) : std::vector<unsigned>();
+        return rows.size() == 3 ? std::optional(true) : std::nullopt;
+    });
+    ASSERT_TRUE(roster.width) << m_run.Log();
+    const unsigned member = rows[2], nameLeft = NameLeft(roster, member);
+    ASSERT_GT(nameLeft, 20u);
+
+    // The menu button stands left of the name.
+    m_player->Click((float)nameLeft - 18, (float)member);
+    ASSERT_TRUE(m_run.WaitLog("GuildMember: the menu of member 4, 4 items", QM_STEP_MS)) << m_run.Log();
+    Box menu;
+    const WindowShot open = WaitForPicture(m_window, [&](const WindowShot& s) -> std::optional<bool> {
+        if (!s.width)
+            return std::nullopt;
+        menu = ChangedBelow(roster, s, member + 8);
+        return menu.y1 > menu.y0 + 40 ? std::optional(true) : std::nullopt;
+    });
+    if (!open.width)
+        QmSave(QmCapture(m_window), "build/guild-2-menu-failed.png");
+    ASSERT_TRUE(open.width) << m_run.Log();
+    QmSave(open, "qm/main/tests/guild/guild-2-menu.png", true);
+    // Below the whisper item and its separator: the promotion.
+    m_player->Click((float)(menu.x0 + menu.x1) / 2, (float)(menu.y0 + menu.y1) / 2);
+    ASSERT_TRUE(m_run.WaitLog("GuildMember: asking about action 16 on member 4", QM_STEP_MS)) << m_run.Log();
+    const WindowShot asking = WaitForPicture(m_window, [&](const WindowShot& s) -> std::optional<bool> {
+        return s.width && Changed(s, open) > 2000 ? std::optional(true) : std::nullopt;
+    });
+    ASSERT_TRUE(asking.width) << m_run.Log();
+    QmSave(asking, "qm/main/tests/guild/guild-3-confirm.png", true);
+    m_player->Key(VK_RETURN);
+    ASSERT_TRUE(WaitStep("world: guild 0xc4 1 Tobin Reed")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("GuildTransaction: 1 of type 16 succeeded", QM_STEP_MS)) << m_run.Log();
+    // The member moved up to the officers: the online rows are no longer where they were.
+    const WindowShot done = WaitForPicture(m_window, [&](const WindowShot& s) -> std::optional<bool> {
+        return s.width && OnlineRows(s) != rows ? std::optional(true) : std::nullopt;
+    });
+    ASSERT_TRUE(done.width) << m_run.Log();
+    QmSave(done, "qm/main/tests/guild/guild-4-done.png", true);
 }

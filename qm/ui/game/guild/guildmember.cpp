@@ -56,6 +56,21 @@ const Action* ActionOf(uint32_t value) {
     return nullptr;
 }
 
+// The menu's entries are at least a line of the menu high.
+const float ENTRY_MIN_HEIGHT = 16;
+int GuildMenuEntryProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
+    if (hdr->msgId == FRAME_MSG_CLASS_INFO) {
+        ((FrameMsgClassInfo*)p1)->baseProc = UiCtlDropMenuEntryProc;
+        return 0;
+    }
+    const int result = FrameCallBaseProc(hdr, p1, p2);
+    if (hdr->msgId == FRAME_MSG_MEASURE && p1) {
+        FrameVec2& size = *((const FrameMsgMeasure*)p1)->result;
+        size.y = std::max(size.y, ENTRY_MIN_HEIGHT);
+    }
+    return result;
+}
+
 bool IsOwn(const GuildCliMember& member) {
     const wchar_t* own = GuildCliGetOwnName();
     return own && !StrCmp(own, member.displayName);
@@ -179,7 +194,8 @@ private:
                 FrameSendMsg(menu, UI_DROPMENU_MSG_ADD_FRAME, nullptr, nullptr);
             m_menuGroup = action.group;
         }
-        const UiDropMenuItem item = {value, nullptr, nullptr, 0, coded};
+        const UiDropMenuItem item = {value, GuildMenuEntryProc, nullptr, 0, coded};
+        ++m_items;
         FrameSendMsg(menu, enabled ? UI_DROPMENU_MSG_ADD : UI_DROPMENU_MSG_ADD_DISABLED, (void*)&item, nullptr);
     }
     const wchar_t* Named(unsigned text, const wchar_t* name) {
@@ -190,6 +206,11 @@ private:
         Add(menu, value, true, Named(ActionOf(value)->item, Member().displayName));
     }
     void FillMenu(FrameId menu) {
+        m_items = 0;
+        FillItems(menu);
+        LogPrintf(LOG_INFO, "GuildMember: the menu of member %u, %u items", m_memberId, m_items);
+    }
+    void FillItems(FrameId menu) {
         m_menuGroup = GROUP_NONE;
         const unsigned r = GuildCliGetPlayerRank();
         const GuildCliMember& member = Member();
@@ -244,7 +265,7 @@ private:
         const wchar_t* text = value == 3 || value == 15 ? TextEncodeId(action->confirm)
                                                         : Named(action->confirm, Member().displayName);
         const FrameId confirm =
-            FrameCreate(m_frameId, 0x89000, GUILD_MEMBER_CHILD_CONFIRM, UiMsgDlgProc, (uintptr_t)text, L"Confirm");
+            FrameCreate(m_frameId, 0x294030, GUILD_MEMBER_CHILD_CONFIRM, UiMsgDlgProc, (uintptr_t)text, L"Confirm");
         FramePushClass(confirm, UiCtlDlgProc, 0);
         FrameSendMsg(confirm, DLG_MSG_MSG_SET_YES, (void*)TextEncodeId(TEXT_YES), nullptr);
         FrameSendMsg(confirm, DLG_MSG_MSG_SET_NO, (void*)TextEncodeId(TEXT_NO), nullptr);
@@ -268,6 +289,7 @@ private:
     unsigned m_menuGroup = GROUP_NONE;
     uint32_t m_shownStatus = 0;
     uint32_t m_pending = 0;
+    unsigned m_items = 0;
 };
 
 }  // namespace
