@@ -13,6 +13,13 @@ ROWS = [
     (536, "Status"),
     (534, "Invitations"),
     (533, "Alliance"),
+    # The status page.
+    (580, "Message of the day"),
+    (579, "Set by %str1%"),
+    (578, "Editing the message of the day"),
+    (18, "Edit"),
+    (577, "History"),
+    (31279, "%str1%   %str2%"),
     # The roster's categories.
     (35881, "Invited"),
     (36692, "Guests"),

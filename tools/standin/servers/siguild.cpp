@@ -134,6 +134,13 @@ bool GuildHall::Answer(Conn* conn, const Message& msg, const std::function<void(
     MsgReader r(msg.memory);
     const uint32_t transaction = r.V();
     std::wstring name;
+    if (msg.id == C_C5) {
+        const std::wstring text = r.S(TEXT_ROOM);
+        step("guild 0xc5 " + Narrow(text));
+        standin::Send(conn, Result(transaction, 0));
+        standin::Send(conn, MsgBuilder(S_MOTD).S(text, TEXT_ROOM).S(GUILD_PLAYER_NAME, MEMBER_ROOM));
+        return true;
+    }
     switch (msg.id) {
     case C_BA:
     case C_BB:

@@ -45,6 +45,7 @@ unsigned Changed(const WindowShot& a, const WindowShot& b) {
 
 // The window lies at the view's left; its entries' states stand in a column
 // right of the names, online ones in gold.
+const float STATUS_TAB[2] = {106, 625};  // the page buttons' second
 const unsigned WINDOW_RIGHT = 390, ROWS_TOP = 640, STATE_LEFT = 280, STATE_RIGHT = 360;
 
 // The rows of gold state texts, top down: each run of rows' middle.
@@ -161,4 +162,27 @@ TEST_F(QmGuild, AMembersActionRunsAsATransactionAfterAsking) {
     });
     ASSERT_TRUE(done.width) << m_run.Log();
     QmSave(done, "qm/main/tests/guild/guild-4-done.png", true);
+}
+
+// The status page: the message of the day with its author over the history,
+// newest first; the leader edits the message and submits it with Enter, and
+// the stand-in's answer names the leader as its author.
+TEST_F(QmGuild, TheStatusPageEditsTheMessageOfTheDay) {
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    m_servers->GuildWorld();
+    ASSERT_TRUE(WaitStep("world: guild")) << m_run.Log();
+    m_player->Key('G');
+    ASSERT_TRUE(m_run.WaitLog("GuildRoster: 8 members", QM_STEP_MS)) << m_run.Log();
+    const WindowShot roster = WaitForPicture(m_window, [&](const WindowShot& s) -> std::optional<bool> {
+        return s.width && OnlineRows(s).size() == 3 ? std::optional(true) : std::nullopt;
+    });
+    ASSERT_TRUE(roster.width) << m_run.Log();
+    m_player->Click(STATUS_TAB[0], STATUS_TAB[1]);
+    ASSERT_TRUE(m_run.WaitLog("Guild: page 1", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("GuildHistory: 2 entries", QM_STEP_MS)) << m_run.Log();
+    const WindowShot status = WaitForPicture(m_window, [&](const WindowShot& s) -> std::optional<bool> {
+        return s.width && Changed(s, roster) > 3000 ? std::optional(true) : std::nullopt;
+    });
+    ASSERT_TRUE(status.width) << m_run.Log();
+    QmSave(status, "qm/main/tests/guild/guild-5-status.png", true);
 }

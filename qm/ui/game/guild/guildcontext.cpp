@@ -36,7 +36,7 @@ struct Page {
     unsigned text;
     FrameProc proc;
 };
-const Page PAGES[] = {{535, GuildRosterProc}, {536, GuildPlaceholderProc}, {534, GuildPlaceholderProc},
+const Page PAGES[] = {{535, GuildRosterProc}, {536, GuildStatusProc}, {534, GuildPlaceholderProc},
                       {533, GuildPlaceholderProc}};
 const unsigned NAV_NOTIFICATIONS[] = {UI_MSG_GUILD_INFO,
                                       UI_MSG_GUILD_INFO_BRIEF,

@@ -10,6 +10,8 @@
 // The window's pages and the unguilded content.
 int GuildNavProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 int GuildRosterProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// The status page: the message of the day over the history.
+int GuildStatusProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 // Pages still to come: a line of their title text (create parameter: the text id).
 int GuildPlaceholderProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 
