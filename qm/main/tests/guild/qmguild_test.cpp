@@ -46,6 +46,7 @@ unsigned Changed(const WindowShot& a, const WindowShot& b) {
 // The window lies at the view's left; its entries' states stand in a column
 // right of the names, online ones in gold.
 const float STATUS_TAB[2] = {106, 625};  // the page buttons' second
+const float EDIT_BUTTON[2] = {171, 777};  // the message of the day's first button
 const unsigned WINDOW_RIGHT = 390, ROWS_TOP = 640, STATE_LEFT = 280, STATE_RIGHT = 360;
 
 // The rows of gold state texts, top down: each run of rows' middle.
@@ -185,4 +186,16 @@ TEST_F(QmGuild, TheStatusPageEditsTheMessageOfTheDay) {
     });
     ASSERT_TRUE(status.width) << m_run.Log();
     QmSave(status, "qm/main/tests/guild/guild-5-status.png", true);
+
+    m_player->Click(EDIT_BUTTON[0], EDIT_BUTTON[1]);
+    ASSERT_TRUE(m_run.WaitLog("GuildMotd: editing", QM_STEP_MS)) << m_run.Log();
+    m_player->Type(L"Bring lanterns to the gate.");  // the focus takes the whole text: the typing replaces it
+    m_player->Key(VK_RETURN);
+    ASSERT_TRUE(m_run.WaitLog("GuildMotd: submitted 27 characters", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(WaitStep("world: guild 0xc5 Bring lanterns to the gate.")) << m_run.Log();
+    const WindowShot edited = WaitForPicture(m_window, [&](const WindowShot& s) -> std::optional<bool> {
+        return s.width && Changed(s, status) > 300 ? std::optional(true) : std::nullopt;
+    });
+    ASSERT_TRUE(edited.width) << m_run.Log();
+    QmSave(edited, "qm/main/tests/guild/guild-6-edited.png", true);
 }
