@@ -76,8 +76,8 @@ TEST_F(GmKeys, DialogKeys) {
     EXPECT_FALSE(DialogGetFrame(m_view, DLG_FRIENDS));
     // A dialog whose window is not in the program: a log line.
     CLogCapture log;
-    Down(186);
-    EXPECT_FALSE(DialogGetFrame(m_view, DLG_GUILD));
+    Down(189);
+    EXPECT_FALSE(DialogGetFrame(m_view, DLG_SCORE_CHART));
     EXPECT_TRUE(log.Saw(L"has no window yet; nothing opened"));
 }
 
