@@ -33,7 +33,7 @@ protected:
     void TearDown() override {
         if (m_window) {
             PostMessageA(m_window, WM_CLOSE, 0, 0);
-            EXPECT_EQ(m_run.WaitExit(EXIT_MS), 0u);
+            EXPECT_EQ(m_run.WaitExit(EXIT_MS), 0u) << m_run.Log();
         }
         m_servers.reset();
         m_installed.reset();
