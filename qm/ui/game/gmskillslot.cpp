@@ -50,12 +50,16 @@ FrameId Icon(const Slot* s) {
     return FrameGetChild(s->frame, SKILL_SLOT_CHILD_ICON);
 }
 
+// The icon goes before its slot when the bar is destroyed, and the pointer
+// leaving the slot then still tells it: nothing is left to light.
 void Send(const Slot* s, unsigned msg, uintptr_t value) {
-    FrameSendMsg(Icon(s), msg, (void*)value, nullptr);
+    if (const FrameId icon = Icon(s))
+        FrameSendMsg(icon, msg, (void*)value, nullptr);
 }
 
 void SendPtr(const Slot* s, unsigned msg, const void* value) {
-    FrameSendMsg(Icon(s), msg, const_cast<void*>(value), nullptr);
+    if (const FrameId icon = Icon(s))
+        FrameSendMsg(icon, msg, const_cast<void*>(value), nullptr);
 }
 
 bool OnGameMap() {

@@ -147,11 +147,9 @@ TEST_F(QmWorldMap, ShowsTheExploredWorldAroundThePlayerZoomsPansAndFollows) {
 // A mission of its own full-map picture, played outside an outpost: the
 // window shows the picture whole at zoom 2.5 (64 texels, one a world-map
 // unit, 160 pixels a side), in the middle of the view as the bounds are
-// smaller than the view, its edge faded by the edge mask.
-// Off for now: in that mission the program does not end when closed, with
-// the window open or not (seen under Wine), so the fixture's exit check fails;
-// run it with --gtest_also_run_disabled_tests to see the picture.
-TEST_F(QmWorldMap, DISABLED_AMissionsOwnPictureShowsWhole) {
+// smaller than the view, its edge faded by the edge mask. (The pointer ends
+// over the skill bar here: the program ends with the bar destroyed under it.)
+TEST_F(QmWorldMap, AMissionsOwnPictureShowsWhole) {
     m_servers->WholeMapWorld();
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     m_player->Key('U');
