@@ -79,6 +79,7 @@ void GuildCliClear() {
     context->guilds.Clear();
     context->playerGuild = 0;
     IGuildCliClearOwn(context);
+    IGuildCliClearInvitations(context);
 }
 
 unsigned GuildCliGetPlayerGuildId() {
@@ -159,4 +160,21 @@ void GuildCliGetAllianceFaction(unsigned* side, unsigned* points) {
     for (const GuildCliGuildRecord& guild : context->guilds)
         if (guild.allianceKind >= GUILD_ALLIANCE_MEMBER && guild.factionSide == leader->factionSide)
             *points += guild.factionPoints;
+}
+
+unsigned GuildCliEnumAlliance(unsigned* cursor) {
+    const TArray<GuildCliGuildRecord>& guilds = IGuildCliContext()->guilds;
+    while (*cursor < guilds.Count()) {
+        const GuildCliGuildRecord& guild = guilds[(*cursor)++];
+        if (guild.allianceKind != GUILD_ALLIANCE_NONE)
+            return guild.id;
+    }
+    return 0;
+}
+
+unsigned GuildCliGetAllianceLeaderId() {
+    for (const GuildCliGuildRecord& guild : IGuildCliContext()->guilds)
+        if (guild.allianceKind == GUILD_ALLIANCE_LEADER)
+            return guild.id;
+    return 0;
 }

@@ -162,8 +162,49 @@ struct GuildCliHistoryEntry {
 bool GuildCliStoreHistory(uint32_t date, const wchar_t* coded);
 const GuildCliHistoryEntry* GuildCliGetHistoryAt(unsigned index);
 
+// --- invitations that reached the player's character, each in a slot
+// whose index names it until it goes
+enum : unsigned {
+    GUILD_INVITE_ALLIANCE = 0,  // the own guild into an alliance
+    GUILD_INVITE_GUEST = 1,     // a visit to the inviting guild's hall
+    GUILD_INVITE_MEMBER = 2,    // the player into the inviting guild
+    GUILD_INVITE_KINDS = 3,
+};
+const unsigned GUILD_INVITER_CHARS = 32;
+const unsigned GUILD_GUEST_MINUTES = 480;  // a guest invitation's life from its sending
+const unsigned GUILD_INVITATIONS = 32;     // more pending ones are dropped
+struct GuildCliInvitation {
+    wchar_t guildName[GUILD_NAME_CHARS];
+    wchar_t guildTag[GUILD_TAG_CHARS];
+    wchar_t inviter[GUILD_INVITER_CHARS];
+    uint32_t minutesElapsed;  // when it came
+    uint32_t receiptMs;
+    uint32_t date;  // packed as a member's
+    uint32_t index;
+    uint32_t kind;  // GUILD_INVITE_*
+    uint8_t key[GUILD_KEY_BYTES];
+};
+// Stores an invitation (index and receipt are the client's); one of the same
+// kind and guild key is replaced. A kind outside the known ones, a text
+// without its terminator, an empty guild name or no free slot: refused.
+bool GuildCliStoreInvitation(const GuildCliInvitation& invitation);
+bool GuildCliRemoveInvitation(unsigned kind, const uint8_t* key);
+const GuildCliInvitation* GuildCliGetInvitation(unsigned index);  // null when none
+const uint8_t* GuildCliGetInvitationData(unsigned index);         // the guild key, null when none
+// From *cursor 0 on, the pending invitations one by one; null at the end.
+const GuildCliInvitation* GuildCliFindInvitationText(unsigned* cursor);
+unsigned GuildCliGetInvitationCount(unsigned kind);
+uint32_t GuildCliInvitationMinutes(const GuildCliInvitation& invitation, uint32_t nowMs);
+
+// --- the alliance: the guilds with an alliance entry
+// From *cursor 0 on, the ids of the alliance's guilds; 0 at the end.
+unsigned GuildCliEnumAlliance(unsigned* cursor);
+unsigned GuildCliGetAllianceLeaderId();  // 0 without an alliance
+
 // --- notifications (FrameBroadcast; records live while they are delivered)
 enum : unsigned {
+    UI_MSG_GUILD_INVITE_ADD = 0x100000c4,     // const GuildCliInvitation*
+    UI_MSG_GUILD_INVITE_REMOVE = 0x100000c5,  // value: the index
     UI_MSG_GUILD_JOINED = 0x100000c9,
     UI_MSG_GUILD_LEFT = 0x100000ca,
     UI_MSG_GUILD_READY = 0x100000cc,

@@ -29,8 +29,11 @@ struct GuildCliContext {
     wchar_t motd[GUILD_MOTD_CHARS] = {};
     wchar_t motdAuthor[GUILD_MEMBER_NAME_CHARS] = {};
     TArray<GuildCliHistoryEntry> history;
+    GuildCliInvitation invitations[GUILD_INVITATIONS] = {};
+    bool invitationUsed[GUILD_INVITATIONS] = {};
 };
 GuildCliContext* IGuildCliContext();
 const GuildCliGuildRecord* IGuildCliFind(unsigned guildId);
 void IGuildCliClearOwn(GuildCliContext* context);
+void IGuildCliClearInvitations(GuildCliContext* context);
 void IGuildCliBroadcastResult(uint32_t transaction, uint32_t code);

@@ -128,6 +128,36 @@ int OnHistory(const void* msg, uintptr_t) {
     return 1;
 }
 
+void ReadKey(CFields* f, uint8_t* key) {
+    for (unsigned i = 0; i < GUILD_KEY_BYTES / 4; ++i) {
+        const uint32_t word = f->U();
+        memcpy(key + 4 * i, &word, 4);
+    }
+}
+
+int OnInvite(const void* msg, uintptr_t) {
+    CFields f(msg);
+    GuildCliInvitation invitation = {};
+    invitation.kind = f.U();
+    invitation.minutesElapsed = f.U();
+    invitation.date = f.U();
+    ReadKey(&f, invitation.key);
+    StrCopy(invitation.guildName, f.S(GUILD_S_NAME_ROOM), GUILD_NAME_CHARS);
+    StrCopy(invitation.guildTag, f.S(GUILD_S_TAG_ROOM), GUILD_TAG_CHARS);
+    StrCopy(invitation.inviter, f.S(GUILD_S_NAME_ROOM), GUILD_INVITER_CHARS);
+    GuildCliStoreInvitation(invitation);
+    return 1;
+}
+
+int OnInviteRemove(const void* msg, uintptr_t) {
+    CFields f(msg);
+    const unsigned kind = f.U();
+    uint8_t key[GUILD_KEY_BYTES];
+    ReadKey(&f, key);
+    GuildCliRemoveInvitation(kind, key);
+    return 1;
+}
+
 int OnLeft(const void*, uintptr_t) {
     GuildCliLeave();
     return 1;
@@ -154,6 +184,9 @@ const uint32_t sTransaction[] = {GUILD_S_TRANSACTION, V, V};
 const uint32_t sMotd[] = {GUILD_S_MOTD, Str(GUILD_S_TEXT_ROOM), Str(GUILD_S_MEMBER_ROOM)};
 const uint32_t sHistory[] = {GUILD_S_HISTORY, V, Str(GUILD_S_TEXT_ROOM)};
 const uint32_t sLeft[] = {GUILD_S_LEFT};
+const uint32_t sInvite[] = {GUILD_S_INVITE, V, V, V, V, V, V, V, Str(GUILD_S_NAME_ROOM), Str(GUILD_S_TAG_ROOM),
+                            Str(GUILD_S_NAME_ROOM)};
+const uint32_t sInviteRemove[] = {GUILD_S_INVITE_REMOVE, V, V, V, V, V};
 
 #define GUILD_SEND(def) {def, (unsigned)std::size(def)}
 const MsgSendDef s_sends[] = {
@@ -168,6 +201,7 @@ const MsgRecvDef s_recvs[] = {
     GUILD_RECV(sGuild, OnGuild),         GUILD_RECV(sPlayer, OnPlayer), GUILD_RECV(sMember, OnMember),
     GUILD_RECV(sMemberRemove, OnMemberRemove), GUILD_RECV(sTransaction, OnTransaction),
     GUILD_RECV(sMotd, OnMotd),           GUILD_RECV(sHistory, OnHistory), GUILD_RECV(sLeft, OnLeft),
+    GUILD_RECV(sInvite, OnInvite),       GUILD_RECV(sInviteRemove, OnInviteRemove),
 };
 #undef GUILD_RECV
 
@@ -221,10 +255,17 @@ void SendMode(uint32_t id, unsigned least, uint32_t mode, const wchar_t* name, u
         SendWith(id, transaction, &mode, 1, name, GUILD_C_NAME_ROOM);
 }
 
-// Invitations are not kept yet: every index is one the client does not hold.
-void SendInvitation(uint32_t, unsigned index, uint32_t transaction) {
-    LogPrintf(LOG_INFO, "GuildCli: no invitation %u", index);
-    IGuildCliBroadcastResult(transaction, GUILD_RESULT_NO_INVITATION);
+// An invitation goes by its kind and guild key; an index the client holds none at is refused here.
+void SendInvitation(uint32_t id, unsigned index, uint32_t transaction) {
+    const GuildCliInvitation* invitation = GuildCliGetInvitation(index);
+    if (!invitation) {
+        LogPrintf(LOG_INFO, "GuildCli: no invitation %u", index);
+        IGuildCliBroadcastResult(transaction, GUILD_RESULT_NO_INVITATION);
+        return;
+    }
+    uint32_t words[1 + GUILD_KEY_BYTES / 4] = {invitation->kind};
+    memcpy(words + 1, invitation->key, GUILD_KEY_BYTES);
+    SendWith(id, transaction, words, (unsigned)std::size(words), nullptr, 0);
 }
 
 }  // namespace

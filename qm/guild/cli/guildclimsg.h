@@ -29,6 +29,9 @@ enum : uint32_t {
     GUILD_S_MOTD = 0x2c5,           // text, author
     GUILD_S_HISTORY = 0x2c6,        // date, coded text
     GUILD_S_LEFT = 0x2c7,
+    // kind, minutes elapsed, date, guild key (four words), guild name, tag, inviter (GUILD_S_NAME_ROOM)
+    GUILD_S_INVITE = 0x2c8,
+    GUILD_S_INVITE_REMOVE = 0x2c9,  // kind, guild key
 };
 // Rooms in characters, terminator included.
 const unsigned GUILD_C_MEMBER_ROOM = 20;

@@ -18,6 +18,8 @@ enum : uint32_t {
     S_MOTD,            // text, author
     S_HISTORY,         // date, coded text
     S_LEFT,
+    S_INVITE,         // kind, minutes elapsed, date, guild key (4), guild name, tag, inviter
+    S_INVITE_REMOVE,  // kind, guild key (4)
 };
 const uint32_t v = MSG_FIELD_U32;
 const unsigned MEMBER_ROOM = 20, NAME_ROOM = 32, TAG_ROOM = 6, NOTE_ROOM = 64, TEXT_ROOM = 256;
@@ -41,6 +43,57 @@ MsgBuilder Member(const GuildMemberRow& row) {
         .S(row.name, MEMBER_ROOM)
         .S(row.name, MEMBER_ROOM)
         .S(row.note && row.note[0] ? CodedLiteral(row.note) : std::wstring(), NOTE_ROOM);
+}
+
+// The alliance the guild leads: its members and a guild it invited.
+struct AllyRow {
+    uint32_t id, status, kind, points;
+    const wchar_t* name;
+    const wchar_t* tag;
+};
+const AllyRow ALLIES[] = {
+    {0x22, 45, 2, 310, L"Harbour Watch", L"HW"},
+    {0x23, 25, 2, 120, L"Salt Road Company", L"SRC"},
+    {0x24, 10, 1, 0, L"Quiet Oaks", L"QO"},
+};
+const uint32_t ALLIANCE_LEADER = 3;
+// The invitations that reach the player: a visit to another guild's hall
+// with 61 minutes left, and another alliance's offer to the guild.
+struct InviteRow {
+    uint32_t kind, minutes;
+    uint32_t key[4];
+    const wchar_t* guild;
+    const wchar_t* tag;
+    const wchar_t* inviter;
+};
+const InviteRow INVITES[] = {
+    {1, 419, {0x45430001, 2, 3, 4}, L"Ember Court", L"EC", L"Sela <i>Dun</i>"},
+    {0, 0, {0x54500001, 6, 7, 8}, L"Thornfield Pact", L"TP", L"Garrow Thorn"},
+};
+const InviteRow JOIN = {2, 0, {0x45430001, 2, 3, 4}, L"Ember Court", L"EC", L"Sela <i>Dun</i>"};
+
+MsgBuilder Invite(const InviteRow& row) {
+    MsgBuilder invite = MsgBuilder(S_INVITE).V(row.kind).V(row.minutes).V(DATE_JOINED);
+    for (uint32_t word : row.key)
+        invite.V(word);
+    invite.S(row.guild, NAME_ROOM).S(row.tag, TAG_ROOM).S(row.inviter, NAME_ROOM);
+    return invite;
+}
+
+MsgBuilder Guild(uint32_t id, uint32_t status, uint32_t kind, uint32_t points, const wchar_t* name, const wchar_t* tag) {
+    return MsgBuilder(S_GUILD)
+        .V(id)
+        .V(status)
+        .V(0)
+        .V(kind)
+        .V(id == GUILD_ID ? NUMBER_A : 0)
+        .V(id == GUILD_ID ? NUMBER_B : 0)
+        .V(NUMBER_C)
+        .V(TERRITORY)
+        .V(FACTION_NONE)
+        .V(points)
+        .S(name, NAME_ROOM)
+        .S(tag, TAG_ROOM);
 }
 
 MsgBuilder Result(uint32_t transaction, uint32_t code) {
@@ -91,6 +144,11 @@ void GuildServerDefs(Defs* defs) {
     const uint32_t memberRow[] = {S_MEMBER, v, v, v, v, v, member, member, member, MsgFieldText(NOTE_ROOM)};
     const uint32_t remove[] = {S_MEMBER_REMOVE, v}, result[] = {S_TRANSACTION, v, v}, left[] = {S_LEFT};
     const uint32_t motd[] = {S_MOTD, MsgFieldText(TEXT_ROOM), member}, history[] = {S_HISTORY, v, MsgFieldText(TEXT_ROOM)};
+    const uint32_t invite[] = {S_INVITE, v, v, v, v, v, v, v, MsgFieldText(NAME_ROOM), MsgFieldText(TAG_ROOM),
+                               MsgFieldText(NAME_ROOM)};
+    const uint32_t inviteRemove[] = {S_INVITE_REMOVE, v, v, v, v, v};
+    defs->Add(invite, 11);
+    defs->Add(inviteRemove, 6);
     defs->Add(guild, 13);
     defs->Add(player, 4);
     defs->Add(memberRow, 10);
@@ -105,20 +163,19 @@ void GuildHall::Send(Conn* conn, const std::function<void(const std::string&)>& 
     if (!m_asked || m_sent)
         return;
     m_sent = true;
+    if (m_unguilded) {
+        standin::Send(conn, Invite(INVITES[0]));
+        standin::Send(conn, Invite(JOIN));
+        standin::Send(conn, MsgBuilder(S_LEFT));
+        step("guild unguilded");
+        return;
+    }
     m_members = GuildMemberRows();
-    standin::Send(conn, MsgBuilder(S_GUILD)
-                            .V(GUILD_ID)
-                            .V(STATUS_HALL)
-                            .V(0)
-                            .V(0)
-                            .V(NUMBER_A)
-                            .V(NUMBER_B)
-                            .V(NUMBER_C)
-                            .V(TERRITORY)
-                            .V(FACTION_NONE)
-                            .V(0)
-                            .S(GUILD_NAME, NAME_ROOM)
-                            .S(GUILD_TAG, TAG_ROOM));
+    standin::Send(conn, Guild(GUILD_ID, STATUS_HALL, ALLIANCE_LEADER, 0, GUILD_NAME, GUILD_TAG));
+    for (const AllyRow& ally : ALLIES)
+        standin::Send(conn, Guild(ally.id, ally.status, ally.kind, ally.points, ally.name, ally.tag));
+    for (const InviteRow& row : INVITES)
+        standin::Send(conn, Invite(row));
     for (const GuildMemberRow& row : m_members)
         standin::Send(conn, Member(row));
     standin::Send(conn, MsgBuilder(S_MOTD).S(MOTD, TEXT_ROOM).S(MOTD_AUTHOR, MEMBER_ROOM));
@@ -134,6 +191,21 @@ bool GuildHall::Answer(Conn* conn, const Message& msg, const std::function<void(
     MsgReader r(msg.memory);
     const uint32_t transaction = r.V();
     std::wstring name;
+    if (msg.id == C_BD || msg.id == C_BE) {
+        // An answer to an invitation: taken back after its success.
+        const uint32_t kind = r.V();
+        uint32_t key[4];
+        for (uint32_t& word : key)
+            word = r.V();
+        step(std::string(msg.id == C_BD ? "guild 0xbd " : "guild 0xbe ") + std::to_string(transaction) + " kind " +
+             std::to_string(kind));
+        standin::Send(conn, Result(transaction, 0));
+        MsgBuilder remove = MsgBuilder(S_INVITE_REMOVE).V(kind);
+        for (uint32_t word : key)
+            remove.V(word);
+        standin::Send(conn, remove);
+        return true;
+    }
     if (msg.id == C_C5) {
         const std::wstring text = r.S(TEXT_ROOM);
         step("guild 0xc5 " + Narrow(text));

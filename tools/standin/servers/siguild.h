@@ -1,9 +1,12 @@
 // The stand-in game server's side of the guild window, in tables of its
-// own: when a test asks, the player's guild (0x2c0), the roster (0x2c2),
+// own: when a test asks, the player's guild (0x2c0) with its alliance's
+// guilds, the invitations that reach the player (0x2c8), the roster (0x2c2),
 // the message of the day (0x2c5), the history (0x2c6) and the player's
 // place in the guild (0x2c1, which completes the guild data); each numbered
 // guild request (0xba-0xc6) is answered with its transaction's result
-// (0x2c4), success or a code, and the roster changes a success makes. See
+// (0x2c4), success or a code, and the changes a success makes (an answered
+// invitation is taken back, 0x2c9). Asked for an unguilded player, only the
+// invitations come, with an invitation to join, and the player's place (0x2c7). See
 // qm/guild/cli/guildclimsg.h for the client's side.
 #pragma once
 
@@ -42,13 +45,14 @@ void GuildServerDefs(Defs* defs);
 // The player's guild: sent once when asked and the player is in the map.
 class GuildHall {
 public:
-    void Ask() { m_asked = true; }
+    // Unguilded: the player is in no guild and is invited into one.
+    void Ask(bool unguilded) { m_asked = true, m_unguilded = unguilded; }
     void Send(Conn* conn, const std::function<void(const std::string&)>& step);
     // Answers a guild request of the client; false when it is not one.
     bool Answer(Conn* conn, const Message& msg, const std::function<void(const std::string&)>& step);
 
 private:
-    bool m_asked = false, m_sent = false;
+    bool m_asked = false, m_sent = false, m_unguilded = false;
     std::vector<GuildMemberRow> m_members;
 };
 

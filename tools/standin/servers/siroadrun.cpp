@@ -149,9 +149,9 @@ void RoadServers::Run() {
         if (m_credits.exchange(false))
             for (auto& [conn, world] : worlds)
                 world.Credits();
-        if (m_guild)
+        if (m_guild != GUILD_NONE)
             for (auto& [conn, world] : worlds)
-                world.Guild();
+                world.Guild(m_guild == GUILD_UNGUILDED);
         if (m_chat.exchange(false))
             for (auto& [conn, world] : worlds)
                 world.Chat(conn);

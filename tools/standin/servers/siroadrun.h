@@ -66,7 +66,9 @@ public:
     // The players in the world are told that a chapter's credits are due (sibooks.h).
     void CreditsWorld() { m_credits = true; }
     // The players in the world get their guild with its roster (siguild.h).
-    void GuildWorld() { m_guild = true; }
+    void GuildWorld() { m_guild = GUILD_GUILDED; }
+    // The players in the world are in no guild and hold invitations to join one (siguild.h).
+    void UnguildedWorld() { m_guild = GUILD_UNGUILDED; }
     // The players in the world get two allies in their party (siparty.h).
     void AllyWorld() { m_ally = true; }
     // The same, then heroes and a pet join them (siparty.h).
@@ -139,7 +141,8 @@ private:
     std::atomic<bool> m_worldMap{false};
     std::atomic<bool> m_books{false};
     std::atomic<bool> m_credits{false};
-    std::atomic<bool> m_guild{false};
+    enum : int { GUILD_NONE, GUILD_GUILDED, GUILD_UNGUILDED };
+    std::atomic<int> m_guild{GUILD_NONE};
     std::atomic<bool> m_chat{false};
     std::atomic<bool> m_storage{false};
     std::atomic<bool> m_stylist{false};

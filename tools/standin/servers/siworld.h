@@ -164,7 +164,7 @@ public:
     // Once, when the player is in the map: a chapter's credits are due (sibooks.h).
     void Credits() { m_books.AskCredits(); }
     // Once, when the player is in the map: the player's guild with its roster (siguild.h).
-    void Guild() { m_guild.Ask(); }
+    void Guild(bool unguilded) { m_guild.Ask(unguilded); }
     // Once, when the player is in the map: the player's buffs (sibuff.h), attributes (siattrib.h) and titles (sititle.h).
     void Buffs() { m_buffsAsked = true; }
     // Once, when the player is in the map: the standing figure's and the player's activations (siskillmon.h).

@@ -261,3 +261,74 @@ TEST_F(GuildCliReq, TheMessageOfTheDayAndTheHistory) {
     EXPECT_EQ(GuildCliGetHistoryAt(0)->date, 44000u);
     EXPECT_EQ(GuildCliGetHistoryAt(1), nullptr);
 }
+
+// Invitations: each kept in a slot named by its index until the server takes
+// it back; one of the same kind and guild replaces the old; bad ones refused.
+// An accept or decline sends the invitation's kind and guild key.
+TEST_F(GuildCliReq, InvitationsAreKeptAndAnsweredByTheirKey) {
+    GuildCliInvitation in = {};
+    wcscpy(in.guildName, L"Ember Court");
+    wcscpy(in.guildTag, L"EC");
+    wcscpy(in.inviter, L"Sela <b>Dun</b>");
+    in.kind = GUILD_INVITE_MEMBER;
+    in.key[0] = 7, in.key[15] = 9;
+    ASSERT_TRUE(GuildCliStoreInvitation(in));
+    in.kind = GUILD_INVITE_GUEST;
+    ASSERT_TRUE(GuildCliStoreInvitation(in));
+    EXPECT_EQ(GuildCliGetInvitationCount(GUILD_INVITE_MEMBER), 1u);
+    EXPECT_EQ(GuildCliGetInvitationCount(GUILD_INVITE_GUEST), 1u);
+    ASSERT_TRUE(GuildCliStoreInvitation(in));  // the same guest invitation again: it replaces the first
+    EXPECT_EQ(GuildCliGetInvitationCount(GUILD_INVITE_GUEST), 1u);
+    unsigned cursor = 0, seen = 0;
+    while (GuildCliFindInvitationText(&cursor))
+        ++seen;
+    EXPECT_EQ(seen, 2u);
+
+    struct Bad {
+        unsigned field;  // 0 kind, 1 name, 2 empty name, 3 tag, 4 inviter
+    };
+    for (Bad b : {Bad{0}, Bad{1}, Bad{2}, Bad{3}, Bad{4}}) {
+        GuildCliInvitation bad = in;
+        if (b.field == 0)
+            bad.kind = GUILD_INVITE_KINDS;
+        if (b.field == 1)
+            wmemset(bad.guildName, L'x', GUILD_NAME_CHARS);
+        if (b.field == 2)
+            bad.guildName[0] = 0;
+        if (b.field == 3)
+            wmemset(bad.guildTag, L'x', GUILD_TAG_CHARS);
+        if (b.field == 4)
+            wmemset(bad.inviter, L'x', GUILD_INVITER_CHARS);
+        EXPECT_FALSE(GuildCliStoreInvitation(bad)) << b.field;
+    }
+    EXPECT_TRUE(Logged(L"refused an invitation"));
+
+    GuildCliTransactBD(0, 3);
+    Words key(4);
+    memcpy(key.data(), in.key, 16);
+    Words expected = {GUILD_C_BD, 3, GUILD_INVITE_MEMBER};
+    expected.insert(expected.end(), key.begin(), key.end());
+    EXPECT_EQ(Sent(), std::vector<Words>{expected});
+
+    EXPECT_TRUE(GuildCliRemoveInvitation(GUILD_INVITE_MEMBER, in.key));
+    EXPECT_EQ(GuildCliGetInvitation(0), nullptr);
+    EXPECT_FALSE(GuildCliRemoveInvitation(GUILD_INVITE_MEMBER, in.key));
+    EXPECT_TRUE(Logged(L"no invitation of kind 2 to remove"));
+
+    // No more than the slots hold.
+    for (unsigned i = 0; i < GUILD_INVITATIONS + 2; ++i) {
+        in.key[1] = (uint8_t)i;
+        GuildCliStoreInvitation(in);
+    }
+    EXPECT_EQ(GuildCliGetInvitationCount(GUILD_INVITE_GUEST), GUILD_INVITATIONS);
+    EXPECT_TRUE(Logged(L"past the 32 pending ones dropped"));
+}
+
+// A guest invitation's minutes: those it came with and the time since.
+TEST(GuildCli, InvitationMinutes) {
+    GuildCliInvitation in = {};
+    in.minutesElapsed = 10;
+    in.receiptMs = 0xffff0000;
+    EXPECT_EQ(GuildCliInvitationMinutes(in, 0xffff0000 + 59999), 10u);
+    EXPECT_EQ(GuildCliInvitationMinutes(in, 0xffff0000 + 120000), 12u);  // across the wrap
+}

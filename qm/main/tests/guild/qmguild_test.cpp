@@ -47,6 +47,8 @@ unsigned Changed(const WindowShot& a, const WindowShot& b) {
 // right of the names, online ones in gold.
 const float STATUS_TAB[2] = {106, 625};  // the page buttons' second
 const float EDIT_BUTTON[2] = {171, 777};  // the message of the day's first button
+const float INVITATIONS_TAB[2] = {170, 625}, ALLIANCE_TAB[2] = {240, 625};
+const float FIRST_INVITATION[2] = {100, 700};
 const unsigned WINDOW_RIGHT = 390, ROWS_TOP = 640, STATE_LEFT = 280, STATE_RIGHT = 360;
 
 // The rows of gold state texts, top down: each run of rows' middle.
@@ -198,4 +200,31 @@ TEST_F(QmGuild, TheStatusPageEditsTheMessageOfTheDay) {
     });
     ASSERT_TRUE(edited.width) << m_run.Log();
     QmSave(edited, "qm/main/tests/guild/guild-6-edited.png", true);
+}
+
+// The invitations page of a guild's member: the guest invitation to another
+// guild's hall with its inviter, date and time left (61 minutes: 2 hours).
+TEST_F(QmGuild, TheInvitationsPageShowsTheGuestInvitations) {
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    m_servers->GuildWorld();
+    ASSERT_TRUE(WaitStep("world: guild")) << m_run.Log();
+    m_player->Key('G');
+    ASSERT_TRUE(m_run.WaitLog("GuildRoster: 8 members", QM_STEP_MS)) << m_run.Log();
+    const WindowShot roster = WaitForPicture(m_window, [&](const WindowShot& s) -> std::optional<bool> {
+        return s.width && Count(s, Gold) > 150 ? std::optional(true) : std::nullopt;
+    });
+    if (!roster.width)
+        QmSave(QmCapture(m_window), "build/guild-7-roster-failed.png");
+    ASSERT_TRUE(roster.width) << m_run.Log();
+    m_player->Click(INVITATIONS_TAB[0], INVITATIONS_TAB[1]);
+    ASSERT_TRUE(m_run.WaitLog("Guild: page 2", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("GuildInvitationList: kind 1, 1 invitations", QM_STEP_MS)) << m_run.Log();
+    const WindowShot page = WaitForPicture(m_window, [&](const WindowShot& s) -> std::optional<bool> {
+        return s.width && Changed(s, roster) > 3000 ? std::optional(true) : std::nullopt;
+    });
+    ASSERT_TRUE(page.width) << m_run.Log();
+    QmSave(page, "qm/main/tests/guild/guild-7-invitations.png", true);
+    // Selecting the invitation enables its visit button, which asks for the travel.
+    m_player->Click(FIRST_INVITATION[0], FIRST_INVITATION[1]);
+    ASSERT_TRUE(m_run.WaitLog("GuildInvitationList: kind 1, invitation 0 selected", QM_STEP_MS)) << m_run.Log();
 }

@@ -31,12 +31,11 @@ const unsigned TEXT_TITLE = 510, TEXT_HALL = 511, TEXT_LEAVE_HALL = 512, TEXT_ST
                TEXT_RANK_VALUE = 4;
 enum : unsigned { CHILD_TITLE = 0, CHILD_STATUS = 1, CHILD_TRAVEL = 2, CHILD_PAGES = 3 };
 const unsigned CHILD_CONTENT = 0;
-const unsigned TEXT_INVITATIONS = 534;
 struct Page {
     unsigned text;
     FrameProc proc;
 };
-const Page PAGES[] = {{535, GuildRosterProc}, {536, GuildStatusProc}, {534, GuildPlaceholderProc},
+const Page PAGES[] = {{535, GuildRosterProc}, {536, GuildStatusProc}, {534, GuildInviteIncomingProc},
                       {533, GuildPlaceholderProc}};
 const unsigned NAV_NOTIFICATIONS[] = {UI_MSG_GUILD_INFO,
                                       UI_MSG_GUILD_INFO_BRIEF,
@@ -52,15 +51,6 @@ const unsigned FRAME_NOTIFICATIONS[] = {UI_MSG_GUILD_JOINED, UI_MSG_GUILD_LEFT, 
                                         UI_MSG_GUILD_TRANSACTION};
 const FrameVec2 DEFAULT_SIZE = {380, 460};
 const float GAP = 4, SIDE = 6;
-
-// The mission client keeps no world index or mission type yet: the hall is
-// reachable from every world, and the player is never inside a hall.
-bool GuildCanTravelToHall() {
-    return true;
-}
-bool GuildCanLeaveHall() {
-    return false;
-}
 
 class CGuildNav : public CUiCtl {
 public:
@@ -201,14 +191,22 @@ public:
             return;
         }
         const bool guilded = GuildCliGetPlayerGuildId() != 0;
-        FrameCreate(m_frameId, 0x80, CHILD_CONTENT, guilded ? GuildNavProc : GuildPlaceholderProc,
-                    guilded ? 0 : TEXT_INVITATIONS);
+        FrameCreate(m_frameId, 0x80, CHILD_CONTENT, guilded ? GuildNavProc : GuildInviteIncomingProc, 0);
         FrameInvalidateLayout(m_frameId);
         LogPrintf(LOG_INFO, "Guild: %s", guilded ? "guilded" : "unguilded");
     }
 };
 
 }  // namespace
+
+// The mission client keeps no world index or mission type yet: the hall is
+// reachable from every world, and the player is never inside a hall.
+bool GuildCanTravelToHall() {
+    return true;
+}
+bool GuildCanLeaveHall() {
+    return false;
+}
 
 void GuildContextCreate() {
     ASSERT_TEXT(!s_context, "!s_context");

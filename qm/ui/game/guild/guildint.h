@@ -12,6 +12,38 @@ int GuildNavProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 int GuildRosterProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 // The status page: the message of the day over the history.
 int GuildStatusProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// The invitations page (and the unguilded content): guest invitations, and
+// the invitations to join for a player without a guild.
+int GuildInviteIncomingProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// The alliance page.
+int GuildAllianceProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// The invitations of one kind: create parameter a pointer to GUILD_INVITE_* (null: alliance).
+int GuildInvitationListProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// An invitation entry: create parameter a pointer to the record; its code is the invitation's index.
+int GuildInvitationProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+const unsigned GUILD_INVITATION_NOTIFY_ACTIVATED = 8;  // a double click
+// What is left of a guest invitation: whole hours (rounded up) from an hour on, else minutes.
+void GuildGuestTimeLeft(uint32_t minutesElapsed, unsigned* hours, unsigned* minutes);
+
+// The invite editor: create parameter a pointer to its invite type (row).
+struct GuildInviteRow {
+    uint32_t cost;  // gold
+    unsigned goldShortText;
+    unsigned maxChars;
+    uint32_t transaction;
+    unsigned confirmText;  // 0 none
+};
+enum : unsigned { GUILD_INVITE_TYPE_GUILD, GUILD_INVITE_TYPE_GUEST, GUILD_INVITE_TYPE_MEMBER };
+const GuildInviteRow& GuildInviteRowOf(unsigned type);
+int GuildInviteEditProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+
+// Whether the player may travel to a guild hall, or is in one to leave.
+bool GuildCanTravelToHall();
+bool GuildCanLeaveHall();
+// A packed date as the window writes it.
+const unsigned GUILD_DATE_CHARS = 16;
+void GuildDateText(uint32_t packed, wchar_t text[GUILD_DATE_CHARS]);
+
 // Pages still to come: a line of their title text (create parameter: the text id).
 int GuildPlaceholderProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 

@@ -202,10 +202,8 @@ public:
                      {width, std::max(0.f, l.clientHeight - s.y - GAP)});
     }
     void Add(const GuildCliHistoryEntry& entry) {
-        OsTimeDesc d;
-        OsTimeToDesc(OsTimeFromPacked(entry.date), &d);
-        wchar_t date[16];
-        swprintf(date, 16, L"%04d-%02d-%02d", (int)d.year, (int)d.month, (int)d.day);
+        wchar_t date[GUILD_DATE_CHARS];
+        GuildDateText(entry.date, date);
         const TextParam params[] = {{TEXT_PARAM_SEGMENT1, 0, TextEncodeLiteral(date)}, {TEXT_PARAM_SEGMENT1 + 1, 0, entry.text}, {}};
         const FrameId list = CtlViewGetPage(FrameGetChild(m_frameId, H_EVENTS));
         const unsigned code = ++m_next;
@@ -272,6 +270,12 @@ public:
 };
 
 }  // namespace
+
+void GuildDateText(uint32_t packed, wchar_t text[GUILD_DATE_CHARS]) {
+    OsTimeDesc d;
+    OsTimeToDesc(OsTimeFromPacked(packed), &d);
+    swprintf(text, GUILD_DATE_CHARS, L"%04d-%02d-%02d", (int)d.year, (int)d.month, (int)d.day);
+}
 
 int GuildStatusProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     if (hdr->msgId == FRAME_MSG_CLASS_INFO) {
