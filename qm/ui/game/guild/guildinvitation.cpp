@@ -58,8 +58,10 @@ public:
         FrameSendMsg(FrameGetChild(m_frameId, E_SELECT), GM_CTL_SELECTION_MSG_HIGHLIGHT, p1, nullptr);
     }
     void OnTimer(const FrameMsgTimer*) override {
+        // The guild data may go (leaving the world) before the window does: the entry then waits to go too.
         const GuildCliInvitation* invitation = GuildCliGetInvitation(m_index);
-        ASSERT_TEXT(invitation, "invite");
+        if (!invitation)
+            return;
         unsigned hours = 0, minutes = 0;
         GuildGuestTimeLeft(GuildCliInvitationMinutes(*invitation, TimeGetMs()), &hours, &minutes);
         if (hours != m_hours || minutes != m_minutes) {
