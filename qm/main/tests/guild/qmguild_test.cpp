@@ -224,7 +224,7 @@ TEST_F(QmGuild, TheInvitationsPageShowsTheGuestInvitations) {
     });
     ASSERT_TRUE(page.width) << m_run.Log();
     QmSave(page, "qm/main/tests/guild/guild-7-invitations.png", true);
-    // Selecting the invitation enables its visit button, which asks for the travel.
+    // A click on the invitation selects it.
     m_player->Click(FIRST_INVITATION[0], FIRST_INVITATION[1]);
     ASSERT_TRUE(m_run.WaitLog("GuildInvitationList: kind 1, invitation 0 selected", QM_STEP_MS)) << m_run.Log();
 }
