@@ -79,8 +79,10 @@ int SlotProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         break;
     case FRAME_MSG_MOUSE_DOWN: FrameNotify(hdr->frameId, SLOT_CLICKED, 0, nullptr); return 0;
     case FRAME_MSG_MOUSE_OVER:
-        FrameSendMsg(FrameGetChild(hdr->frameId, CHILD_SLOT_ICON), GM_CTL_SKILL_IMAGE_MSG_SET_HOVER_HIGHLIGHT,
-                     (void*)(uintptr_t)FrameIsMouseOver(hdr->frameId), nullptr);
+        // Destroyed under the pointer, the slot is left after its icon has gone.
+        if (const FrameId icon = FrameGetChild(hdr->frameId, CHILD_SLOT_ICON))
+            FrameSendMsg(icon, GM_CTL_SKILL_IMAGE_MSG_SET_HOVER_HIGHLIGHT,
+                         (void*)(uintptr_t)FrameIsMouseOver(hdr->frameId), nullptr);
         break;
     default: break;
     }

@@ -55,7 +55,9 @@ public:
                     0, nullptr);
     }
     void OnMouseOver(void* p1) override {
-        FrameSendMsg(FrameGetChild(m_frameId, E_SELECT), GM_CTL_SELECTION_MSG_HIGHLIGHT, p1, nullptr);
+        // Destroyed under the pointer, the entry is left after its children have gone.
+        if (const FrameId selection = FrameGetChild(m_frameId, E_SELECT))
+            FrameSendMsg(selection, GM_CTL_SELECTION_MSG_HIGHLIGHT, p1, nullptr);
     }
     void OnTimer(const FrameMsgTimer*) override {
         // The guild data may go (leaving the world) before the window does: the entry then waits to go too.

@@ -64,7 +64,9 @@ int QuestEntryProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
             FrameNotify(id, CTL_FRAMELIST_ITEM_NOTIFY_SELECT_ME, 0, nullptr);
         break;
     case FRAME_MSG_MOUSE_OVER:
-        FrameSendMsg(FrameGetChild(id, QUEST_ENTRY_CHILD_SELECTION), GM_CTL_SELECTION_MSG_HIGHLIGHT, p1, nullptr);
+        // Destroyed under the pointer, the entry is left after its children have gone.
+        if (const FrameId selection = FrameGetChild(id, QUEST_ENTRY_CHILD_SELECTION))
+            FrameSendMsg(selection, GM_CTL_SELECTION_MSG_HIGHLIGHT, p1, nullptr);
         break;
     case FRAME_MSG_CHILD_NOTIFY: {
         const FrameMsgNotify* n = (const FrameMsgNotify*)p1;
