@@ -71,6 +71,7 @@ void CPlayer::Move(float x, float y) const {
 }
 
 const DWORD CLICK_STEP_MS = 40;
+const DWORD DROP_HOLD_MS = 250;
 
 // As a hand clicks: the pointer arrives, rests, presses and lets go a
 // moment later, so the program sees each in a frame of its own as it would
@@ -108,6 +109,10 @@ void CPlayer::Drag(float x0, float y0, float x1, float y1) const {
         mouse.clear();
         Sleep(CLICK_STEP_MS);
     }
+    // The target under the pointer is found on a frame: held there a few
+    // frames' time before letting go, as a hand does, or a busy client may
+    // take the release before it knows what is under it.
+    Sleep(DROP_HOLD_MS);
     Mouse(&mouse, x1, y1, MOUSEEVENTF_LEFTUP);
     Send(mouse);
     Sleep(CLICK_STEP_MS);
