@@ -6,6 +6,8 @@
 // page rows; a type past the presentations is refused with its table.
 #include "qm/const/constbook.h"
 
+#include <algorithm>
+
 #include "qm/const/constint.h"
 
 namespace {
@@ -39,19 +41,17 @@ unsigned ConstItemGetBookPageRows() {
     return s_pageCount;
 }
 
+unsigned ConstItemGetBookRecords(const ConstBook& book) {
+    const unsigned term = std::min(book.pageTerm, s_pageCount);
+    return term > book.pageStart ? term - book.pageStart : 0;
+}
+
 const ConstCredits* ConstCreditsFind(unsigned chapter, unsigned* cursor) {
     unsigned at = *cursor;
-    if (!at) {
-        unsigned lo = 0, hi = s_creditsCount;
-        while (lo < hi) {
-            const unsigned mid = (lo + hi) / 2;
-            if (s_credits[mid].chapter < chapter)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        at = lo;
-    }
+    if (!at)
+        at = (unsigned)(std::lower_bound(s_credits, s_credits + s_creditsCount, chapter,
+                                         [](const ConstCredits& c, unsigned ch) { return c.chapter < ch; }) -
+                        s_credits);
     if (at >= s_creditsCount || s_credits[at].chapter != chapter)
         return nullptr;
     *cursor = at + 1;

@@ -38,6 +38,9 @@ const ConstBook& ConstItemGetBook(unsigned book);
 // the tables hold (a book may name more than there are).
 const ConstBookPage& ConstItemGetBookPage(unsigned index);
 unsigned ConstItemGetBookPageRows();
+// How many of the book's pages the tables hold: its range cut to the page
+// rows there are, so that every page below it has its record.
+unsigned ConstItemGetBookRecords(const ConstBook& book);
 
 const unsigned CONST_CREDITS_MAX = 256;
 struct ConstCredits {

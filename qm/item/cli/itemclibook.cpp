@@ -97,7 +97,7 @@ void ItemCliGetBookPageTexts(ItemId book, unsigned pageIndex, const wchar_t* tex
         return;
     const ConstBook& def = ConstItemGetBook(id);
     const unsigned record = def.pageStart + pageIndex;
-    if (pageIndex >= def.pageTerm - def.pageStart || record >= ConstItemGetBookPageRows())
+    if (pageIndex >= ConstItemGetBookRecords(def))
         return;
     const ConstBookPage& page = ConstItemGetBookPage(record);
     for (unsigned t = 0; t < CONST_PAGE_TEXTS; ++t)

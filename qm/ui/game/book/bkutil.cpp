@@ -10,13 +10,6 @@ namespace {
 const unsigned TEXT_CONTENTS = 71972;
 enum : unsigned { TEXT_PRESENT_TITLE, TEXT_ABSENT_TITLE, TEXT_BODY, TEXT_FOURTH };
 
-// The book's page records that the tables hold.
-unsigned Records(const ConstBook& def) {
-    const unsigned rows = ConstItemGetBookPageRows();
-    const unsigned term = def.pageTerm < rows ? def.pageTerm : rows;
-    return term > def.pageStart ? term - def.pageStart : 0;
-}
-
 const ConstBook* Def() {
     const BkContext* context = BkContextGet();
     return context->book < ITEM_BOOKS ? &ConstItemGetBook(context->book) : nullptr;
@@ -26,14 +19,14 @@ const ConstBook* Def() {
 
 unsigned BkPageCount() {
     const ConstBook* def = Def();
-    return (def ? Records(*def) : 0) + 1;
+    return (def ? ConstItemGetBookRecords(*def) : 0) + 1;
 }
 
 ItemId BkPageItem(unsigned page) {
     if (page == PAGE_INDEX_TOC)
         return 0;
     const ConstBook* def = Def();
-    ASSERT_TEXT(def && page - 1 < Records(*def), "pageIndexConst + bookDef.pageStart < bookDef.pageTerm");
+    ASSERT_TEXT(def && page - 1 < ConstItemGetBookRecords(*def), "pageIndexConst + bookDef.pageStart < bookDef.pageTerm");
     const uint32_t value = ConstItemGetBookPage(def->pageStart + page - 1).itemValue;
     for (ItemId item = ItemCliInventoryNextItem(0); item; item = ItemCliInventoryNextItem(item))
         if (ItemCliGetValue(item) == value)
@@ -46,7 +39,7 @@ int BkPageOfItem(ItemId item) {
     const uint32_t value = ItemCliGetValue(item);
     if (!def || value == ITEM_VALUE_NONE)
         return -1;
-    for (unsigned r = 0; r < Records(*def); ++r) {
+    for (unsigned r = 0; r < ConstItemGetBookRecords(*def); ++r) {
         const ConstBookPage& page = ConstItemGetBookPage(def->pageStart + r);
         if (page.itemValue == value)
             return (int)page.pageIndex + 1;
