@@ -7,9 +7,10 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <vector>
+
+#include "tools/standin/hand/sihand.h"
 
 const DWORD QM_STEP_MS = 60000;
 
@@ -76,38 +77,14 @@ QmSpot QmFindColour(const WindowShot& shot, uint32_t rgb, unsigned x0 = 0, unsig
 // made meanwhile may take the front. False when it never came.
 bool QmBringToFront(HWND window);
 
-// Real input through the system's input queue to the game window, the one
-// with the focus (brought to the front before each input), at its client pixels: the client takes it in the order it
-// was sent, keys and the characters their presses make before a later click.
-class CPlayer {
+// The stand-ins' player hand (real input to the game window, see sihand.h),
+// whose every input the system did not take fails the test.
+class CPlayer : public CHand {
 public:
-    explicit CPlayer(HWND window) : m_window(window) {}
-    void Move(float x, float y) const;
-    void Click(float x, float y) const;
-    // Two clicks well within the system's double-click time.
-    void DoubleClick(float x, float y) const;
-    // Pressed at the first point, moved in steps to the second and let go
-    // there, as a hand drags.
-    void Drag(float x0, float y0, float x1, float y1) const;
-    // The pointer brought to the point, then the wheel turned by notches
-    // (positive away from the player), one notch a step.
-    void Wheel(float x, float y, int notches) const;
-    // Keys as a keyboard sends them: the characters the client's translation
-    // of a press makes come before any later input, so the keys go at once,
-    // as fast as the client takes them; a character that needs Shift comes
-    // with Shift held.
-    void Type(const wchar_t text[]) const;
-    void Key(unsigned vk) const;
-    // A key pressed (down) or let go, as a player holds it.
-    void Hold(unsigned vk, bool down) const;
+    explicit CPlayer(HWND window) : CHand(window) {}
 
-private:
-    void Send(std::vector<INPUT>& inputs) const;
-    void Steps(float x, float y, std::initializer_list<DWORD> steps) const;
-    void Mouse(std::vector<INPUT>* inputs, float x, float y, DWORD flags) const;
-    static void Press(std::vector<INPUT>* keys, unsigned vk, bool down);
-
-    HWND m_window;
+protected:
+    void Failed(const char what[]) const override { ADD_FAILURE() << what; }
 };
 
 // The pixels of exactly that colour in the rectangle.
