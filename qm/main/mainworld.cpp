@@ -14,6 +14,7 @@
 #include "qm/char/cli/charcliworld.h"
 #include "qm/comm/commcli.h"
 #include "qm/guild/cli/guildcli.h"
+#include "qm/mission/cli/missiontourn.h"
 #include "qm/ui/game/gmnpc.h"
 #include "qm/const/constmission.h"
 #include "qm/net/cli/netcliapi.h"
@@ -92,6 +93,7 @@ void MainWorldStart() {
     GmNpcChannelRegister();
     TradeCliChannelRegister();
     GuildCliChannelRegister();
+    MissionCliTournChannelRegister();
     CharCliSetWorldHooks(&WORLD_HOOKS);
 }
 

@@ -34,6 +34,7 @@
 #include "qm/ui/game/gmviewtest.h"
 #include "qm/ui/game/gmviewtexts.h"
 #include "qm/ui/game/gmwalk.h"
+#include "qm/ui/game/autotourn/autotourn.h"
 #include "qm/ui/game/guild/guild.h"
 
 namespace {
@@ -80,6 +81,7 @@ void Create(FrameId frame, uintptr_t connectFlags) {
     GmCamSetTarget(focus);
     GmSkillListViewStart();
     GuildContextCreate();
+    AtnContextCreate();
     if (observing)
         GmCamSetMode(CAM_MODE_OBSERVE, 1);
     if (MissionCliGetMap() == MISSION_MAP_OUTPOST)
@@ -133,6 +135,7 @@ void Destroy() {
     GmCamReset();
     GmViewRenderFree();
     GuildContextDestroy();
+    AtnContextDestroy();
     // Messages without a frame (the procedures' goodbye) find no view.
     s_view = {};
 }

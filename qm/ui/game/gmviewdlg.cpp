@@ -7,6 +7,7 @@
 #include "base/rtl/log.h"
 #include "qm/pref/pref.h"
 #include "qm/ui/game/attributes/attributes.h"
+#include "qm/ui/game/autotourn/autotourn.h"
 #include "qm/ui/game/gmdye.h"
 #include "qm/ui/game/gmnpc.h"
 #include "qm/ui/game/gmstylist.h"
@@ -32,7 +33,7 @@ const GmFloatingDialog s_floatingDialogs[] = {
     {GmAgentCommanderProc, L"AgentCommander6", 99, 0x20, 1, UI_TEXT_NONE, 297, GM_START_MENU_NONE, 97},  // DLG_AGENT_COMMANDER6 (GmAgentCommanderProc)
     {GmAnnouncementProc, L"Announcement", 89, 0x20, 0, 823, UI_KEY_NONE, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_ANNOUNCEMENT
     {GmAttributesProc, L"Attributes", 89, 0x20, 1, 706, 138, 1, 54},  // DLG_ATTRIBUTES
-    {nullptr, L"AutoTourn", 89, 0x20, 0, UI_TEXT_NONE, UI_KEY_NONE, GM_START_MENU_NONE, 55},  // DLG_AUTO_TOURN (GmAutoTournProc)
+    {GmAutoTournProc, L"AutoTourn", 89, 0x20, 0, UI_TEXT_NONE, UI_KEY_NONE, GM_START_MENU_NONE, 55},  // DLG_AUTO_TOURN
     {GmDeckBuilderProc, L"DeckBuilder", 89, 0x20, 1, UI_TEXT_NONE, 143, 2, 56},  // DLG_DECK_BUILDER
     {GmDyeProc, L"Dye", 89, 0x20, 0, 56399, UI_KEY_NONE, GM_START_MENU_NONE, 57},  // DLG_DYE (GmDyeProc)
     {nullptr, L"FeatBoard", 89, 0x20, 0, UI_TEXT_NONE, UI_KEY_NONE, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_FEAT_BOARD (GmFeatBoardProc)

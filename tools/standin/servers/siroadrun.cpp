@@ -146,6 +146,9 @@ void RoadServers::Run() {
         if (m_books)
             for (auto& [conn, world] : worlds)
                 world.Books();
+        if (m_tournaments)
+            for (auto& [conn, world] : worlds)
+                world.Tournaments();
         if (m_credits.exchange(false))
             for (auto& [conn, world] : worlds)
                 world.Credits();

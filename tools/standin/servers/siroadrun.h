@@ -63,6 +63,8 @@ public:
     void WorldMapWorld() { m_worldMap = true; }
     // The players in the world get the books (sibooks.h).
     void BooksWorld() { m_books = true; }
+    // The standing figure offers the players in the world the tournaments (sitournament.h).
+    void TournamentWorld() { m_tournaments = true; }
     // The players in the world are told that a chapter's credits are due (sibooks.h).
     void CreditsWorld() { m_credits = true; }
     // The players in the world get their guild with its roster (siguild.h).
@@ -140,6 +142,7 @@ private:
     std::atomic<bool> m_quests{false};
     std::atomic<bool> m_worldMap{false};
     std::atomic<bool> m_books{false};
+    std::atomic<bool> m_tournaments{false};
     std::atomic<bool> m_credits{false};
     enum : int { GUILD_NONE, GUILD_GUILDED, GUILD_UNGUILDED };
     std::atomic<int> m_guild{GUILD_NONE};

@@ -94,6 +94,7 @@ const Defs& WorldClientDefs() {
         QuestClientDefs(&defs);
         BookClientDefs(&defs);
         GuildClientDefs(&defs);
+        TournamentClientDefs(&defs);
         CinematicClientDefs(&defs);
         ItemClientDefs(&defs);
         SkillClientDefs(&defs);
@@ -142,6 +143,7 @@ const Defs& WorldServerDefs() {
         WorldMapServerDefs(&defs);
         BookServerDefs(&defs);
         GuildServerDefs(&defs);
+        TournamentServerDefs(&defs);
         CinematicServerDefs(&defs);
         ItemServerDefs(&defs);
         SkillServerDefs(&defs);
@@ -361,6 +363,7 @@ void World::Tick(Conn* conn, unsigned nowMs) {
     }
     m_books.Send(conn, [this](const std::string& step) { Step(step); });
     m_guild.Send(conn, [this](const std::string& step) { Step(step); });
+    m_tournaments.Send(conn, WORLD_AGENT_STANDING, [this](const std::string& step) { Step(step); });
     if (m_buffsAsked)
     {
         m_buffs.Give(conn, WORLD_AGENT_PLAYER, WORLD_AGENT_STANDING, [this](const std::string& step) { Step(step); });
@@ -418,7 +421,7 @@ bool World::Answer(Conn* conn, const Message& msg, unsigned nowMs) {
                m_attribs.Answer(conn, msg, step) || m_titles.Answer(conn, msg, step) ||
                m_acquire.Answer(conn, msg, &m_skills, step) ||
                ChatAnswer(conn, msg, WORLD_PLAYER, step) || m_quests.Answer(conn, msg, step) || m_books.Answer(conn, msg, step) ||
-               m_guild.Answer(conn, msg, step) ||
+               m_guild.Answer(conn, msg, step) || m_tournaments.Answer(conn, msg, step) ||
                m_ownParty.Answer(conn, msg, step) || m_gathering.Answer(conn, msg, step) ||
                m_forming.Answer(conn, msg, step) || m_trade.Answer(conn, msg, step) || m_merchant.Answer(conn, msg, step) ||
                m_vendor2.Answer(conn, msg, step) || NpcAnswer(msg, step);

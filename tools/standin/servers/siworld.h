@@ -28,6 +28,7 @@
 #include "tools/standin/servers/sititle.h"
 #include "tools/standin/servers/siitem.h"
 #include "tools/standin/servers/sibooks.h"
+#include "tools/standin/servers/sitournament.h"
 #include "tools/standin/servers/siguild.h"
 #include "tools/standin/servers/siquest.h"
 #include "tools/standin/servers/siworldmap.h"
@@ -161,6 +162,7 @@ public:
     void WorldMap() { m_worldMap.Ask(); }
     // Once, when the player is in the map: the books and a loose page in the backpack (sibooks.h).
     void Books() { m_books.Ask(); }
+    void Tournaments() { m_tournaments.Ask(); }
     // Once, when the player is in the map: a chapter's credits are due (sibooks.h).
     void Credits() { m_books.AskCredits(); }
     // Once, when the player is in the map: the player's guild with its roster (siguild.h).
@@ -221,6 +223,7 @@ private:
     QuestJournal m_quests;
     ExploredWalk m_worldMap;
     BookShelf m_books;
+    TournamentDesk m_tournaments;
     GuildHall m_guild;
     BuffBook m_buffs;
     AttribBook m_attribs;
