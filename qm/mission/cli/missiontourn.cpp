@@ -35,6 +35,11 @@ struct Entry {
 
 std::unordered_map<uint32_t, Entry> s_tournaments;
 FMissionCliTournSend s_hook = nullptr;
+FMissionCliTournClock s_clock = nullptr;
+
+unsigned Now() {
+    return s_clock ? s_clock() : TimeGetMs();
+}
 
 void Changed() {
     FrameBroadcast(UI_MSG_TOURN_CHANGED, nullptr, 0);
@@ -101,7 +106,7 @@ void MissionCliSetTournamentValue(uint32_t tournamentId, uint32_t instance) {
         return;
     }
     Instance& i = t->second.instances[instance];
-    const unsigned now = TimeGetMs();
+    const unsigned now = Now();
     if (i.requested && now - i.requestMs < MISSION_TOURN_REQUEST_MS)
         return;
     i.requested = true;
@@ -184,7 +189,7 @@ void MissionCliEndTournamentParties(uint32_t tournamentId, uint32_t instance) {
     }
     i->arrived = true;
     i->answered = true;
-    i->answerMs = TimeGetMs();
+    i->answerMs = Now();
     LogPrintf(LOG_INFO, "MissionCli: tournament %u instance %u has %u parties", tournamentId, instance,
               (unsigned)i->parties.size());
     uint32_t payload[] = {tournamentId, instance};
@@ -200,4 +205,8 @@ void MissionCliClearTournaments() {
 
 void MissionCliTournSetSendHook(FMissionCliTournSend hook) {
     s_hook = hook;
+}
+
+void MissionCliTournSetClock(FMissionCliTournClock clock) {
+    s_clock = clock;
 }

@@ -81,3 +81,6 @@ void MissionCliTournChannelRegister();
 // Tests see the requests instead of the connection.
 typedef void (*FMissionCliTournSend)(const uint32_t* words, unsigned count);
 void MissionCliTournSetSendHook(FMissionCliTournSend hook);
+// Tests drive the requests' clock (null: the process's milliseconds).
+typedef unsigned (*FMissionCliTournClock)();
+void MissionCliTournSetClock(FMissionCliTournClock clock);
