@@ -15,6 +15,7 @@
 #include "qm/comm/commcli.h"
 #include "qm/guild/cli/guildcli.h"
 #include "qm/mission/cli/missiontourn.h"
+#include "qm/party/cli/partyclibattle.h"
 #include "qm/ui/game/gmnpc.h"
 #include "qm/const/constmission.h"
 #include "qm/net/cli/netcliapi.h"
@@ -94,6 +95,7 @@ void MainWorldStart() {
     TradeCliChannelRegister();
     GuildCliChannelRegister();
     MissionCliTournChannelRegister();
+    PartyCliBattleChannelRegister();
     CharCliSetWorldHooks(&WORLD_HOOKS);
 }
 

@@ -46,7 +46,7 @@ PVP_ITEM_WORDS, PVP_ITEM_GEOMETRY, PVP_ITEM_TINT, PVP_ITEM_FLAGS = 9, 0, 3, 6
 PVP_UNLOCK_WORDS, PVP_UNLOCK_GEOMETRY, PVP_UNLOCK_FLAGS = 10, 0, 4
 
 MISSION_WORDS = 64
-MISSION_FIELDS = {"region": 2, "flags": 4, "full_party": 7, "party_limit": 8, "player_limit": 9, "name": 29, "description": 30, "map_file": 31, "map_image": 32,
+MISSION_FIELDS = {"region": 2, "type": 3, "flags": 4, "full_party": 7, "party_limit": 8, "player_limit": 9, "name": 29, "description": 30, "map_file": 31, "map_image": 32,
                   "outpost_rect": 33, "explorable_rect": 37}
 
 

@@ -26,6 +26,8 @@ MISSION_DEFAULT_PARTY = 8
 # The same map as a mission of its own full-map picture (flag 0x40000), which
 # the world map window shows whole outside outposts (its program test).
 MISSION_WHOLE_MAP = 1
+MISSION_BATTLE_OUTPOST = 2  # the default map as an outpost of battle type 4
+MISSION_TYPE_BATTLE = 4
 MISSION_FLAG_FULL_MAP = 0x40000
 
 
@@ -64,7 +66,8 @@ def archive_files():
                                        **fields))
     missions = {MISSION_DEFAULT: default_mission(),
                 MISSION_WHOLE_MAP: default_mission(flags=MISSION_DEFAULT_FLAGS | MISSION_FLAG_FULL_MAP,
-                                                   map_image=minimapart.FULL_MAP_FILE_ID)}
+                                                   map_image=minimapart.FULL_MAP_FILE_ID),
+                MISSION_BATTLE_OUTPOST: default_mission(type=MISSION_TYPE_BATTLE)}
     tables = constfmt.const_tables({ENGLISH: ids}, skills=skillart.records(), missions=missions,
                                    professions=texttable.PROFESSIONS, chapters=texttable.CHAPTERS,
                                    appearance=APPEARANCE,

@@ -15,3 +15,5 @@ struct PartyCliContext {
     unsigned lockCount = 0;             // the UI's membership holds
 };
 PartyCliContext* IPartyCliContext();
+// A request as the connection (or the tests' hook) takes it.
+void IPartyCliSend(const void* msg, unsigned bytes);

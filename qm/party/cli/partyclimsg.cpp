@@ -115,6 +115,10 @@ void SendWord(uint32_t id, uint32_t value) {
 
 }  // namespace
 
+void IPartyCliSend(const void* msg, unsigned bytes) {
+    Send(msg, bytes);
+}
+
 void PartyCliChannelRegister() {
     MsgChannelRegister(PROTOCOL_GAME, 0, s_sends, (unsigned)std::size(s_sends), s_recvs,
                        (unsigned)std::size(s_recvs));

@@ -797,8 +797,14 @@ void NameHover(const GmNote& n) {
 }
 
 void TournamentStatus(const GmNote& n) {
+    // The tournament's id is the record's first word (0: none named).
     if (const FrameId t = GmViewOpenDialog(n.view, DLG_AUTO_TOURN, true, 0))
-        FrameSendMsg(t, MSG_WINDOW_DATA, (void*)n.data, nullptr);
+        FrameSendMsg(t, MSG_WINDOW_DATA, (void*)n.value, nullptr);
+}
+
+void PartyBattleChoose(const GmNote& n) {
+    if (PartyCliIsLeader())
+        GmViewOpenDialog(n.view, DLG_PARTY_BATTLE, true, 0);
 }
 
 void DeckBuilder(const GmNote& n) {
@@ -984,7 +990,7 @@ const Row ROWS[] = {
     {0x1000016a, 0x1000016a, ANY, 0, ToggleTournaments, nullptr},
     {0x1000016b, 0x1000016b, ANY, 0, CreditsDialog, nullptr},
     {0x10000185, 0x10000185, VALUE, 0, NameHover, nullptr},
-    {0x10000187, 0x10000187, ANY, 0, TournamentStatus, nullptr},
+    {0x10000187, 0x10000187, VALUE, 0, TournamentStatus, nullptr},
     {0x1000018d, 0x1000018d, VALUE, 0, DeckBuilder, nullptr},
     {0x10000190, 0x10000190, ANY, 0, Dye, nullptr},
     {0x10000191, 0x10000191, ANY, 0, Examine, nullptr},
@@ -996,7 +1002,7 @@ const Row ROWS[] = {
     {0x1000019e, 0x1000019e, RECORD, 4 * W, ItemMove, nullptr},
     {0x100001a0, 0x100001a0, VALUE, 0, TradeRequest, nullptr},
     {0x100001a1, 0x100001a1, RECORD, 4 * W, UpgradeApplied, nullptr},
-    {0x100001a3, 0x100001a3, VALUE, 0, nullptr, "the party leader"},
+    {0x100001a3, 0x100001a3, ANY, 0, PartyBattleChoose, nullptr},
     {0x100001a8, 0x100001a8, ANY, 0, PartySearch, nullptr},
     {0x100001aa, 0x100001aa, VALUE, 0, nullptr, PART_102},
     {0x100001ad, 0x100001ad, VALUE, 0, nullptr, PART_102},

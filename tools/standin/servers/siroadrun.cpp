@@ -89,6 +89,9 @@ void RoadServers::Run() {
         if (m_wholeMap)
             for (auto& [conn, world] : worlds)
                 world.WholeMap();
+        if (m_battles)
+            for (auto& [conn, world] : worlds)
+                world.BattleOutpost();
         if (!m_hold)
             for (auto& [conn, world] : worlds)
                 world.Enter(conn);

@@ -65,6 +65,8 @@ public:
     void BooksWorld() { m_books = true; }
     // The standing figure offers the players in the world the tournaments (sitournament.h).
     void TournamentWorld() { m_tournaments = true; }
+    // Before the entry: the players arrive in a battle outpost, lead their party and choose its battle (sitournament.h).
+    void BattleWorld() { m_battles = m_tournaments = true; }
     // The players in the world are told that a chapter's credits are due (sibooks.h).
     void CreditsWorld() { m_credits = true; }
     // The players in the world get their guild with its roster (siguild.h).
@@ -143,6 +145,7 @@ private:
     std::atomic<bool> m_worldMap{false};
     std::atomic<bool> m_books{false};
     std::atomic<bool> m_tournaments{false};
+    std::atomic<bool> m_battles{false};
     std::atomic<bool> m_credits{false};
     enum : int { GUILD_NONE, GUILD_GUILDED, GUILD_UNGUILDED };
     std::atomic<int> m_guild{GUILD_NONE};

@@ -16,6 +16,22 @@ enum : uint32_t {
     S_PARTIES_END,    // id, instance
     S_OFFER,          // agent
     C_REFRESH = 0x31f,  // id, instance, full
+    S_BATTLE = 0x317,   // id, type, number, tournament key, name
+    S_BATTLE_CHOOSE = 0x319,
+    S_PARTY_STATE = 0x254,  // the party client's state bits
+    C_JOIN_BATTLE = 0xab,   // battle id, name (64)
+    C_UNLOCK = 0xa0,
+};
+const uint32_t STATE_LOCKED_LEADER = 0x40 | 0x80;
+const unsigned BATTLE_NAME_ROOM = 32, JOIN_ROOM = 64;
+struct Battle {
+    uint32_t id, type, number, tournament;
+    const wchar_t* name;
+};
+const Battle BATTLES[] = {
+    {BATTLE_PLAIN, 0, 0, 0, L""},
+    {BATTLE_NAMED, 3, 0, 0, L""},
+    {BATTLE_TOURNAMENT, 6, 0, TOURN_RUNNING, L""},
 };
 const uint32_t v = MSG_FIELD_U32;
 const unsigned NAME_ROOM = 32, TAG_ROOM = 8;
@@ -60,8 +76,9 @@ MsgBuilder TournMsg(const Tourn& t) {
 }  // namespace
 
 void TournamentClientDefs(Defs* defs) {
-    const uint32_t refresh[] = {C_REFRESH, v, v, v};
+    const uint32_t refresh[] = {C_REFRESH, v, v, v}, join[] = {C_JOIN_BATTLE, v, MsgFieldText(JOIN_ROOM)};
     defs->Add(refresh, 4);
+    defs->Add(join, 3);
 }
 
 void TournamentServerDefs(Defs* defs) {
@@ -77,6 +94,9 @@ void TournamentServerDefs(Defs* defs) {
     defs->Add(party, 23);
     defs->Add(end, 3);
     defs->Add(offer, 2);
+    const uint32_t battle[] = {S_BATTLE, v, v, v, v, MsgFieldText(BATTLE_NAME_ROOM)}, choose[] = {S_BATTLE_CHOOSE};
+    defs->Add(battle, 6);
+    defs->Add(choose, 1);
 }
 
 void TournamentDesk::Send(Conn* conn, uint32_t agent, const std::function<void(const std::string&)>& step) {
@@ -86,14 +106,32 @@ void TournamentDesk::Send(Conn* conn, uint32_t agent, const std::function<void(c
     for (const Tourn& t : TOURNS)
         standin::Send(conn, TournMsg(t));
     standin::Send(conn, MsgBuilder(S_TOURN_OWN).V(TOURN_RUNNING).V(1));
-    standin::Send(conn, MsgBuilder(S_OFFER).V(agent));
-    step("tournaments");
+    if (!m_battles) {
+        standin::Send(conn, MsgBuilder(S_OFFER).V(agent));
+        step("tournaments");
+        return;
+    }
+    standin::Send(conn, MsgBuilder(S_PARTY_STATE).V(STATE_LOCKED_LEADER));
+    for (const Battle& b : BATTLES)
+        standin::Send(conn, MsgBuilder(S_BATTLE).V(b.id).V(b.type).V(b.number).V(b.tournament).S(b.name, BATTLE_NAME_ROOM));
+    standin::Send(conn, MsgBuilder(S_BATTLE_CHOOSE));
+    step("party battles");
 }
 
 bool TournamentDesk::Answer(Conn* conn, const Message& msg, const std::function<void(const std::string&)>& step) {
+    MsgReader r(msg.memory);
+    if (msg.id == C_JOIN_BATTLE && m_battles) {
+        const uint32_t battle = r.V();
+        const std::wstring name = r.S(JOIN_ROOM);
+        step("party battle join " + std::to_string(battle) + " " + std::string(name.begin(), name.end()));
+        return true;
+    }
+    if (msg.id == C_UNLOCK && m_battles) {
+        step("party battle cancel");
+        return true;
+    }
     if (msg.id != C_REFRESH)
         return false;
-    MsgReader r(msg.memory);
     const uint32_t id = r.V(), instance = r.V(), full = r.V();
     step("tournament refresh " + std::to_string(id) + " " + std::to_string(instance) + (full ? " full" : " changes"));
     const unsigned count = id == TOURN_RUNNING && instance == 1 ? TOURN_PARTIES : id == TOURN_COMING ? 3 : 0;

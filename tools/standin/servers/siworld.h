@@ -51,6 +51,8 @@ const uint32_t WORLD_GAME_HOST = 0x7F000002;  // 127.0.0.2
 const uint32_t WORLD_MISSION = 0;
 // The same map as a mission of its own full-map picture (tools/contentgen/texts.py).
 const uint32_t WORLD_MISSION_WHOLE_MAP = 1;
+// The same map as a battle outpost (tools/contentgen/texts.py).
+const uint32_t WORLD_MISSION_BATTLE_OUTPOST = 2;
 const uint32_t WORLD_MAP_KIND = 0;
 const uint32_t WORLD_MAP_KIND_EXPLORABLE = 1;
 const uint32_t WORLD_HERO = 1;  // the standing figure's hero id, on an explorable map
@@ -163,6 +165,11 @@ public:
     // Once, when the player is in the map: the books and a loose page in the backpack (sibooks.h).
     void Books() { m_books.Ask(); }
     void Tournaments() { m_tournaments.Ask(); }
+    // Before the entry: the map is the battle outpost, where the tournaments come with the party's battles.
+    void BattleOutpost() {
+        m_mission = WORLD_MISSION_BATTLE_OUTPOST;
+        m_tournaments.AskBattles();
+    }
     // Once, when the player is in the map: a chapter's credits are due (sibooks.h).
     void Credits() { m_books.AskCredits(); }
     // Once, when the player is in the map: the player's guild with its roster (siguild.h).

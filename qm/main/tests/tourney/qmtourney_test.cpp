@@ -4,8 +4,10 @@
 // tournament selected and its details shown. Viewing its parties shows the
 // brackets of the player's own instance as pairs, a party naming an
 // opponent past the parties as a single row; the window asks the stand-in
-// for the parties again every 5 seconds; the arrangement button switches to
-// the standings. The pictures are kept beside this test.
+// for the parties again every 5 seconds; the arrangement button switches
+// between the standings and the pairs. In a battle outpost the party battle
+// guide lets the leader join a battle, cancel, or see the tournament's
+// brackets. The pictures are kept beside this test.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -33,6 +35,11 @@ struct Area {
 // party rows below the parties view's column header.
 const Area LIST = {20, 660, 450, 740}, ROWS = {20, 700, 430, 1000};
 const float VIEW_BUTTON[2] = {388, 527}, ARRANGE_BUTTON[2] = {264, 611};
+// The party battle guide at the view's bottom left: its battles from the top
+// (the tournament's first), its buttons along the bottom.
+const float GUIDE_TOURNAMENT[2] = {146, 984}, GUIDE_JOIN[2] = {260, 984}, GUIDE_CANCEL[2] = {373, 984};
+const float GUIDE_SECOND_BATTLE[2] = {63, 658};
+const Area GUIDE_LIST = {20, 580, 420, 740};
 
 bool Gold(uint32_t c) {
     return (c >> 16 & 255) > 200 && (c >> 8 & 255) > 180 && (c & 255) > 120 && (c & 255) < 200;
@@ -103,3 +110,63 @@ TEST_F(QmTourney, TheListThenTheBracketsRefreshedEveryFiveSeconds) {
     ASSERT_TRUE(WaitStep("world: tournament refresh 2046820353 1 changes")) << m_run.Log();
 }
 
+
+
+// In the battle outpost the leader of the locked party is offered the party
+// battles, the tournament's sorted first and selected; another is picked and
+// joined (0xab), which closes the guide.
+TEST_F(QmTourney, TheLeaderPicksAndJoinsAPartyBattle) {
+    m_servers->BattleWorld();
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitStep("world: party battles")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("PartyBattle: 3 battles listed", QM_STEP_MS)) << m_run.Log();
+    const WindowShot guide = Wait("build/tourney-4-guide-failed.png", [&](const WindowShot& s) {
+        return Count(s, GUIDE_LIST, Gold) > 20 && Count(s, GUIDE_LIST, Text) > 150;
+    });
+    ASSERT_TRUE(guide.width) << m_run.Log();
+    QmSave(guide, "qm/main/tests/tourney/tourney-4-guide.png", true);
+    m_player->Click(GUIDE_SECOND_BATTLE[0], GUIDE_SECOND_BATTLE[1]);
+    const WindowShot picked = Wait("build/tourney-5-picked-failed.png", [&](const WindowShot& s) {
+        return Changed(s, guide) > 50;
+    });
+    ASSERT_TRUE(picked.width) << m_run.Log();
+    m_player->Click(GUIDE_JOIN[0], GUIDE_JOIN[1]);
+    ASSERT_TRUE(m_run.WaitLog("PartyBattle: joining battle 65 of type 0", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(WaitStep("world: party battle join 65 ")) << m_run.Log();
+}
+
+// The tournament's battle hands the leader to the tournament window, which
+// shows that tournament's brackets without a way back to the list.
+TEST_F(QmTourney, TheTournamentsBattleOpensItsBrackets) {
+    m_servers->BattleWorld();
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(m_run.WaitLog("PartyBattle: 3 battles listed", QM_STEP_MS)) << m_run.Log();
+    const WindowShot guide = Wait("build/tourney-6-guide-failed.png", [&](const WindowShot& s) {
+        return Count(s, GUIDE_LIST, Gold) > 20;
+    });
+    ASSERT_TRUE(guide.width) << m_run.Log();
+    m_player->Click(GUIDE_TOURNAMENT[0], GUIDE_TOURNAMENT[1]);
+    ASSERT_TRUE(m_run.WaitLog("PartyBattle: tournament 2046820353 shown", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("AutoTourn: tournament 2046820353 instance 1", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(WaitStep("world: tournament refresh 2046820353 1 full")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("AtnPartyList: tournament 2046820353 instance 1 phase 2", QM_STEP_MS)) << m_run.Log();
+    const WindowShot brackets = Wait("build/tourney-6-brackets-failed.png", [&](const WindowShot& s) {
+        return Changed(s, guide) > 3000 && Count(s, ROWS, Text) > 400;
+    });
+    ASSERT_TRUE(brackets.width) << m_run.Log();
+    QmSave(brackets, "qm/main/tests/tourney/tourney-6-handed.png", true);
+}
+
+// Cancelling the guide sends the party's unlock (0xa0).
+TEST_F(QmTourney, TheLeaderCancelsTheGuide) {
+    m_servers->BattleWorld();
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(m_run.WaitLog("PartyBattle: 3 battles listed", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(Wait("build/tourney-7-guide-failed.png", [&](const WindowShot& s) {
+                    return Count(s, GUIDE_LIST, Gold) > 20;
+                }).width)
+        << m_run.Log();
+    m_player->Click(GUIDE_CANCEL[0], GUIDE_CANCEL[1]);
+    ASSERT_TRUE(m_run.WaitLog("PartyBattle: cancelled", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(WaitStep("world: party battle cancel")) << m_run.Log();
+}

@@ -174,6 +174,10 @@ public:
         }
     }
     void ShowFromOutside(uint32_t tournamentId) {
+        if (!MissionCliFindTournament(tournamentId)) {
+            LogPrintf(LOG_INFO, "AutoTourn: no tournament %u to show", tournamentId);
+            return;
+        }
         Show(tournamentId, 0);
         FrameSendMsg(Child(CHILD_PARTIES), ATN_VIEW_MSG_BACK_SHOWN, nullptr, nullptr);
     }
