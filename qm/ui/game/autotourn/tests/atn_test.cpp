@@ -1,13 +1,15 @@
 // The tournaments the mission client keeps (bad records and party lists
 // refused, refreshes paced), the tournament window's rules (phases, how
 // parties are placed as pairs, the texts by state and month), and the
-// window's refresh every 5 seconds of frame time while the parties are shown.
+// window's refresh every 5 seconds of frame time while the parties are shown;
+// and which party battles the party client lists by their tournaments.
 #include "qm/ui/tests/uitest.h"
 
 #include <vector>
 
 #include "engine/frame/frame.h"
 #include "qm/mission/cli/missiontourn.h"
+#include "qm/party/cli/partyclibattle.h"
 #include "qm/ui/game/autotourn/atnint.h"
 
 namespace {
@@ -205,4 +207,36 @@ TEST_F(AtnTest, TheWindowRefreshesEveryFiveSecondsWhileThePartiesAreShown) {
     EXPECT_EQ(g_sent.size(), 3u);
     FrameDestroy(parent);
     AtnContextDestroy();
+}
+
+// The party battles the guide lists: a tournament's battle only while the
+// mission client holds a tournament of the matching type; bad records dropped.
+TEST_F(AtnTest, PartyBattlesFollowTheirTournaments) {
+    PartyCliClearBattles();
+    ASSERT_TRUE(MissionCliStoreTournament(Tourn(9, 0)));
+    ASSERT_TRUE(MissionCliStoreTournament(Tourn(10, 1)));
+    const struct {
+        uint32_t id, type, key;
+        bool stored, listed;
+    } cases[] = {
+        {1, 0, 0, true, true},   {2, 6, 9, true, true},    {3, 6, 10, true, false},  // type 6: tournament type 0 only
+        {4, 7, 10, true, true},  {5, 7, 9, true, false},   {6, 8, 9, true, false},   // types 7 and 8: type 1 only
+        {7, 6, 77, true, false},                                                      // a tournament not held
+        {0, 0, 0, false, false}, {8, PARTY_BATTLE_TYPES, 0, false, false},
+    };
+    for (const auto& c : cases) {
+        PartyCliBattle b = {};
+        b.battleId = c.id;
+        b.type = c.type;
+        b.tournamentKey = c.key;
+        EXPECT_EQ(PartyCliOnBattle(b), c.stored) << c.id;
+    }
+    std::vector<uint32_t> listed;
+    unsigned cursor = 0;
+    while (const PartyCliBattle* b = PartyCliFindBattle(&cursor))
+        listed.push_back(b->battleId);
+    EXPECT_EQ(listed, (std::vector<uint32_t>{1, 2, 4}));
+    EXPECT_TRUE(PartyCliGetBattleAt(3));
+    PartyCliClearBattles();
+    EXPECT_FALSE(PartyCliGetBattleAt(1));
 }
