@@ -104,6 +104,8 @@ enum : uint32_t {
     CHAR_S_TRANSACT_DONE = 0xcd,        // kind
     CHAR_S_VENDOR_OFFER = 0x299,        // kind, agent, value, first, 2 data words, count, 16 ids
     CHAR_S_ITEM_VALUE = 0x29a,          // item, value
+    CHAR_S_ITEM_FORMULA = 0x320,        // item, multiplier, gold, skill points, element count, 4 x {element, count}
+    CHAR_S_ITEM_ELEMENT = 0x321,        // item, the material's element
 };
 void CharCliVendorChannelRegister();
 

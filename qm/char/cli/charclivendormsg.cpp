@@ -37,6 +37,22 @@ int OnItemValue(const void* msg, uintptr_t) {
     ItemCliSetMerchantValue(WordAt(msg, 1), WordAt(msg, 2));
     return 1;
 }
+// A crafter's formula of an item and a material's element (its modifier 592).
+int OnItemFormula(const void* msg, uintptr_t) {
+    ConstItemFormula formula = {WordAt(msg, 3), WordAt(msg, 4), WordAt(msg, 5), {}};
+    for (unsigned i = 0; i < ITEM_FORMULA_ELEMENTS; ++i)
+        formula.elements[i] = {WordAt(msg, 6 + 2 * i), WordAt(msg, 7 + 2 * i)};
+    ItemCliSetFormula(WordAt(msg, 1), formula, WordAt(msg, 2));
+    return 1;
+}
+int OnItemElement(const void* msg, uintptr_t) {
+    const ItemCliModifier element = {592, WordAt(msg, 2)};
+    if (element.value >= ITEM_ELEMENTS)
+        LogPrintf(LOG_WARNING, "CharCli: element %u of item %u dropped", element.value, WordAt(msg, 1));
+    else
+        ItemCliSetModifiers(WordAt(msg, 1), &element, 1);
+    return 1;
+}
 int OnPrices(const void* msg, uintptr_t) {
     CharCliVendorPrices prices = {WordAt(msg, 1), WordAt(msg, 2), {}, {}};
     if (prices.count > N) {
@@ -80,6 +96,8 @@ const uint32_t sPrices[] = {CHAR_S_PRICE_LIST, V, V, V16, V16};
 const uint32_t sQuote[] = {CHAR_S_QUOTE, V, V};
 #undef V16
 const uint32_t sValue[] = {CHAR_S_ITEM_VALUE, V, V};
+const uint32_t sFormula[] = {CHAR_S_ITEM_FORMULA, V, V, V, V, V, V, V, V, V, V, V, V, V};
+const uint32_t sElement[] = {CHAR_S_ITEM_ELEMENT, V, V};
 const uint32_t sRefused[] = {CHAR_S_TRANSACT_REFUSED, V, V};
 const uint32_t sDone[] = {CHAR_S_TRANSACT_DONE, V};
 const MsgSendDef s_sends[] = {{cTransact, (unsigned)std::size(cTransact)},
@@ -93,6 +111,8 @@ const MsgRecvDef s_recvs[] = {
     {sDone, (unsigned)std::size(sDone), OnDone},
     {sPrices, (unsigned)std::size(sPrices), OnPrices},
     {sQuote, (unsigned)std::size(sQuote), OnQuote},
+    {sFormula, (unsigned)std::size(sFormula), OnItemFormula},
+    {sElement, (unsigned)std::size(sElement), OnItemElement},
 };
 
 // One side of a transaction in the message: gold, count, ids, then (with quantities) their bytes.

@@ -21,6 +21,8 @@ struct Item {
     TArray<ItemCliModifier> modifiers;
     uint32_t quantity = 1;
     uint32_t value = ITEM_VALUE_NONE;
+    ConstItemFormula formula = {};
+    uint32_t multiplier = 0;  // 0: no formula
     THashLink link;
 };
 
@@ -168,6 +170,29 @@ bool ItemCliSetValue(ItemId item, uint32_t value) {
         return false;
     }
     found->value = value;
+    return true;
+}
+
+bool ItemCliSetFormula(ItemId item, const ConstItemFormula& formula, uint32_t multiplier) {
+    Item* found = item ? Context()->Find(item) : nullptr;
+    bool good = found && multiplier && formula.elementCount >= 1 && formula.elementCount <= ITEM_FORMULA_ELEMENTS;
+    for (unsigned i = 0; good && i < formula.elementCount; ++i)
+        good = formula.elements[i].element < ITEM_ELEMENTS && formula.elements[i].count;
+    if (!good) {
+        LogPrintf(LOG_ERROR, "ItemCli: refused the crafting formula of item %u", item);
+        return false;
+    }
+    found->formula = formula;
+    found->multiplier = multiplier;
+    return true;
+}
+
+bool ItemCliGetFormula(ItemId item, ConstItemFormula* formula, uint32_t* multiplier) {
+    const Item* found = item ? Context()->Find(item) : nullptr;
+    if (!found || !found->multiplier)
+        return false;
+    *formula = found->formula;
+    *multiplier = found->multiplier;
     return true;
 }
 

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "qm/const/constitem.h"
+
 using ItemId = uint32_t;
 
 const unsigned ITEM_TYPES = 46;  // item types below; ITEM_TYPES also means none
@@ -79,6 +81,12 @@ inline uint32_t ItemCliGetMod598(ItemId item) {
 // A material's element (0..40): ITEM_ELEMENT_NONE for an item without one.
 const uint32_t ITEM_ELEMENTS = 41, ITEM_ELEMENT_NONE = 41, ITEM_TYPE_MATERIAL = 11;
 uint32_t ItemCliGetMod592(ItemId item);
+// The formula a crafter makes a known item by, and its multiplier of the
+// materials, as the server names them: an unknown item, a multiplier of 0, an
+// element count past 1..4, an element past the table or a count of 0 is
+// refused with a log line. False (nothing written) for an item without one.
+bool ItemCliSetFormula(ItemId item, const ConstItemFormula& formula, uint32_t multiplier);
+bool ItemCliGetFormula(ItemId item, ConstItemFormula* formula, uint32_t* multiplier);
 // What a merchant pays for one of a known item (false with a log line for an
 // unknown one); the item named again keeps it only when the new data carries it.
 bool ItemCliSetMerchantValue(ItemId item, uint32_t value);

@@ -176,6 +176,9 @@ void RoadServers::Run() {
         if (m_trainer.exchange(false))
             for (auto& [conn, world] : worlds)
                 world.Trainer();
+        if (m_crafter.exchange(false))
+            for (auto& [conn, world] : worlds)
+                world.Crafter();
         if (m_stylist.exchange(false))
             for (auto& [conn, world] : worlds)
                 world.Stylist(conn);

@@ -156,6 +156,7 @@ const Defs& WorldServerDefs() {
         ChatServerDefs(&defs);
         NpcServerDefs(&defs);
         TradeServerDefs(&defs);
+        CrafterServerDefs(&defs);
         return defs;
     }();
     return s_defs;
@@ -337,6 +338,7 @@ void World::Tick(Conn* conn, unsigned nowMs) {
     m_trade.Tick(conn, m_entered, [this](const std::string& seen) { Step(seen); });
     m_merchant.Tick(conn, m_entered, WORLD_AGENT_STANDING, [this](const std::string& seen) { Step(seen); });
     m_vendor2.Tick(conn, m_entered, WORLD_AGENT_STANDING, [this](const std::string& seen) { Step(seen); });
+    m_crafter.Tick(conn, m_entered, WORLD_AGENT_STANDING, [this](const std::string& seen) { Step(seen); });
     if (m_walking) {
         float x, y;
         PlayerAt(nowMs, &x, &y);
@@ -422,6 +424,7 @@ bool World::Answer(Conn* conn, const Message& msg, unsigned nowMs) {
                m_acquire.Answer(conn, msg, &m_skills, step) ||
                ChatAnswer(conn, msg, WORLD_PLAYER, step) || m_quests.Answer(conn, msg, step) || m_books.Answer(conn, msg, step) ||
                m_guild.Answer(conn, msg, step) || m_tournaments.Answer(conn, msg, step) ||
+               m_crafter.Answer(conn, msg, step) ||
                m_ownParty.Answer(conn, msg, step) || m_gathering.Answer(conn, msg, step) ||
                m_forming.Answer(conn, msg, step) || m_trade.Answer(conn, msg, step) || m_merchant.Answer(conn, msg, step) ||
                m_vendor2.Answer(conn, msg, step) || NpcAnswer(msg, step);

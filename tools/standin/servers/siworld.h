@@ -36,6 +36,7 @@
 #include "tools/standin/servers/siskillacq.h"
 #include "tools/standin/servers/siskillmon.h"
 #include "tools/standin/servers/sitrade.h"
+#include "tools/standin/servers/sicrafter.h"
 #include "tools/standin/servers/sivendor2.h"
 #include "tools/standin/servers/siworldhit.h"
 
@@ -186,6 +187,8 @@ public:
     void Trader() { m_merchant.AskTrader(); }
     // Once, when the player is in the map: the standing figure opens a conversation as a skill trainer (sivendor2.h).
     void Trainer() { m_vendor2.AskTrainer(); }
+    // Once, when the player is in the map: materials, then the standing figure offers to craft (sicrafter.h).
+    void Crafter() { m_crafter.Ask(); }
     // nowMs: any millisecond clock.
     void Tick(Conn* conn, unsigned nowMs);
     // Answers a game message of the map; false when it is not one.
@@ -240,6 +243,7 @@ private:
     TradePartner m_trade;
     standin::Merchant m_merchant;
     Vendor2 m_vendor2;
+    standin::Crafter m_crafter;
 };
 
 }  // namespace standin

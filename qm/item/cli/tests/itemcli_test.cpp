@@ -118,6 +118,34 @@ TEST_F(ItemCli, ModifiersOfTheDetails) {
     EXPECT_EQ(ItemCliGetMod598(8), 0u);
 }
 
+TEST_F(ItemCli, CraftingFormulasAreCheckedWhereTheyEnter) {
+    ItemCliSetItem(7, Data(0x30001, 16, 0));
+    ConstItemFormula formula = {50, 1, 2, {{7, 3}, {40, 1}}};
+    ConstItemFormula kept = {};
+    uint32_t multiplier = 0;
+    EXPECT_FALSE(ItemCliGetFormula(7, &kept, &multiplier));
+    ASSERT_TRUE(ItemCliSetFormula(7, formula, 2));
+    ASSERT_TRUE(ItemCliGetFormula(7, &kept, &multiplier));
+    EXPECT_EQ(multiplier, 2u);
+    EXPECT_EQ(kept.gold, 50u);
+    EXPECT_EQ(kept.elements[1].element, 40u);
+
+    // Refused, the kept formula stays: a multiplier of 0, counts past 1..4,
+    // an element past the table, a zero count, an unknown item.
+    struct Bad {
+        uint32_t item, multiplier, count, element, perUnit;
+    };
+    const Bad bad[] = {{7, 0, 1, 7, 3}, {7, 2, 0, 7, 3}, {7, 2, 5, 7, 3}, {7, 2, 1, 41, 3}, {7, 2, 1, 7, 0}, {9, 2, 1, 7, 3}};
+    for (const Bad& b : bad) {
+        const ConstItemFormula f = {1, 0, b.count, {{b.element, b.perUnit}, {1, 1}, {1, 1}, {1, 1}}};
+        EXPECT_FALSE(ItemCliSetFormula(b.item, f, b.multiplier)) << b.count << " " << b.element;
+    }
+    ASSERT_TRUE(ItemCliGetFormula(7, &kept, &multiplier));
+    EXPECT_EQ(kept.elementCount, 2u);
+    ItemCliRemoveItem(7);
+    EXPECT_FALSE(ItemCliGetFormula(7, &kept, &multiplier));
+}
+
 TEST_F(ItemCli, EquipmentAndTheSlotColourRequest) {
     EXPECT_EQ(ItemCliGetEquipSlot(0), ITEM_EQUIP_SLOTS);
     ItemCliSetEquippedItem(4, 70);

@@ -55,6 +55,7 @@ int VnSellProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 int VnTradeBuyProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 int VnTradeSellProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 int VnLearnSkillProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+int VnCraftProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 
 // The pages' item rows (VnItemRowProc): icon, name and the price of the quantity.
 struct VnItemRowCreate {

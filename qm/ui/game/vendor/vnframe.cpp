@@ -22,7 +22,7 @@ const unsigned PAGES_STYLES = 0x2280;
 
 // By service kind; the pages still to come have no procedure yet.
 const VnPageRow s_vendorPages[CHAR_TRANSACTIONS] = {
-    {nullptr, 58765}, {VnBuyProc, 964}, {nullptr, 968},  {nullptr, 972},  {nullptr, 977},   {nullptr, 980},
+    {nullptr, 58765}, {VnBuyProc, 964}, {nullptr, 968},  {VnCraftProc, 972},  {nullptr, 977},   {nullptr, 980},
     {nullptr, 1008},  {nullptr, TEXT_NONE}, {nullptr, 1023}, {nullptr, 1036}, {VnLearnSkillProc, 1038}, {VnSellProc, 1045},
     {VnTradeBuyProc, 1049},  {VnTradeSellProc, 1056}, {nullptr, 36206}, {nullptr, 1071}, {nullptr, 1077},
 };
@@ -67,6 +67,12 @@ public:
             LogPrintf(LOG_WARNING, "Vendor: service %u has no page here", param->service);
             return;
         }
+        // The element cache is one: a conversation has one crafter.
+        if (param->service == CHAR_TRANSACTION_CRAFT && m_crafter) {
+            LogPrintf(LOG_WARNING, "Vendor: a second craft offer in the conversation refused");
+            return;
+        }
+        m_crafter = m_crafter || param->service == CHAR_TRANSACTION_CRAFT;
         const uintptr_t record[CTL_PAGE_RECORD_WORDS] = {(uintptr_t)TextEncodeId(row.title), 0, m_pageCount,
                                                          (uintptr_t)row.proc, (uintptr_t)param};
         FrameSendMsg(FrameGetChild(m_frameId, GM_VENDOR_CHILD_PAGES), CTL_PAGE_MSG_ADD, (void*)record, nullptr);
@@ -77,6 +83,7 @@ public:
 
 private:
     unsigned m_pageCount = 0;
+    bool m_crafter = false;
 };
 
 }  // namespace
