@@ -57,6 +57,9 @@ bool CharCliOnVendorOffer(const CharCliVendorOffer& offer) {
     for (unsigned i = 0; !bad && offer.service == CHAR_TRANSACTION_LEARN_SKILL && i < offer.count; ++i)
         if (!offer.ids[i] || offer.ids[i] >= SKILLS)
             bad = "a skill past the table";
+    const uint32_t trophy = offer.data[VENDOR_DATA_TROPHY];
+    if (!bad && offer.service == CHAR_TRANSACTION_COLLECT && trophy && !ItemCliValidate(trophy))
+        bad = "an unknown trophy";
     for (unsigned i = 0; !bad && CharCliVendorServiceHasItems(offer.service) && i < offer.count; ++i)
         if (!ItemCliValidate(offer.ids[i]))
             bad = "an unknown item";

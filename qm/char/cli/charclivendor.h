@@ -44,6 +44,9 @@ struct VendorServiceParam {
 // The service's own words: the merchant's price factor (f32 bits, 1.0 when
 // the server sends 0); the trader's kind and batch size.
 const unsigned VENDOR_DATA_FACTOR = 0, VENDOR_DATA_TRADER_KIND = 0, VENDOR_DATA_BATCH = 1;
+// A collector's trophy: a sample item whose quantity is how many it asks for
+// and whose value word is the trophies' kind; 0 asks for none.
+const unsigned VENDOR_DATA_TROPHY = 0;
 float VendorServiceGetFactor(const VendorServiceParam& param);
 // The traders' kinds (which goods they deal in).
 bool CharCliVendorIsTraderKind(uint32_t kind);
@@ -106,6 +109,7 @@ enum : uint32_t {
     CHAR_S_ITEM_VALUE = 0x29a,          // item, value
     CHAR_S_ITEM_FORMULA = 0x320,        // item, multiplier, gold, skill points, element count, 4 x {element, count}
     CHAR_S_ITEM_ELEMENT = 0x321,        // item, the material's element
+    CHAR_S_ITEM_KIND = 0x322,           // item, its value word (a trophy's kind)
 };
 void CharCliVendorChannelRegister();
 

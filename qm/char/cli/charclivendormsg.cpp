@@ -53,6 +53,10 @@ int OnItemElement(const void* msg, uintptr_t) {
         ItemCliSetModifiers(WordAt(msg, 1), &element, 1);
     return 1;
 }
+int OnItemKind(const void* msg, uintptr_t) {
+    ItemCliSetValue(WordAt(msg, 1), WordAt(msg, 2));
+    return 1;
+}
 int OnPrices(const void* msg, uintptr_t) {
     CharCliVendorPrices prices = {WordAt(msg, 1), WordAt(msg, 2), {}, {}};
     if (prices.count > N) {
@@ -98,6 +102,7 @@ const uint32_t sQuote[] = {CHAR_S_QUOTE, V, V};
 const uint32_t sValue[] = {CHAR_S_ITEM_VALUE, V, V};
 const uint32_t sFormula[] = {CHAR_S_ITEM_FORMULA, V, V, V, V, V, V, V, V, V, V, V, V, V};
 const uint32_t sElement[] = {CHAR_S_ITEM_ELEMENT, V, V};
+const uint32_t sKind[] = {CHAR_S_ITEM_KIND, V, V};
 const uint32_t sRefused[] = {CHAR_S_TRANSACT_REFUSED, V, V};
 const uint32_t sDone[] = {CHAR_S_TRANSACT_DONE, V};
 const MsgSendDef s_sends[] = {{cTransact, (unsigned)std::size(cTransact)},
@@ -113,6 +118,7 @@ const MsgRecvDef s_recvs[] = {
     {sQuote, (unsigned)std::size(sQuote), OnQuote},
     {sFormula, (unsigned)std::size(sFormula), OnItemFormula},
     {sElement, (unsigned)std::size(sElement), OnItemElement},
+    {sKind, (unsigned)std::size(sKind), OnItemKind},
 };
 
 // One side of a transaction in the message: gold, count, ids, then (with quantities) their bytes.

@@ -1,6 +1,9 @@
-"""The texts of the crafter's page of the vendor window."""
+"""The texts of the crafter's and the collector's pages of the vendor window."""
 
 ROWS = [
+    (969, "%num1% more %str1% needed"),
+    (970, "Exchange"),
+    (971, "Accept"),
     (972, "Craft"),
     (973, "%str1%"),
     (974, "%str1% (%num1% missing)"),

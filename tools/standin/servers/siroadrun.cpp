@@ -179,6 +179,9 @@ void RoadServers::Run() {
         if (m_crafter.exchange(false))
             for (auto& [conn, world] : worlds)
                 world.Crafter();
+        if (m_collector.exchange(false))
+            for (auto& [conn, world] : worlds)
+                world.Collector();
         if (m_stylist.exchange(false))
             for (auto& [conn, world] : worlds)
                 world.Stylist(conn);

@@ -103,6 +103,8 @@ public:
     void TrainerWorld() { m_trainer = true; }
     // Materials come into the backpack and the standing figure offers to craft (sicrafter.h).
     void CrafterWorld() { m_crafter = true; }
+    // Trophies come into the backpack and the standing figure is a collector (sicrafter.h).
+    void CollectorWorld() { m_collector = true; }
     // The players in the world get the stack in their weapon set 1 (siitem.h).
     void WeaponSetWorld() { m_weaponSet = true; }
     // The players in the world get the skill acquisition's offers of the SKILL_OFFER_* bits once (siskillacq.h).
@@ -158,6 +160,7 @@ private:
     std::atomic<bool> m_merchant{false};
     std::atomic<bool> m_trainer{false};
     std::atomic<bool> m_crafter{false};
+    std::atomic<bool> m_collector{false};
     std::atomic<bool> m_trader{false};
     std::atomic<bool> m_weaponSet{false};
     std::atomic<uint32_t> m_skillOffers{0};

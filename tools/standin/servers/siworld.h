@@ -189,6 +189,8 @@ public:
     void Trainer() { m_vendor2.AskTrainer(); }
     // Once, when the player is in the map: materials, then the standing figure offers to craft (sicrafter.h).
     void Crafter() { m_crafter.Ask(); }
+    // Once, when the player is in the map: trophies, then the standing figure is a collector (sicrafter.h).
+    void Collector() { m_crafter.AskCollector(); }
     // nowMs: any millisecond clock.
     void Tick(Conn* conn, unsigned nowMs);
     // Answers a game message of the map; false when it is not one.

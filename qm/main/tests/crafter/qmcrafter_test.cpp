@@ -23,6 +23,9 @@ const uint32_t HELM = 0xDCAA3C;
 const unsigned ICON_PIXELS = 500, HUD_LEFT = 1000;
 // From the helm row's icon: the Craft button.
 const float CRAFT_DX = 28, CRAFT_DY = 125;
+// The collector's trophy colour and its Exchange button.
+const uint32_t DYE = 0xC828A0;
+const float COLLECT_BUTTON[2] = {213, 995};
 
 // Under the helm's row: the chosen item's name and cost, hidden until one is chosen.
 const int DETAIL_X0 = -20, DETAIL_X1 = 100, DETAIL_Y0 = 30, DETAIL_Y1 = 64;
@@ -66,4 +69,25 @@ TEST_F(QmCrafter, AnItemIsCraftedFromTheSmallestStacks) {
     ASSERT_TRUE(WaitStep("world: crafter craft 30224 from 30226 30227 for 50")) << m_run.Log();
     ASSERT_TRUE(m_run.WaitLog("Vendor: transaction 3 done", QM_STEP_MS)) << m_run.Log();
     QmSave(QmCapture(m_window), "qm/main/tests/crafter/crafter-1-crafted.png", true);
+}
+
+TEST_F(QmCrafter, TrophiesAreExchangedForAReward) {
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    m_servers->CollectorWorld();
+    ASSERT_TRUE(WaitStep("world: collector offered")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Vendor: collector page with 2 rewards for 5 of item 30256", QM_STEP_MS)) << m_run.Log();
+    const WindowShot open = Wait("build/crafter-3-collector-failed.png", [](const WindowShot& s) {
+        return QmFindColour(s, HELM, 0, HUD_LEFT).count > ICON_PIXELS && QmFindColour(s, DYE, 0, HUD_LEFT).count > ICON_PIXELS;
+    });
+    ASSERT_TRUE(open.width) << m_run.Log();
+    // The trophy above the rewards.
+    const QmSpot helm = QmFindColour(open, HELM, 0, HUD_LEFT), trophy = QmFindColour(open, DYE, 0, HUD_LEFT);
+    EXPECT_LT(trophy.y, helm.y);
+    m_player->Click(helm.x, helm.y);
+    m_player->Click(COLLECT_BUTTON[0], COLLECT_BUTTON[1]);
+    // The smallest stacks first, the stacks of 1 and 4 whole (so without quantities); the 7 is left.
+    ASSERT_TRUE(m_run.WaitLog("Vendor: collect item 30260 for 2 stacks", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(WaitStep("world: collector collect 30260 from 30258 30257")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Vendor: transaction 2 done", QM_STEP_MS)) << m_run.Log();
+    QmSave(QmCapture(m_window), "qm/main/tests/crafter/crafter-2-collected.png", true);
 }

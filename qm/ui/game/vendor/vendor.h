@@ -56,11 +56,13 @@ int VnTradeBuyProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 int VnTradeSellProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 int VnLearnSkillProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 int VnCraftProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+int VnCollectProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 
 // The pages' item rows (VnItemRowProc): icon, name and the price of the quantity.
 struct VnItemRowCreate {
     uint32_t item, quantity, price;  // the quantity shown and what it costs
 };
+const uint32_t VN_ITEM_ROW_NO_PRICE = 0xFFFFFFFF;  // a row without a price
 const unsigned VN_ITEM_ROW_NOTIFY_CLICKED = 8;  // notifyParam: the item
 const unsigned VN_ITEM_ROW_MSG_SELECT = 90;     // p1: flag
 const float VN_ITEM_ROW_STEP = 50;              // a row and the gap under it

@@ -32,6 +32,8 @@ public:
         if (const wchar_t* coded = ItemCliGetName(m_item))
             CtlTextSetCodedText(name, coded);
         FrameSetMouseFlags(name, 0, ~0u);
+        if (create->price == VN_ITEM_ROW_NO_PRICE)
+            return;
         const FrameId gold = FrameCreate(m_frameId, 0x20000, ROW_PRICE, GmGoldProc, 0, L"Gold");
         FrameSendMsg(gold, GMGOLD_MSG_SET_AMOUNT, (void*)(uintptr_t)create->price, nullptr);
         FrameSetMouseFlags(gold, 0, ~0u);
@@ -42,7 +44,8 @@ public:
         FrameSetRect(m_icon, {c.x0, c.y0}, {ICON_W, ROW_H});
         FrameSetRect(FrameGetChild(m_frameId, ROW_NAME), {c.x0 + ICON_W + ROW_GAP, c.y0 + ROW_H / 2 - 8},
                      {std::max(0.0f, c.x1 - c.x0 - ICON_W - PRICE_W - 2 * ROW_GAP), 16});
-        FrameSetRect(FrameGetChild(m_frameId, ROW_PRICE), {c.x1 - PRICE_W, c.y0 + ROW_H / 2 - 8}, {PRICE_W, 16});
+        if (const FrameId price = FrameGetChild(m_frameId, ROW_PRICE))
+            FrameSetRect(price, {c.x1 - PRICE_W, c.y0 + ROW_H / 2 - 8}, {PRICE_W, 16});
     }
     void OnMouseButton(void* p1) override {
         if (((const FrameMsgMouse*)p1)->button == 0)
