@@ -82,6 +82,7 @@ TEST_F(CharCliVendor, BadOffersAreDropped) {
         {CHAR_TRANSACTION_TRADE_SELL, TRADER, 0, 1, {257, 0}, 1, STOCK},  // no batch
         {CHAR_TRANSACTION_LEARN_SKILL, TRADER, 0, 1, {0, 0}, 1, noSkill},
         {CHAR_TRANSACTION_LEARN_SKILL, TRADER, 0, 1, {0, 0}, 2, pastSkills},
+        {CHAR_TRANSACTION_COLLECT, TRADER, 0, 1, {0x9999, 0}, 2, STOCK},  // an unknown trophy
     };
     for (const CharCliVendorOffer& offer : bad)
         EXPECT_FALSE(CharCliOnVendorOffer(offer)) << offer.service << " " << offer.count;
@@ -89,6 +90,9 @@ TEST_F(CharCliVendor, BadOffersAreDropped) {
     // A skill service's ids are no items.
     const uint32_t skills[] = {SKILLS - 1};
     EXPECT_TRUE(CharCliOnVendorOffer({CHAR_TRANSACTION_LEARN_SKILL, MERCHANT, 0, 1, {0, 0}, 1, skills}));
+    // A collector's trophy is a known item, or none.
+    EXPECT_TRUE(CharCliOnVendorOffer({CHAR_TRANSACTION_COLLECT, TRADER, 0, 1, {STOCK[0], 0}, 1, STOCK + 1}));
+    EXPECT_TRUE(CharCliOnVendorOffer({CHAR_TRANSACTION_COLLECT, TRADER, 0, 1, {0, 0}, 1, STOCK + 1}));
 }
 
 // The price of the next skill by the points already spent, its top from 20
