@@ -2,10 +2,13 @@
 #include "qm/guild/cli/guildcli.h"
 #include "qm/guild/cli/guildcliint.h"
 
+#include <cstring>
+
 #include "base/rtl/array.h"
 #include "base/rtl/log.h"
 #include "base/rtl/prop.h"
 #include "base/rtl/str.h"
+#include "engine/frame/frame.h"
 
 namespace {
 
@@ -50,12 +53,20 @@ bool GuildCliSetGuild(unsigned guildId, const GuildCliGuild& guild, const GuildC
     for (GuildCliGuildRecord& g : guilds)
         if (g.id == guildId)
             slot = &g;
-    if (!slot)
+    const bool fresh = !slot;
+    if (fresh)
         slot = guilds.Add();
     const GuildCliStanding none = {nullptr, {}, GUILD_TERRITORY_UNKNOWN, GUILD_FACTION_NONE, 0};
     const GuildCliStanding& s = standing ? *standing : none;
-    *slot = {guildId,       {}, {}, guild.flags, guild.status, guild.allianceKind, guild.cape,
+    // The alliance entry's date and key outlive a new guild record while the guild stays in the alliance.
+    const bool keep = guild.allianceKind && !fresh;
+    const uint32_t date = keep ? slot->allianceDate : 0;
+    uint8_t key[GUILD_KEY_BYTES] = {};
+    if (keep)
+        memcpy(key, slot->allianceKey, sizeof(key));
+    *slot = {guildId,    {}, {}, guild.flags, guild.status, guild.allianceKind, date, {}, guild.cape,
              {s.numbers[0], s.numbers[1], s.numbers[2]}, s.territory, s.factionSide, s.factionPoints};
+    memcpy(slot->allianceKey, key, sizeof(key));
     if (guild.tag)
         StrCopy(slot->tag, guild.tag, GUILD_TAG_CHARS);
     if (s.name)
@@ -177,4 +188,46 @@ unsigned GuildCliGetAllianceLeaderId() {
         if (guild.allianceKind == GUILD_ALLIANCE_LEADER)
             return guild.id;
     return 0;
+}
+
+bool GuildCliStoreAllianceEntry(const GuildCliAllianceEntry& entry) {
+    GuildCliGuildRecord* guild = entry.guildId ? (GuildCliGuildRecord*)IGuildCliFind(entry.guildId) : nullptr;
+    if (!guild || entry.kind < GUILD_ALLIANCE_INVITED || entry.kind > GUILD_ALLIANCE_LEADER) {
+        LogPrintf(LOG_ERROR, "GuildCli: alliance entry of guild %u (kind %u) refused", entry.guildId, entry.kind);
+        return false;
+    }
+    // One guild leads: a new leader's entry makes the old one a member.
+    if (entry.kind == GUILD_ALLIANCE_LEADER)
+        for (GuildCliGuildRecord& other : IGuildCliContext()->guilds)
+            if (other.allianceKind == GUILD_ALLIANCE_LEADER && other.id != guild->id)
+                other.allianceKind = GUILD_ALLIANCE_MEMBER;
+    guild->allianceKind = entry.kind;
+    guild->allianceDate = entry.date;
+    memcpy(guild->allianceKey, entry.key, GUILD_KEY_BYTES);
+    GuildCliAllianceEntry stored;
+    GuildCliFindAllianceEntry(guild->id, &stored);
+    FrameBroadcast(UI_MSG_GUILD_ALLIANCE_ENTRY, &stored, sizeof(stored));
+    return true;
+}
+
+void GuildCliRemoveAllianceEntry(unsigned guildId) {
+    GuildCliGuildRecord* guild = guildId ? (GuildCliGuildRecord*)IGuildCliFind(guildId) : nullptr;
+    if (!guild || guild->allianceKind == GUILD_ALLIANCE_NONE)
+        return;
+    guild->allianceKind = GUILD_ALLIANCE_NONE;
+    guild->allianceDate = 0;
+    memset(guild->allianceKey, 0, GUILD_KEY_BYTES);
+    uint32_t removed[] = {guild->id};
+    FrameBroadcast(UI_MSG_GUILD_ALLIANCE_REMOVE, removed, sizeof(removed));
+}
+
+bool GuildCliFindAllianceEntry(unsigned guildId, GuildCliAllianceEntry* entry) {
+    const GuildCliGuildRecord* guild = guildId ? IGuildCliFind(guildId) : nullptr;
+    if (!guild || guild->allianceKind == GUILD_ALLIANCE_NONE)
+        return false;
+    entry->guildId = guild->id;
+    entry->date = guild->allianceDate;
+    entry->kind = guild->allianceKind;
+    memcpy(entry->key, guild->allianceKey, GUILD_KEY_BYTES);
+    return true;
 }

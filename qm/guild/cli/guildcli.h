@@ -200,16 +200,33 @@ uint32_t GuildCliInvitationMinutes(const GuildCliInvitation& invitation, uint32_
 // From *cursor 0 on, the ids of the alliance's guilds; 0 at the end.
 unsigned GuildCliEnumAlliance(unsigned* cursor);
 unsigned GuildCliGetAllianceLeaderId();  // 0 without an alliance
+// A guild's entry in the alliance (UI_MSG_GUILD_ALLIANCE_ENTRY carries it).
+struct GuildCliAllianceEntry {
+    uint32_t guildId;
+    uint32_t date;  // packed as a member's; 0 none
+    uint32_t kind;  // GUILD_ALLIANCE_INVITED ... GUILD_ALLIANCE_LEADER
+    uint8_t key[GUILD_KEY_BYTES];
+};
+// The guild must be known (GuildCliSetGuild) and the kind one of the three;
+// else refused with a log line.
+bool GuildCliStoreAllianceEntry(const GuildCliAllianceEntry& entry);
+void GuildCliRemoveAllianceEntry(unsigned guildId);
+bool GuildCliFindAllianceEntry(unsigned guildId, GuildCliAllianceEntry* entry);  // false without an entry
 
 // --- notifications (FrameBroadcast; records live while they are delivered)
 enum : unsigned {
     UI_MSG_GUILD_INVITE_ADD = 0x100000c4,     // const GuildCliInvitation*
     UI_MSG_GUILD_INVITE_REMOVE = 0x100000c5,  // value: the index
+    UI_MSG_GUILD_ALLIANCE_ENTRY = 0x100000c6,   // const GuildCliAllianceEntry*
+    UI_MSG_GUILD_ALLIANCE_REMOVE = 0x100000c7,  // {guild id}
+    UI_MSG_GUILD_ALLIANCE_CLEAR = 0x100000c8,
     UI_MSG_GUILD_JOINED = 0x100000c9,
     UI_MSG_GUILD_LEFT = 0x100000ca,
     UI_MSG_GUILD_READY = 0x100000cc,
     UI_MSG_GUILD_RANK = 0x100000cd,           // value: the new rank
     UI_MSG_GUILD_INFO = 0x100000ce,           // {guild id}
+    UI_MSG_GUILD_INFO_BRIEF = 0x100000cf,     // {guild id}
+    UI_MSG_GUILD_FACTION = 0x100000d2,        // {side, points}
     UI_MSG_GUILD_HISTORY = 0x100000d1,        // const GuildCliHistoryEntry*
     UI_MSG_GUILD_STATUS = 0x100000d5,         // {guild id, status}
     UI_MSG_GUILD_MEMBER_ADD = 0x100000d6,     // const GuildCliMember*

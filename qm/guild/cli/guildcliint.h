@@ -11,6 +11,8 @@ struct GuildCliGuildRecord {
     uint32_t flags;
     unsigned status;
     unsigned allianceKind;
+    uint32_t allianceDate;  // packed; 0 none
+    uint8_t allianceKey[GUILD_KEY_BYTES];
     GuildCliCape cape;
     uint32_t numbers[3];
     uint32_t territory;

@@ -158,6 +158,22 @@ int OnInviteRemove(const void* msg, uintptr_t) {
     return 1;
 }
 
+int OnAlliance(const void* msg, uintptr_t) {
+    CFields f(msg);
+    GuildCliAllianceEntry entry = {};
+    entry.guildId = f.U();
+    entry.kind = f.U();
+    entry.date = f.U();
+    ReadKey(&f, entry.key);
+    GuildCliStoreAllianceEntry(entry);
+    return 1;
+}
+
+int OnAllianceRemove(const void* msg, uintptr_t) {
+    GuildCliRemoveAllianceEntry(CFields(msg).U());
+    return 1;
+}
+
 int OnLeft(const void*, uintptr_t) {
     GuildCliLeave();
     return 1;
@@ -187,6 +203,8 @@ const uint32_t sLeft[] = {GUILD_S_LEFT};
 const uint32_t sInvite[] = {GUILD_S_INVITE, V, V, V, V, V, V, V, Str(GUILD_S_NAME_ROOM), Str(GUILD_S_TAG_ROOM),
                             Str(GUILD_S_NAME_ROOM)};
 const uint32_t sInviteRemove[] = {GUILD_S_INVITE_REMOVE, V, V, V, V, V};
+const uint32_t sAlliance[] = {GUILD_S_ALLIANCE, V, V, V, V, V, V, V};
+const uint32_t sAllianceRemove[] = {GUILD_S_ALLIANCE_REMOVE, V};
 
 #define GUILD_SEND(def) {def, (unsigned)std::size(def)}
 const MsgSendDef s_sends[] = {
@@ -202,6 +220,7 @@ const MsgRecvDef s_recvs[] = {
     GUILD_RECV(sMemberRemove, OnMemberRemove), GUILD_RECV(sTransaction, OnTransaction),
     GUILD_RECV(sMotd, OnMotd),           GUILD_RECV(sHistory, OnHistory), GUILD_RECV(sLeft, OnLeft),
     GUILD_RECV(sInvite, OnInvite),       GUILD_RECV(sInviteRemove, OnInviteRemove),
+    GUILD_RECV(sAlliance, OnAlliance),   GUILD_RECV(sAllianceRemove, OnAllianceRemove),
 };
 #undef GUILD_RECV
 

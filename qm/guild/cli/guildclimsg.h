@@ -32,6 +32,8 @@ enum : uint32_t {
     // kind, minutes elapsed, date, guild key (four words), guild name, tag, inviter (GUILD_S_NAME_ROOM)
     GUILD_S_INVITE = 0x2c8,
     GUILD_S_INVITE_REMOVE = 0x2c9,  // kind, guild key
+    GUILD_S_ALLIANCE = 0x2ca,         // guild id, kind, date, guild key (four words)
+    GUILD_S_ALLIANCE_REMOVE = 0x2cb,  // guild id
 };
 // Rooms in characters, terminator included.
 const unsigned GUILD_C_MEMBER_ROOM = 20;

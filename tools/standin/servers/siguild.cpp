@@ -20,11 +20,13 @@ enum : uint32_t {
     S_LEFT,
     S_INVITE,         // kind, minutes elapsed, date, guild key (4), guild name, tag, inviter
     S_INVITE_REMOVE,  // kind, guild key (4)
+    S_ALLIANCE,         // guild id, kind, date, guild key (4)
+    S_ALLIANCE_REMOVE,  // guild id
 };
 const uint32_t v = MSG_FIELD_U32;
 const unsigned MEMBER_ROOM = 20, NAME_ROOM = 32, TAG_ROOM = 6, NOTE_ROOM = 64, TEXT_ROOM = 256;
 const uint32_t RANK_LEADER = 5, RANK_OFFICER = 4;
-const uint32_t STATUS_HALL = 45, FACTION_NONE = 4, TERRITORY = 0;
+const uint32_t STATUS_HALL = 45, FACTION_SIDE = 1, TERRITORY = 0;
 const uint32_t NUMBER_A = 1250, NUMBER_B = 3, NUMBER_C = 0;
 // Packed dates: days since 1900 in the low half, minutes of the day in the high.
 const uint32_t DATE_JOINED = 44000u | 600u << 16, DATE_HISTORY[] = {45000u | 480u << 16, 45100u | 1200u << 16};
@@ -90,10 +92,15 @@ MsgBuilder Guild(uint32_t id, uint32_t status, uint32_t kind, uint32_t points, c
         .V(id == GUILD_ID ? NUMBER_B : 0)
         .V(NUMBER_C)
         .V(TERRITORY)
-        .V(FACTION_NONE)
+        .V(FACTION_SIDE)
         .V(points)
         .S(name, NAME_ROOM)
         .S(tag, TAG_ROOM);
+}
+
+// A guild's entry in the alliance: joined (or invited) on a day of its own, its key from its id.
+MsgBuilder Alliance(uint32_t id, uint32_t kind) {
+    return MsgBuilder(S_ALLIANCE).V(id).V(kind).V(DATE_JOINED + id).V(0x4c570000 | id).V(id).V(0).V(0);
 }
 
 MsgBuilder Result(uint32_t transaction, uint32_t code) {
@@ -147,6 +154,9 @@ void GuildServerDefs(Defs* defs) {
     const uint32_t invite[] = {S_INVITE, v, v, v, v, v, v, v, MsgFieldText(NAME_ROOM), MsgFieldText(TAG_ROOM),
                                MsgFieldText(NAME_ROOM)};
     const uint32_t inviteRemove[] = {S_INVITE_REMOVE, v, v, v, v, v};
+    const uint32_t alliance[] = {S_ALLIANCE, v, v, v, v, v, v, v}, allianceRemove[] = {S_ALLIANCE_REMOVE, v};
+    defs->Add(alliance, 8);
+    defs->Add(allianceRemove, 2);
     defs->Add(invite, 11);
     defs->Add(inviteRemove, 6);
     defs->Add(guild, 13);
@@ -172,8 +182,11 @@ void GuildHall::Send(Conn* conn, const std::function<void(const std::string&)>& 
     }
     m_members = GuildMemberRows();
     standin::Send(conn, Guild(GUILD_ID, STATUS_HALL, ALLIANCE_LEADER, 0, GUILD_NAME, GUILD_TAG));
-    for (const AllyRow& ally : ALLIES)
+    standin::Send(conn, Alliance(GUILD_ID, ALLIANCE_LEADER));
+    for (const AllyRow& ally : ALLIES) {
         standin::Send(conn, Guild(ally.id, ally.status, ally.kind, ally.points, ally.name, ally.tag));
+        standin::Send(conn, Alliance(ally.id, ally.kind));
+    }
     for (const InviteRow& row : INVITES)
         standin::Send(conn, Invite(row));
     for (const GuildMemberRow& row : m_members)
@@ -211,6 +224,28 @@ bool GuildHall::Answer(Conn* conn, const Message& msg, const std::function<void(
         step("guild 0xc5 " + Narrow(text));
         standin::Send(conn, Result(transaction, 0));
         standin::Send(conn, MsgBuilder(S_MOTD).S(text, TEXT_ROOM).S(GUILD_PLAYER_NAME, MEMBER_ROOM));
+        return true;
+    }
+    MsgReader peek(msg.memory);
+    peek.V();
+    if (msg.id == C_C0 || (msg.id == C_C6 && peek.V() == 0)) {
+        // An ally removed, or the invitation of a guild withdrawn: the guild leaves the alliance.
+        const uint32_t operand = r.V();
+        const AllyRow* ally = nullptr;
+        if (msg.id == C_C0) {
+            for (const AllyRow& row : ALLIES)
+                ally = row.id == operand ? &row : ally;
+        } else {
+            const std::wstring guild = r.S(NAME_ROOM);
+            for (const AllyRow& row : ALLIES)
+                ally = guild == row.name ? &row : ally;
+        }
+        char id[8];
+        snprintf(id, sizeof(id), "0x%x", msg.id);
+        step("guild " + std::string(id) + " " + std::to_string(transaction) + " " + (ally ? Narrow(ally->name) : "?"));
+        standin::Send(conn, Result(transaction, ally ? 0 : GUILD_REFUSED_CODE));
+        if (ally)
+            standin::Send(conn, MsgBuilder(S_ALLIANCE_REMOVE).V(ally->id));
         return true;
     }
     switch (msg.id) {

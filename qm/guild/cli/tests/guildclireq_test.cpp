@@ -48,8 +48,9 @@ std::vector<Heard>& HeardList() {
     return s_heard;
 }
 
-const unsigned HEARD[] = {UI_MSG_GUILD_TRANSACTION, UI_MSG_GUILD_MEMBER_ADD, UI_MSG_GUILD_MEMBER_UPDATE,
-                          UI_MSG_GUILD_MEMBER_REMOVE, UI_MSG_GUILD_READY, UI_MSG_GUILD_RANK, UI_MSG_GUILD_LEFT};
+const unsigned HEARD[] = {UI_MSG_GUILD_TRANSACTION,   UI_MSG_GUILD_MEMBER_ADD,     UI_MSG_GUILD_MEMBER_UPDATE,
+                          UI_MSG_GUILD_MEMBER_REMOVE, UI_MSG_GUILD_READY,          UI_MSG_GUILD_RANK,
+                          UI_MSG_GUILD_LEFT,          UI_MSG_GUILD_ALLIANCE_ENTRY, UI_MSG_GUILD_ALLIANCE_REMOVE};
 
 int Listener(const FrameMsgHdr* hdr, void* p1, void* p2) {
     switch (hdr->msgId) {
@@ -70,6 +71,12 @@ int Listener(const FrameMsgHdr* hdr, void* p1, void* p2) {
     case UI_MSG_GUILD_RANK: HeardList().push_back({hdr->msgId, {(uint32_t)(uintptr_t)p1}}); break;
     case UI_MSG_GUILD_READY:
     case UI_MSG_GUILD_LEFT: HeardList().push_back({hdr->msgId, {}}); break;
+    case UI_MSG_GUILD_ALLIANCE_ENTRY: {
+        const GuildCliAllianceEntry* e = (const GuildCliAllianceEntry*)p1;
+        HeardList().push_back({hdr->msgId, {e->guildId, e->kind, e->date, e->key[0]}});
+        break;
+    }
+    case UI_MSG_GUILD_ALLIANCE_REMOVE: HeardList().push_back({hdr->msgId, {*(const uint32_t*)p1}}); break;
     default: break;
     }
     return FrameDefProc(hdr, p1, p2);
@@ -331,4 +338,36 @@ TEST(GuildCli, InvitationMinutes) {
     in.receiptMs = 0xffff0000;
     EXPECT_EQ(GuildCliInvitationMinutes(in, 0xffff0000 + 59999), 10u);
     EXPECT_EQ(GuildCliInvitationMinutes(in, 0xffff0000 + 120000), 12u);  // across the wrap
+}
+
+// The alliance's entries: each kept with its date and key and raised once;
+// one guild leads; an entry of a guild the client does not know, or of a
+// kind outside the three, is refused with a log line; a guild record sent
+// again keeps its entry.
+TEST_F(GuildCliReq, AllianceEntriesAreKeptByGuild) {
+    ASSERT_TRUE(GuildCliSetGuild(5, {L"A", 0, 40, GUILD_ALLIANCE_LEADER, {}}));
+    ASSERT_TRUE(GuildCliSetGuild(6, {L"B", 0, 40, GUILD_ALLIANCE_MEMBER, {}}));
+    GuildCliAllianceEntry entry = {6, 1234, GUILD_ALLIANCE_LEADER, {9}};
+    EXPECT_TRUE(GuildCliStoreAllianceEntry(entry));
+    EXPECT_EQ(GuildCliGetAllianceLeaderId(), 6u);
+    EXPECT_EQ(GuildCliGetAllianceEntryKind(5), (unsigned)GUILD_ALLIANCE_MEMBER);
+    ASSERT_TRUE(GuildCliSetGuild(6, {L"B", 0, 45, GUILD_ALLIANCE_LEADER, {}}));
+    GuildCliAllianceEntry found = {};
+    ASSERT_TRUE(GuildCliFindAllianceEntry(6, &found));
+    EXPECT_EQ(found.date, 1234u);
+    EXPECT_EQ(found.key[0], 9);
+
+    for (const GuildCliAllianceEntry& bad : {GuildCliAllianceEntry{7, 0, GUILD_ALLIANCE_MEMBER, {}},
+                                             GuildCliAllianceEntry{5, 0, GUILD_ALLIANCE_NONE, {}},
+                                             GuildCliAllianceEntry{5, 0, 4, {}}})
+        EXPECT_FALSE(GuildCliStoreAllianceEntry(bad));
+    EXPECT_TRUE(Logged(L"alliance entry of guild 7 (kind 2) refused"));
+    EXPECT_TRUE(Logged(L"alliance entry of guild 5 (kind 4) refused"));
+
+    GuildCliRemoveAllianceEntry(6);
+    GuildCliRemoveAllianceEntry(6);  // no longer in it: nothing raised
+    EXPECT_FALSE(GuildCliFindAllianceEntry(6, &found));
+    const std::vector<Heard> expected = {{UI_MSG_GUILD_ALLIANCE_ENTRY, {6, GUILD_ALLIANCE_LEADER, 1234, 9}},
+                                         {UI_MSG_GUILD_ALLIANCE_REMOVE, {6}}};
+    EXPECT_EQ(HeardList(), expected);
 }

@@ -49,6 +49,8 @@ const float STATUS_TAB[2] = {106, 625};  // the page buttons' second
 const float EDIT_BUTTON[2] = {171, 777};  // the message of the day's first button
 const float INVITATIONS_TAB[2] = {170, 625}, ALLIANCE_TAB[2] = {240, 625};
 const float FIRST_INVITATION[2] = {100, 700};
+// The alliance page: the first member guild's row and the remove button atop the column at the right.
+const float HARBOUR_WATCH[2] = {130, 752}, REMOVE_BUTTON[2] = {305, 705};
 const unsigned WINDOW_RIGHT = 390, ROWS_TOP = 640, STATE_LEFT = 280, STATE_RIGHT = 360;
 
 // The rows of gold state texts, top down: each run of rows' middle.
@@ -227,4 +229,52 @@ TEST_F(QmGuild, TheInvitationsPageShowsTheGuestInvitations) {
     // A click on the invitation selects it.
     m_player->Click(FIRST_INVITATION[0], FIRST_INVITATION[1]);
     ASSERT_TRUE(m_run.WaitLog("GuildInvitationList: kind 1, invitation 0 selected", QM_STEP_MS)) << m_run.Log();
+}
+
+// The alliance page of its leading guild's leader: the leader, the member
+// guilds and the invited guild in their categories, each with its faction
+// points and date, the invited guilds' category with the editor that invites
+// a guild, the buttons in a column at the right, and the other alliance's
+// offer below. A member guild selected and removed after asking: its
+// transaction goes to the stand-in (0xc0), whose success takes it out.
+TEST_F(QmGuild, TheAlliancePageRemovesAGuildAfterAsking) {
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    m_servers->GuildWorld();
+    ASSERT_TRUE(WaitStep("world: guild")) << m_run.Log();
+    m_player->Key('G');
+    ASSERT_TRUE(m_run.WaitLog("GuildRoster: 8 members", QM_STEP_MS)) << m_run.Log();
+    const WindowShot roster = WaitForPicture(m_window, [&](const WindowShot& s) -> std::optional<bool> {
+        return s.width && Count(s, Gold) > 150 ? std::optional(true) : std::nullopt;
+    });
+    ASSERT_TRUE(roster.width) << m_run.Log();
+    m_player->Click(ALLIANCE_TAB[0], ALLIANCE_TAB[1]);
+    ASSERT_TRUE(m_run.WaitLog("Guild: page 3", QM_STEP_MS)) << m_run.Log();
+    // The leading guild, first of the first category, is selected.
+    ASSERT_TRUE(m_run.WaitLog("GuildAlliance: 4 guilds, guild 33 selected", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("GuildInvitationList: kind 0, 1 invitations", QM_STEP_MS)) << m_run.Log();
+    const WindowShot page = WaitForPicture(m_window, [&](const WindowShot& s) -> std::optional<bool> {
+        return s.width && Changed(s, roster) > 3000 ? std::optional(true) : std::nullopt;
+    });
+    if (!page.width)
+        QmSave(QmCapture(m_window), "build/guild-8-alliance-failed.png");
+    ASSERT_TRUE(page.width) << m_run.Log();
+    QmSave(page, "qm/main/tests/guild/guild-8-alliance.png", true);
+
+    m_player->Click(HARBOUR_WATCH[0], HARBOUR_WATCH[1]);
+    ASSERT_TRUE(m_run.WaitLog("GuildAlliance: guild 34 selected", QM_STEP_MS)) << m_run.Log();
+    m_player->Click(REMOVE_BUTTON[0], REMOVE_BUTTON[1]);
+    ASSERT_TRUE(m_run.WaitLog("GuildAlliance: asking about transaction 12 on guild 34", QM_STEP_MS)) << m_run.Log();
+    const WindowShot asking = WaitForPicture(m_window, [&](const WindowShot& s) -> std::optional<bool> {
+        return s.width && Changed(s, page) > 2000 ? std::optional(true) : std::nullopt;
+    });
+    ASSERT_TRUE(asking.width) << m_run.Log();
+    m_player->Key(VK_RETURN);
+    ASSERT_TRUE(WaitStep("world: guild 0xc0 1 Harbour Watch")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("GuildTransaction: 1 of type 12 succeeded", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("GuildAlliance: guild 0 selected", QM_STEP_MS)) << "the removed guild's selection went";
+    const WindowShot removed = WaitForPicture(m_window, [&](const WindowShot& s) -> std::optional<bool> {
+        return s.width && Changed(s, page) > 300 && Changed(s, asking) > 2000 ? std::optional(true) : std::nullopt;
+    });
+    ASSERT_TRUE(removed.width) << m_run.Log();
+    QmSave(removed, "qm/main/tests/guild/guild-9-removed.png", true);
 }

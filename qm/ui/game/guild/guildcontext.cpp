@@ -23,9 +23,7 @@ namespace {
 GuildContext* s_context = nullptr;
 
 const unsigned UI_MSG_GUILD_HALL_TRAVEL = 0x10000177, UI_MSG_GUILD_HALL_LEAVE = 0x10000179;
-const unsigned UI_MSG_GUILD_ALLIANCE_ENTRY = 0x100000c6, UI_MSG_GUILD_ALLIANCE_REMOVE = 0x100000c7,
-               UI_MSG_GUILD_INFO_BRIEF = 0x100000cf, UI_MSG_GUILD_STATUS_NUMBER_B = 0x100000d0,
-               UI_MSG_GUILD_FACTION = 0x100000d2, UI_MSG_GUILD_STATUS_NUMBER_C = 0x100000db,
+const unsigned UI_MSG_GUILD_STATUS_NUMBER_B = 0x100000d0, UI_MSG_GUILD_STATUS_NUMBER_C = 0x100000db,
                UI_MSG_GUILD_STATUS_NUMBER_A = 0x100000dc;
 const unsigned TEXT_TITLE = 510, TEXT_HALL = 511, TEXT_LEAVE_HALL = 512, TEXT_STATUS = 31242, TEXT_NONE = 537,
                TEXT_RANK_VALUE = 4;
@@ -36,7 +34,7 @@ struct Page {
     FrameProc proc;
 };
 const Page PAGES[] = {{535, GuildRosterProc}, {536, GuildStatusProc}, {534, GuildInviteIncomingProc},
-                      {533, GuildPlaceholderProc}};
+                      {533, GuildAllianceProc}};
 const unsigned NAV_NOTIFICATIONS[] = {UI_MSG_GUILD_INFO,
                                       UI_MSG_GUILD_INFO_BRIEF,
                                       UI_MSG_GUILD_ALLIANCE_ENTRY,

@@ -44,8 +44,34 @@ bool GuildCanLeaveHall();
 const unsigned GUILD_DATE_CHARS = 16;
 void GuildDateText(uint32_t packed, wchar_t text[GUILD_DATE_CHARS]);
 
-// Pages still to come: a line of their title text (create parameter: the text id).
-int GuildPlaceholderProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// The alliance page's list: one category per entry kind, leader first.
+enum : unsigned {
+    GUILD_ALLIANCE_LIST_MSG_ADD = 70,           // p1: const GuildCliAllianceEntry*
+    GUILD_ALLIANCE_LIST_MSG_REMOVE = 71,        // p1: guild id
+    GUILD_ALLIANCE_LIST_MSG_CHANGE = 72,        // p1: const GuildCliAllianceEntry*
+    GUILD_ALLIANCE_LIST_MSG_CLEAR = 73,
+    GUILD_ALLIANCE_LIST_MSG_INVITABLE = 74,     // p1: flag
+    GUILD_ALLIANCE_LIST_MSG_SELECT_FIRST = 75,  // p2: uint32_t* the selected guild id
+};
+// What the list tells the page: an entry activated, or the selection (param: guild id, 0 none).
+enum : unsigned { GUILD_ALLIANCE_LIST_NOTIFY_ACTIVATED = 6, GUILD_ALLIANCE_LIST_NOTIFY_SELECTED = 7 };
+int GuildAllianceListProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// An alliance category: create parameter a pointer to the kind.
+enum : unsigned {
+    GUILD_ALLIANCE_CATEGORY_MSG_CLEAR_SELECTION = 70,
+    GUILD_ALLIANCE_CATEGORY_MSG_ADD = 72,           // p1: entry
+    GUILD_ALLIANCE_CATEGORY_MSG_IS_EMPTY = 73,      // p2: uint32_t*
+    GUILD_ALLIANCE_CATEGORY_MSG_REMOVE = 74,        // p1: guild id, p2: uint32_t* whether it was there
+    GUILD_ALLIANCE_CATEGORY_MSG_SELECT_FIRST = 75,  // p2: uint32_t* code
+    GUILD_ALLIANCE_CATEGORY_MSG_UPDATE = 76,        // p1: entry, p2: uint32_t* success
+};
+int GuildAllianceCategoryProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+unsigned GuildAllianceHeaderText(unsigned kind);
+// A guild's entry: create parameter a pointer to its alliance entry; its code is the guild id.
+const unsigned GUILD_ALLIANCE_MEMBER_MSG_SET = 72;  // p1: const GuildCliAllianceEntry*
+int GuildAllianceMemberProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// Non-zero: guild a sorts after guild b (by name; a guild without one never goes after).
+bool GuildAllianceGoesAfter(const wchar_t* a, const wchar_t* b);
 
 // The member list (the roster's child 0): messages carry a member record unless said otherwise.
 enum : unsigned {
