@@ -7,7 +7,8 @@ windowtexts/books.py).
 Book 0 is a page-turning book of four pages (page items of values 9001-9004,
 the second and fourth with pictures, all removable); book 1 a single text
 page (value 9101); book 2 a page-turning book of twelve pages for the
-riffle; book 3 a page collection of seven pages (values 9301-9307). The credits hold records of chapters 2, 3 and 4.
+riffle; book 3 a page collection of seven pages (values 9301-9307); book 4
+an opening book of two pages with pictures (values 9401-9402). The credits hold records of chapters 2, 3 and 4.
 """
 import constfmt
 from itemart import icon
@@ -25,6 +26,9 @@ CLOSE_COLOUR = (170, 40, 40)
 CONTENTS_COLOUR = (40, 90, 170)
 PICTURE_COLOURS = [(40, 140, 150), (130, 60, 150)]
 ALBUM_COLOUR = (70, 50, 40)
+OPENING_COLOUR = (200, 222, 236)
+SPINE_COLOUR = (60, 30, 20)
+CIPHER_COLOUR = (20, 70, 60)
 SLOT_COLOUR = (110, 90, 70)
 PICTURE_FIRST = 0x00FB0001
 
@@ -69,13 +73,16 @@ ART = [
     (332774, 64, 128, _button(CONTENTS_COLOUR)),
     (332773, 256, 512, _solid(ALBUM_COLOUR, 256, 256)),
     (332775, 64, 64, _page(SLOT_COLOUR, 61)),
+    (332762, 256, 512, _page(OPENING_COLOUR, 253)),
+    (329763, 128, 512, _solid(SPINE_COLOUR, 128, 450)),
+    (335309, 64, 64, _solid(CIPHER_COLOUR, 64, 64)),
 ]
 
 # The stand-in's items' icons (model files whose picture stream is the icon).
 ITEM_ICON_FIRST = 480101
-# Books 0, 1, 2, a page, the book whose page mask is broken, book 3 and its page.
+# Books 0, 1, 2, a page, the book whose page mask is broken, book 3 and its page, book 4 and its page.
 ITEM_ICON_COLOURS = [(110, 60, 30), (240, 240, 120), (60, 60, 60), (30, 110, 60), (200, 120, 200), (180, 30, 90),
-                     (90, 180, 210)]
+                     (90, 180, 210), (230, 130, 20), (20, 200, 120)]
 
 TEXT_FIRST = 97200
 T = lambda n: TEXT_FIRST + n  # noqa: E731
@@ -92,6 +99,8 @@ BOOK1_PAGES = [(9101, 0, 0, T(30), TEXT_NONE, T(31), TEXT_NONE)]
 BOOK2_PAGES = [(9200 + n, REMOVABLE, 0, T(40 + n), TEXT_NONE, T(60), TEXT_NONE) for n in range(12)]
 BOOK3_PAGES = [(9301 + n, REMOVABLE | SMALL, PICTURE_FIRST + n % 2, T(40 + n), TEXT_NONE, TEXT_NONE, TEXT_NONE)
                for n in range(7)]
+BOOK4_PAGES = [(9401, REMOVABLE, PICTURE_FIRST, T(130), TEXT_NONE, T(131), T(132)),
+               (9402, REMOVABLE, PICTURE_FIRST + 1, T(133), TEXT_NONE, T(134), T(135))]
 
 
 def const_chunks():
@@ -99,7 +108,7 @@ def const_chunks():
     pages, books = [], []
     for book, (book_type, text, page_list) in enumerate(
             [(0, T(1), BOOK0_PAGES), (3, TEXT_NONE, BOOK1_PAGES), (0, TEXT_NONE, BOOK2_PAGES),
-             (2, TEXT_NONE, BOOK3_PAGES)]):
+             (2, TEXT_NONE, BOOK3_PAGES), (1, TEXT_NONE, BOOK4_PAGES)]):
         start = len(pages)
         for index, (value, flags, icon_file, *texts) in enumerate(page_list):
             pages.append((len(pages), [value, index, flags, icon_file] + texts))

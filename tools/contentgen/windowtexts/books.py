@@ -42,3 +42,11 @@ ROWS += [
     (97320, "The Third Chapter"),
     (97321, "Thanks to everyone who played"),
 ]
+ROWS += [
+    (97330, "The Sealed Door"),
+    (97331, "Behind the chapel a door with no handle waits for the word written above it."),
+    (97332, "This page shows a door: it belongs in the cipher."),
+    (97333, "The Word"),
+    (97334, "The word is spoken, never written twice."),
+    (97335, "This page shows a word: it belongs in the cipher."),
+]

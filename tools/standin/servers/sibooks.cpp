@@ -25,11 +25,11 @@ const uint32_t NOT_A_BOOK = 33, NO_VALUE = 0xFFFFFFFF;
 const uint32_t TYPE_BOOK = 11;
 const uint32_t BACKPACK_SLOT = 0, BACKPACK_SIZE = ITEM_BACKPACK_SIZE;
 const uint32_t ICON_FIRST = 480101;
-// The books whose pages go in and out (bookart.py): the journal and the album.
+// The books whose pages go in and out (bookart.py): the journal, the album and the cipher.
 struct PagedBook {
     uint32_t item, book, firstValue, pages;
 };
-const PagedBook PAGED[] = {{BOOK_JOURNAL, 0, 9001, 4}, {BOOK_ALBUM, 3, 9301, 7}};
+const PagedBook PAGED[] = {{BOOK_JOURNAL, 0, 9001, 4}, {BOOK_ALBUM, 3, 9301, 7}, {BOOK_CIPHER, 4, 9401, 2}};
 const PagedBook* Paged(uint32_t item) {
     for (const PagedBook& paged : PAGED)
         if (paged.item == item)
@@ -64,6 +64,8 @@ BookShelf::BookShelf() {
         {BOOK_LOOSE_PAGE, ICON_FIRST + 3, s + 4, 9002, NOT_A_BOOK, 0, L"Journal Page"},
         {BOOK_ALBUM, ICON_FIRST + 5, s + 5, NO_VALUE, 3, 0x5, L"Page Album"},
         {BOOK_ALBUM_PAGE, ICON_FIRST + 6, s + 6, 9302, NOT_A_BOOK, 0, L"Album Page"},
+        {BOOK_CIPHER, ICON_FIRST + 7, s + 7, NO_VALUE, 4, 0, L"Chapel Cipher"},
+        {BOOK_CIPHER_PAGE, ICON_FIRST + 8, s + 8, 9401, NOT_A_BOOK, 0, L"Cipher Page"},
     };
 }
 

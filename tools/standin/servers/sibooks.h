@@ -1,5 +1,5 @@
 // The stand-in game server's side of the books, in a table of its own: when a
-// test asks, the player's backpack gets three books, a book whose page mask
+// test asks, the player's backpack gets five books, a book whose page mask
 // names more pages than it has, and a loose page (the item channel's
 // messages, with each item's value, book and page mask in 0x2d0); using a
 // book (0x6b) opens it (0x2d1), a page applied to its book (0x6c) goes into
@@ -24,6 +24,7 @@ namespace standin {
 // books and their pages' item values).
 const uint32_t BOOK_JOURNAL = 0x7301, BOOK_NOTICE = 0x7302, BOOK_LONG = 0x7303, BOOK_BROKEN = 0x7304;
 const uint32_t BOOK_LOOSE_PAGE = 0x7305, BOOK_ALBUM = 0x7306, BOOK_ALBUM_PAGE = 0x7307;
+const uint32_t BOOK_CIPHER = 0x7308, BOOK_CIPHER_PAGE = 0x7309;  // the opening book, empty, and its first page
 const uint32_t BOOK_JOURNAL_MASK = 0x5;  // pages 1 and 3; the loose page is page 2
 const unsigned BOOK_FIRST_SLOT = 10;     // the backpack's slots from here are the books'
 const uint32_t BOOK_CREDITS_CHAPTER = 2;

@@ -29,6 +29,7 @@ const uint32_t JOURNAL = 0x6E3C1E, NOTICE = 0xF0F078, LOOSE_PAGE = 0x1E6E3C, BRO
 const uint32_t ALBUM_BACK = 0x463228, PICTURE_2 = 0x823C96;
 const uint32_t LEFT = 0xE8D6AA, LEFT_BLANK = 0xDEC896, RIGHT = 0xF0E2BA, EMBLEM = 0x962828, PARCHMENT = 0xD6BE78;
 const uint32_t PICTURE = 0x288C96, CONTENTS = 0x285AAA;
+const uint32_t CIPHER = 0xE68214, CIPHER_PAGE = 0x14C878, OPENING = 0xC8DEEC, SPINE = 0x3C1E14;
 const unsigned ICON_PIXELS = 500, ART_PIXELS = 4000;
 // Left of the weapon bar at the lower right.
 const unsigned WEAPON_BAR_LEFT = 1000;
@@ -215,6 +216,82 @@ TEST_F(QmBooks, BooksOpenTurnAndTakePages) {
     m_player->DoubleClick(broken.x, broken.y);
     ASSERT_TRUE(m_run.WaitLog("Book: item 29444 refused: its page mask 0x7 holds more pages than book 1's 2", QM_STEP_MS))
         << m_run.Log();
+}
+
+// The cipher, an opening book without pages: its contents ask for a page.
+// Its page item dragged from the backpack onto the book is listed; choosing
+// its entry puts it in (0x6c) and the book shows the page; its take-out
+// button takes it out again (0x6d) and the contents come back.
+TEST_F(QmBooks, TheOpeningBookTakesADroppedPage) {
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    m_servers->BooksWorld();
+    ASSERT_TRUE(WaitStep("world: books")) << m_run.Log();
+    m_player->Key('I');
+    ASSERT_TRUE(m_run.WaitLog("Inventory: opened, bag 0", QM_STEP_MS)) << m_run.Log();
+    const WindowShot inventory = Wait("build/books-7-inventory-failed.png", [](const WindowShot& s) {
+        return QmFindColour(s, CIPHER, 0, WEAPON_BAR_LEFT).count > ICON_PIXELS &&
+               QmFindColour(s, CIPHER_PAGE, 0, WEAPON_BAR_LEFT).count > ICON_PIXELS;
+    });
+    ASSERT_TRUE(inventory.width) << m_run.Log();
+    const QmSpot cipher = QmFindColour(inventory, CIPHER, 0, WEAPON_BAR_LEFT),
+                 cipherPage = QmFindColour(inventory, CIPHER_PAGE, 0, WEAPON_BAR_LEFT);
+
+    m_player->DoubleClick(cipher.x, cipher.y);
+    ASSERT_TRUE(m_run.WaitLog("Book: opened book 4 (type 1) of item 29448, 3 pages, mask 0", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Book: the contents list 0 pages", QM_STEP_MS)) << m_run.Log();
+    const WindowShot contents = Wait("build/books-7-opening-failed.png", [](const WindowShot& s) {
+        return BoxOf(s, OPENING).count > 10 * ART_PIXELS && BoxOf(s, SPINE).count > ART_PIXELS;
+    });
+    ASSERT_TRUE(contents.width) << m_run.Log();
+    QmSave(contents, "qm/main/tests/books/books-7-opening.png", true);
+    // The page beside the spine: the spine half the page's width, both 450 high.
+    const Box page = BoxOf(contents, OPENING);
+    const float unit = (page.x1 - page.x0 + 7) / 256;
+    const Box spine = BoxOf(contents, SPINE, {(unsigned)(page.x0 - 200 * unit), (unsigned)page.y0, (unsigned)page.x0,
+                                              (unsigned)page.y1});
+    EXPECT_NEAR(spine.x1 - spine.x0 + 1, 128 * unit, 3 * unit);
+    EXPECT_NEAR(page.x0 - 3 - spine.x1, 0, 3 * unit);
+
+    m_player->Drag(cipherPage.x, cipherPage.y, page.Cx(), page.Cy());
+    ASSERT_TRUE(m_run.WaitLog("Book: page item 29449 dropped", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Book: the contents list 1 pages", QM_STEP_MS)) << m_run.Log();
+    // The entry is the lowest of what changed on the page (the icon and the texts above it).
+    Box entry;
+    const WindowShot listed = Wait("build/books-8-listed-failed.png", [&](const WindowShot& s) {
+        entry = Box();
+        for (unsigned y = (unsigned)page.y0; y < (unsigned)page.y1; ++y)
+            for (unsigned x = (unsigned)page.x0; x < (unsigned)page.x1; ++x)
+                if (s.Pixel(x, y) != contents.Pixel(x, y)) {
+                    ++entry.count;
+                    entry.y1 = std::max(entry.y1, (float)y);
+                }
+        return entry.count > 500;
+    });
+    ASSERT_TRUE(listed.width) << m_run.Log();
+    QmSave(listed, "qm/main/tests/books/books-8-listed.png", true);
+
+    m_player->Click(page.x0 + 30 * unit, entry.y1 - 4 * unit);
+    ASSERT_TRUE(m_run.WaitLog("Book: page 1 put in", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(WaitStep("world: book page in")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Book: reopened book 4 (type 1) of item 29448, 3 pages, mask 0x1", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Book: page 1 shown", QM_STEP_MS)) << m_run.Log();
+    Box foot = page;
+    foot.y0 = foot.y1 - 40 * unit;
+    std::optional<std::pair<float, float>> takeOut;
+    const WindowShot shown = Wait("build/books-9-page-failed.png", [&](const WindowShot& s) {
+        takeOut = ButtonIn(s, foot);
+        return takeOut && QmFindColour(s, CIPHER_PAGE, 0, WEAPON_BAR_LEFT).count < ICON_PIXELS;
+    });
+    ASSERT_TRUE(shown.width) << m_run.Log();
+    QmSave(shown, "qm/main/tests/books/books-9-page.png", true);
+
+    m_player->Click(takeOut->first, takeOut->second);
+    ASSERT_TRUE(m_run.WaitLog("Book: page 1 taken out", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(WaitStep("world: book page out")) << m_run.Log();
+    // The contents again, without the take-out button.
+    ASSERT_TRUE(Wait("build/books-9-taken-failed.png", [&](const WindowShot& s) {
+        return BoxOf(s, OPENING).count > 10 * ART_PIXELS && !ButtonIn(s, foot);
+    }).width) << m_run.Log();
 }
 
 namespace {

@@ -63,12 +63,16 @@ enum : unsigned {
     BK_NOTIFY_INSERT = 9,    // param: the page
 };
 int BkBookProc(const FrameMsgHdr* hdr, void* p1, void* p2);    // 0: the page-turning book
+int BkOpeningProc(const FrameMsgHdr* hdr, void* p1, void* p2);  // 1: the opening book
 int BkGridProc(const FrameMsgHdr* hdr, void* p1, void* p2);    // 2: the page collection
 int BkSingleProc(const FrameMsgHdr* hdr, void* p1, void* p2);  // 3: the single text page
 
 // The book art of the open book type, loaded when a presentation is made.
 const unsigned ART_FILES = 11;
 enum : unsigned {
+    BK_ART_OPENING_PAGE = 0,  // the opening book's page (type 1)
+    BK_ART_SPINE = 1,
+    BK_ART_CIPHER = 2,  // behind the opening book's page icon
     BK_ART_LEFT = 3,
     BK_ART_LEFT_BLANK = 4,
     BK_ART_EMBLEM = 5,

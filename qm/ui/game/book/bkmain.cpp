@@ -17,7 +17,7 @@ namespace {
 
 const unsigned CHILD_PRESENTATION = 0;
 const unsigned PRESENTATION_STYLES = 0x200;
-const FrameProc s_bookProc[CONST_BOOK_TYPES] = {BkBookProc, nullptr, BkGridProc, BkSingleProc};
+const FrameProc s_bookProc[CONST_BOOK_TYPES] = {BkBookProc, BkOpeningProc, BkGridProc, BkSingleProc};
 const unsigned NOTIFICATIONS[] = {UI_MSG_ITEM_PLACED, UI_MSG_ITEM_LEFT, UI_MSG_ITEM_BOOK_CLOSE, UI_MSG_ITEM_CHANGED};
 
 uint32_t Word(const void* data, unsigned index) {
@@ -100,10 +100,6 @@ public:
             return Close();
         }
         const FrameProc proc = s_bookProc[def.bookType];
-        if (!proc) {
-            LogPrintf(LOG_ERROR, "Book: book type %u is not in the program yet; closed", def.bookType);
-            return Close();
-        }
         LogPrintf(LOG_INFO, "Book: %s book %u (type %u) of item %u, %u pages, mask %#x", reopen ? "reopened" : "opened",
                   book, def.bookType, item, context->pageCount, mask);
         const unsigned msg = reopen ? BK_MSG_REOPEN : BK_MSG_OPEN;
