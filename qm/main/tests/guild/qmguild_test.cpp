@@ -94,7 +94,23 @@ Box ChangedBelow(const WindowShot& a, const WindowShot& b, unsigned row) {
     return box;
 }
 
-using QmGuild = QmProgramTest;
+class QmGuild : public QmProgramTest {
+protected:
+    // The guild's window open at its roster, once its names show.
+    void OpenRoster(WindowShot* roster) {
+        ASSERT_NO_FATAL_FAILURE(EnterWorld());
+        m_servers->GuildWorld();
+        ASSERT_TRUE(WaitStep("world: guild")) << m_run.Log();
+        m_player->Key('G');
+        ASSERT_TRUE(m_run.WaitLog("GuildRoster: 8 members", QM_STEP_MS)) << m_run.Log();
+        *roster = WaitForPicture(m_window, [&](const WindowShot& s) -> std::optional<bool> {
+            return s.width && Count(s, Gold) > 150 ? std::optional(true) : std::nullopt;
+        });
+        if (!roster->width)
+            QmSave(QmCapture(m_window), "build/guild-roster-failed.png");
+        ASSERT_TRUE(roster->width) << m_run.Log();
+    }
+};
 
 }  // namespace
 
@@ -207,17 +223,8 @@ TEST_F(QmGuild, TheStatusPageEditsTheMessageOfTheDay) {
 // The invitations page of a guild's member: the guest invitation to another
 // guild's hall with its inviter, date and time left (61 minutes: 2 hours).
 TEST_F(QmGuild, TheInvitationsPageShowsTheGuestInvitations) {
-    ASSERT_NO_FATAL_FAILURE(EnterWorld());
-    m_servers->GuildWorld();
-    ASSERT_TRUE(WaitStep("world: guild")) << m_run.Log();
-    m_player->Key('G');
-    ASSERT_TRUE(m_run.WaitLog("GuildRoster: 8 members", QM_STEP_MS)) << m_run.Log();
-    const WindowShot roster = WaitForPicture(m_window, [&](const WindowShot& s) -> std::optional<bool> {
-        return s.width && Count(s, Gold) > 150 ? std::optional(true) : std::nullopt;
-    });
-    if (!roster.width)
-        QmSave(QmCapture(m_window), "build/guild-7-roster-failed.png");
-    ASSERT_TRUE(roster.width) << m_run.Log();
+    WindowShot roster;
+    ASSERT_NO_FATAL_FAILURE(OpenRoster(&roster));
     m_player->Click(INVITATIONS_TAB[0], INVITATIONS_TAB[1]);
     ASSERT_TRUE(m_run.WaitLog("Guild: page 2", QM_STEP_MS)) << m_run.Log();
     ASSERT_TRUE(m_run.WaitLog("GuildInvitationList: kind 1, 1 invitations", QM_STEP_MS)) << m_run.Log();
@@ -238,15 +245,8 @@ TEST_F(QmGuild, TheInvitationsPageShowsTheGuestInvitations) {
 // offer below. A member guild selected and removed after asking: its
 // transaction goes to the stand-in (0xc0), whose success takes it out.
 TEST_F(QmGuild, TheAlliancePageRemovesAGuildAfterAsking) {
-    ASSERT_NO_FATAL_FAILURE(EnterWorld());
-    m_servers->GuildWorld();
-    ASSERT_TRUE(WaitStep("world: guild")) << m_run.Log();
-    m_player->Key('G');
-    ASSERT_TRUE(m_run.WaitLog("GuildRoster: 8 members", QM_STEP_MS)) << m_run.Log();
-    const WindowShot roster = WaitForPicture(m_window, [&](const WindowShot& s) -> std::optional<bool> {
-        return s.width && Count(s, Gold) > 150 ? std::optional(true) : std::nullopt;
-    });
-    ASSERT_TRUE(roster.width) << m_run.Log();
+    WindowShot roster;
+    ASSERT_NO_FATAL_FAILURE(OpenRoster(&roster));
     m_player->Click(ALLIANCE_TAB[0], ALLIANCE_TAB[1]);
     ASSERT_TRUE(m_run.WaitLog("Guild: page 3", QM_STEP_MS)) << m_run.Log();
     // The leading guild, first of the first category, is selected.

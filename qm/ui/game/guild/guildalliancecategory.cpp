@@ -22,7 +22,6 @@ const unsigned TEXT_NONE = 100298, TEXT_COUNT = 33692;
 const unsigned TEXT_HINT = 33164, TEXT_HINT_LEADER = 33165, TEXT_HINT_NO_SIDE = 33162, TEXT_HINT_INVITE = 514;
 const unsigned HEADER_TEXTS[] = {TEXT_NONE, 506, 505, 504};
 const unsigned HINT_STYLE = 16;
-const float INDENT = 16, HEADER_HEIGHT = 21;
 const unsigned CATEGORY_NOTIFICATIONS[] = {UI_MSG_GUILD_ALLIANCE_ENTRY, UI_MSG_GUILD_RANK, UI_MSG_GUILD_FACTION,
                                            UI_MSG_GUILD_STATUS};
 
@@ -76,33 +75,10 @@ public:
                         nullptr);
         }
     }
-    void OnLayout(void* p1) override {
-        const FrameRect& c = ((const FrameMsgLayout*)p1)->client;
-        const float width = c.x1 - c.x0;
-        float top = c.y1;
-        const float header = HeaderHeight(width);
-        FrameSetRect(Header(), {c.x0, top - header}, {width, header});
-        top -= header + Gap(0.5f);
-        const float inner = std::max(1.f, width - INDENT);
-        for (unsigned code : {GUILD_CATEGORY_CHILD_HINT, GUILD_CATEGORY_CHILD_INVITE, GUILD_CATEGORY_CHILD_MEMBERS}) {
-            const FrameId child = FrameGetChild(m_frameId, code);
-            if (!child || !FrameIsShown(child))
-                continue;
-            const FrameVec2 s = FrameMeasure(child, {inner, 0});
-            FrameSetRect(child, {c.x0 + INDENT, top - s.y}, {inner, s.y});
-            top -= s.y + (code == GUILD_CATEGORY_CHILD_MEMBERS ? 0 : Gap(1));
-        }
-    }
+    void OnLayout(void* p1) override { GuildCategoryLayout(m_frameId, ((const FrameMsgLayout*)p1)->client); }
     void OnMeasure(void* p1) override {
         const FrameMsgMeasure& m = *(const FrameMsgMeasure*)p1;
-        float height = HeaderHeight(m.innerWidth) + Gap(0.5f);
-        const float inner = std::max(1.f, m.innerWidth - INDENT);
-        for (unsigned code : {GUILD_CATEGORY_CHILD_HINT, GUILD_CATEGORY_CHILD_INVITE, GUILD_CATEGORY_CHILD_MEMBERS}) {
-            const FrameId child = FrameGetChild(m_frameId, code);
-            if (child && FrameIsShown(child))
-                height += FrameMeasure(child, {inner, 0}).y + (code == GUILD_CATEGORY_CHILD_MEMBERS ? 0 : Gap(1));
-        }
-        *m.result = {m.innerWidth, height};
+        *m.result = GuildCategoryMeasure(m_frameId, m.innerWidth);
     }
 
     int Handle(unsigned msg, void* p1, void* p2) {
@@ -167,15 +143,7 @@ public:
 private:
     FrameId Header() const { return FrameGetChild(m_frameId, GUILD_CATEGORY_CHILD_HEADER); }
     FrameId Guilds() const { return FrameGetChild(m_frameId, GUILD_CATEGORY_CHILD_MEMBERS); }
-    float HeaderHeight(float width) const { return std::max(HEADER_HEIGHT, FrameMeasure(Header(), {width, 0}).y); }
-    float Gap(float lines) const { return lines * FrameGetFontHeight(m_frameId); }
-    void ShowBody(bool open) {
-        for (unsigned code : {GUILD_CATEGORY_CHILD_INVITE, GUILD_CATEGORY_CHILD_MEMBERS, GUILD_CATEGORY_CHILD_HINT})
-            if (const FrameId child = FrameGetChild(m_frameId, code))
-                FrameShow(child, open);
-        FrameInvalidateLayout(m_frameId);
-        FrameContentSizeChanged(m_frameId);
-    }
+    void ShowBody(bool open) { GuildCategoryShowBody(m_frameId, open); }
     void Title() {
         const unsigned header = GuildAllianceHeaderText(m_kind);
         const wchar_t* coded = TextEncodeId(header);

@@ -111,6 +111,11 @@ enum : unsigned {
     GUILD_CATEGORY_CHILD_HINT = 3,
 };
 int GuildMemberCategoryProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// A category's header over its body (hint, invite editor, entries), the body indented: the
+// roster's and the alliance's alike.
+void GuildCategoryLayout(FrameId category, const FrameRect& client);
+FrameVec2 GuildCategoryMeasure(FrameId category, float width);
+void GuildCategoryShowBody(FrameId category, bool open);
 // The categories' order by rank: leader, officers, members, invitees, guests; others last.
 unsigned GuildCategoryOrder(unsigned rank);
 unsigned GuildCategoryHeaderText(unsigned rank);

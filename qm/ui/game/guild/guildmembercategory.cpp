@@ -80,33 +80,10 @@ public:
                 FrameNotify(m_frameId, GUILD_CATEGORY_NOTIFY_SELECTED, n->notifyParam, nullptr);
         }
     }
-    void OnLayout(void* p1) override {
-        const FrameRect& c = ((const FrameMsgLayout*)p1)->client;
-        const float width = c.x1 - c.x0;
-        float top = c.y1;
-        const float header = HeaderHeight(width);
-        FrameSetRect(Header(), {c.x0, top - header}, {width, header});
-        top -= header + Gap(0.5f);
-        const float inner = std::max(1.f, width - INDENT);
-        for (unsigned code : {GUILD_CATEGORY_CHILD_HINT, GUILD_CATEGORY_CHILD_INVITE, GUILD_CATEGORY_CHILD_MEMBERS}) {
-            const FrameId child = FrameGetChild(m_frameId, code);
-            if (!child || !FrameIsShown(child))
-                continue;
-            const FrameVec2 s = FrameMeasure(child, {inner, 0});
-            FrameSetRect(child, {c.x0 + INDENT, top - s.y}, {inner, s.y});
-            top -= s.y + (code == GUILD_CATEGORY_CHILD_MEMBERS ? 0 : Gap(1));
-        }
-    }
+    void OnLayout(void* p1) override { GuildCategoryLayout(m_frameId, ((const FrameMsgLayout*)p1)->client); }
     void OnMeasure(void* p1) override {
         const FrameMsgMeasure& m = *(const FrameMsgMeasure*)p1;
-        float height = HeaderHeight(m.innerWidth) + Gap(0.5f);
-        const float inner = std::max(1.f, m.innerWidth - INDENT);
-        for (unsigned code : {GUILD_CATEGORY_CHILD_HINT, GUILD_CATEGORY_CHILD_INVITE, GUILD_CATEGORY_CHILD_MEMBERS}) {
-            const FrameId child = FrameGetChild(m_frameId, code);
-            if (child && FrameIsShown(child))
-                height += FrameMeasure(child, {inner, 0}).y + (code == GUILD_CATEGORY_CHILD_MEMBERS ? 0 : Gap(1));
-        }
-        *m.result = {m.innerWidth, height};
+        *m.result = GuildCategoryMeasure(m_frameId, m.innerWidth);
     }
 
     int Handle(unsigned msg, void* p1, void* p2) {
@@ -216,15 +193,7 @@ public:
 private:
     FrameId Header() const { return FrameGetChild(m_frameId, GUILD_CATEGORY_CHILD_HEADER); }
     FrameId Members() const { return FrameGetChild(m_frameId, GUILD_CATEGORY_CHILD_MEMBERS); }
-    float HeaderHeight(float width) const { return std::max(HEADER_HEIGHT, FrameMeasure(Header(), {width, 0}).y); }
-    float Gap(float lines) const { return lines * FrameGetFontHeight(m_frameId); }
-    void ShowBody(bool open) {
-        for (unsigned code : {GUILD_CATEGORY_CHILD_INVITE, GUILD_CATEGORY_CHILD_MEMBERS, GUILD_CATEGORY_CHILD_HINT})
-            if (const FrameId child = FrameGetChild(m_frameId, code))
-                FrameShow(child, open);
-        FrameInvalidateLayout(m_frameId);
-        FrameContentSizeChanged(m_frameId);
-    }
+    void ShowBody(bool open) { GuildCategoryShowBody(m_frameId, open); }
     void Title() {
         const unsigned header = GuildCategoryHeaderText(m_rank);
         const wchar_t* coded;
@@ -250,6 +219,54 @@ private:
 };
 
 }  // namespace
+
+namespace {
+
+float HeaderHeight(FrameId category, float width) {
+    return std::max(HEADER_HEIGHT, FrameMeasure(FrameGetChild(category, GUILD_CATEGORY_CHILD_HEADER), {width, 0}).y);
+}
+float Gap(FrameId category, float lines) {
+    return lines * FrameGetFontHeight(category);
+}
+const unsigned BODY[] = {GUILD_CATEGORY_CHILD_HINT, GUILD_CATEGORY_CHILD_INVITE, GUILD_CATEGORY_CHILD_MEMBERS};
+
+}  // namespace
+
+void GuildCategoryLayout(FrameId category, const FrameRect& c) {
+    const float width = c.x1 - c.x0;
+    float top = c.y1;
+    const float header = HeaderHeight(category, width);
+    FrameSetRect(FrameGetChild(category, GUILD_CATEGORY_CHILD_HEADER), {c.x0, top - header}, {width, header});
+    top -= header + Gap(category, 0.5f);
+    const float inner = std::max(1.f, width - INDENT);
+    for (unsigned code : BODY) {
+        const FrameId child = FrameGetChild(category, code);
+        if (!child || !FrameIsShown(child))
+            continue;
+        const FrameVec2 s = FrameMeasure(child, {inner, 0});
+        FrameSetRect(child, {c.x0 + INDENT, top - s.y}, {inner, s.y});
+        top -= s.y + (code == GUILD_CATEGORY_CHILD_MEMBERS ? 0 : Gap(category, 1));
+    }
+}
+
+FrameVec2 GuildCategoryMeasure(FrameId category, float width) {
+    float height = HeaderHeight(category, width) + Gap(category, 0.5f);
+    const float inner = std::max(1.f, width - INDENT);
+    for (unsigned code : BODY) {
+        const FrameId child = FrameGetChild(category, code);
+        if (child && FrameIsShown(child))
+            height += FrameMeasure(child, {inner, 0}).y + (code == GUILD_CATEGORY_CHILD_MEMBERS ? 0 : Gap(category, 1));
+    }
+    return {width, height};
+}
+
+void GuildCategoryShowBody(FrameId category, bool open) {
+    for (unsigned code : BODY)
+        if (const FrameId child = FrameGetChild(category, code))
+            FrameShow(child, open);
+    FrameInvalidateLayout(category);
+    FrameContentSizeChanged(category);
+}
 
 unsigned GuildCategoryOrder(unsigned rank) {
     return RANK_ROWS[rank < GUILD_RANKS ? rank : 0].order;
