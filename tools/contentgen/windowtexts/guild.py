@@ -138,4 +138,10 @@ ROWS = [
     (1839, "Your rank does not allow that."),
     (27928, "%str1% was not invited."),
     (27929, "Your rank does not allow that."),
+    # The member entry's tooltip.
+    (559, "Known as %str1%"),
+    (553, "Invited %str1%"),
+    (554, "Member since %str1%"),
+    (555, "Character %str1%"),
+    (557, "%str1%"),
 ]

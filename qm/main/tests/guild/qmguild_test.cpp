@@ -278,3 +278,24 @@ TEST_F(QmGuild, TheAlliancePageRemovesAGuildAfterAsking) {
     ASSERT_TRUE(removed.width) << m_run.Log();
     QmSave(removed, "qm/main/tests/guild/guild-9-removed.png", true);
 }
+
+// A member's tooltip under the pointer: the officer's names, the date it
+// joined and its state.
+TEST_F(QmGuild, AMembersTooltipShowsItsDetails) {
+    WindowShot roster;
+    ASSERT_NO_FATAL_FAILURE(OpenRoster(&roster));
+    std::vector<unsigned> rows;
+    const WindowShot online = WaitForPicture(m_window, [&](const WindowShot& s) -> std::optional<bool> {
+        rows = s.width ? OnlineRows(s) : std::vector<unsigned>();
+        return rows.size() == 3 ? std::optional(true) : std::nullopt;
+    });
+    ASSERT_TRUE(online.width) << m_run.Log();
+    m_player->Move((float)NameLeft(online, rows[1]) + 20, (float)rows[1]);
+    const WindowShot tip = WaitForPicture(m_window, [&](const WindowShot& s) -> std::optional<bool> {
+        return s.width && Changed(s, online) > 1000 ? std::optional(true) : std::nullopt;
+    });
+    if (!tip.width)
+        QmSave(QmCapture(m_window), "build/guild-10-tip-failed.png");
+    ASSERT_TRUE(tip.width) << m_run.Log();
+    QmSave(tip, "qm/main/tests/guild/guild-10-tip.png", true);
+}

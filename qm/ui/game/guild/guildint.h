@@ -135,6 +135,8 @@ enum : unsigned {
     GUILD_MEMBER_CHILD_CONFIRM = 3,
 };
 int GuildMemberProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// The entry's tooltip with the member's details.
+void GuildMemberSetTip(FrameId entry, uint32_t memberId);
 // The status texts by member status (0 offline, 1..3 online).
 unsigned GuildMemberStatusText(uint32_t status);
 

@@ -95,6 +95,7 @@ public:
         }
         static const UiDropMenuCreate menu = {UiCtlDropMenuButtonProc, 0};
         FrameCreate(m_frameId, 0x300, GUILD_MEMBER_CHILD_MENU, UiCtlDropMenuProc, (uintptr_t)&menu, L"Menu");
+        GuildMemberSetTip(m_frameId, member.memberId);
         Set(member);
         FrameRegisterBroadcast(m_frameId, UI_MSG_GUILD_RANK);
     }
