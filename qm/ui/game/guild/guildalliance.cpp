@@ -349,25 +349,25 @@ private:
         FrameInvalidateLayout(m_frameId);
     }
     void UpdateButtons() {
-        const unsigned own = GuildCliGetPlayerGuildId();
-        const bool isOwn = m_selected && m_selected == own;
-        const unsigned kind = m_selected ? GuildCliGetAllianceEntryKind(m_selected) : GUILD_ALLIANCE_NONE;
-        const unsigned status = m_selected ? GuildCliGetStatus(m_selected) : 0;
-        const bool leader = GuildCliGetPlayerRank() == GUILD_RANK_LEADER, leads = GuildCliIsAllianceLeader();
-        const bool free = !m_transaction && m_selected;
-        const bool hallButton = Child(A_LEAVE_HALL) != 0;
-        Set(A_REMOVE, leads && !isOwn && kind != GUILD_ALLIANCE_INVITED, free);
-        Set(A_LEAVE, isOwn && leader, free && isOwn && leader && kind != GUILD_ALLIANCE_LEADER);
-        Set(A_LEAVE_HALL, isOwn, free && isOwn);
-        Set(A_WITHDRAW, leads && kind == GUILD_ALLIANCE_INVITED, free && leads && kind == GUILD_ALLIANCE_INVITED);
-        const bool travel = !(isOwn && hallButton);
-        Set(A_TRAVEL, travel, free && travel && status >= GUILD_STATUS_HALL && kind != GUILD_ALLIANCE_INVITED);
+        const bool isOwn = m_selected && m_selected == GuildCliGetPlayerGuildId();
+        const GuildAllianceState state = {isOwn,
+                                          GuildCliIsAllianceLeader(),
+                                          GuildCliGetPlayerRank() == GUILD_RANK_LEADER,
+                                          !m_transaction && m_selected,
+                                          Child(A_LEAVE_HALL) != 0,
+                                          m_selected ? GuildCliGetAllianceEntryKind(m_selected) : GUILD_ALLIANCE_NONE,
+                                          m_selected ? GuildCliGetStatus(m_selected) : 0};
+        GuildAllianceButton buttons[GUILD_ALLIANCE_BUTTONS];
+        GuildAllianceButtons(state, buttons);
+        const unsigned codes[GUILD_ALLIANCE_BUTTONS] = {A_REMOVE, A_LEAVE, A_LEAVE_HALL, A_WITHDRAW, A_TRAVEL};
+        for (unsigned b = 0; b < GUILD_ALLIANCE_BUTTONS; ++b)
+            Set(codes[b], buttons[b].shown, buttons[b].enabled);
         FrameInvalidateLayout(m_frameId);
     }
     void Set(unsigned code, bool shown, bool enabled) {
         if (const FrameId button = Child(code)) {
             FrameShow(button, shown);
-            FrameEnable(button, shown && enabled);
+            FrameEnable(button, enabled);
         }
     }
     const wchar_t* SelectedName() const { return GuildCliGetName(m_selected); }
@@ -419,6 +419,19 @@ private:
 };
 
 }  // namespace
+
+void GuildAllianceButtons(const GuildAllianceState& s, GuildAllianceButton out[GUILD_ALLIANCE_BUTTONS]) {
+    const bool invited = s.kind == GUILD_ALLIANCE_INVITED;
+    out[GUILD_ALLIANCE_BUTTON_REMOVE] = {s.leads && !s.own && !invited, s.free};
+    out[GUILD_ALLIANCE_BUTTON_LEAVE] = {s.own && s.rankLeader, s.free && s.kind != GUILD_ALLIANCE_LEADER};
+    out[GUILD_ALLIANCE_BUTTON_LEAVE_HALL] = {s.own, s.free};
+    out[GUILD_ALLIANCE_BUTTON_WITHDRAW] = {s.leads && invited, s.free};
+    const bool travel = !(s.own && s.hallButton);
+    out[GUILD_ALLIANCE_BUTTON_TRAVEL] = {travel, s.free && s.status >= GUILD_STATUS_HALL && !invited};
+    // A hidden button is never enabled.
+    for (unsigned b = 0; b < GUILD_ALLIANCE_BUTTONS; ++b)
+        out[b].enabled = out[b].enabled && out[b].shown;
+}
 
 int GuildAllianceListProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     switch (hdr->msgId) {

@@ -70,6 +70,28 @@ unsigned GuildAllianceHeaderText(unsigned kind);
 // A guild's entry: create parameter a pointer to its alliance entry; its code is the guild id.
 const unsigned GUILD_ALLIANCE_MEMBER_MSG_SET = 72;  // p1: const GuildCliAllianceEntry*
 int GuildAllianceMemberProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// The alliance page's buttons for the selected guild (none: not free).
+struct GuildAllianceState {
+    bool own;         // the selection is the own guild
+    bool leads;       // the player leads the alliance
+    bool rankLeader;  // the player leads the own guild
+    bool free;        // a guild selected and no transaction pending
+    bool hallButton;  // the leave-hall button exists
+    unsigned kind;    // the selection's alliance kind
+    unsigned status;  // the selection's guild status
+};
+struct GuildAllianceButton {
+    bool shown, enabled;
+};
+enum : unsigned {
+    GUILD_ALLIANCE_BUTTON_REMOVE,
+    GUILD_ALLIANCE_BUTTON_LEAVE,
+    GUILD_ALLIANCE_BUTTON_LEAVE_HALL,
+    GUILD_ALLIANCE_BUTTON_WITHDRAW,
+    GUILD_ALLIANCE_BUTTON_TRAVEL,
+    GUILD_ALLIANCE_BUTTONS,
+};
+void GuildAllianceButtons(const GuildAllianceState& s, GuildAllianceButton out[GUILD_ALLIANCE_BUTTONS]);
 // Non-zero: guild a sorts after guild b (by name; a guild without one never goes after).
 bool GuildAllianceGoesAfter(const wchar_t* a, const wchar_t* b);
 

@@ -83,3 +83,47 @@ TEST(GuildRoster, MembersOrder) {
         EXPECT_EQ(GuildMemberGoesAfter(*c.a, *c.b, 0), c.after)
             << std::wstring(c.a->displayName).size() << " " << c.a->minutesOffline << " " << c.b->minutesOffline;
 }
+
+// The alliance page's buttons by the selection and the player's standing.
+TEST(GuildAlliance, TheButtonsFollowTheSelection) {
+    enum : unsigned { R = 1u << GUILD_ALLIANCE_BUTTON_REMOVE, L = 1u << GUILD_ALLIANCE_BUTTON_LEAVE,
+                      H = 1u << GUILD_ALLIANCE_BUTTON_LEAVE_HALL, W = 1u << GUILD_ALLIANCE_BUTTON_WITHDRAW,
+                      T = 1u << GUILD_ALLIANCE_BUTTON_TRAVEL };
+    const struct {
+        const char* what;
+        GuildAllianceState state;
+        unsigned shown, enabled;
+    } cases[] = {
+        // own, leads, rank leader, free, hall button, kind, status
+        {"a member guild, the player not leading the alliance", {false, false, true, true, false, 2, 45}, T, T},
+        {"a member guild, for the alliance's leader", {false, true, true, true, false, 2, 45}, R | T, R | T},
+        {"an invited guild", {false, true, true, true, false, 1, 45}, W | T, W},
+        {"a guild without a hall", {false, true, true, true, false, 2, 39}, R | T, R},
+        {"the own guild leading the alliance", {true, true, true, true, false, 3, 45}, L | H | T, H | T},
+        {"the own guild, a member", {true, false, true, true, false, 2, 45}, L | H | T, L | H | T},
+        {"the own guild, an officer", {true, false, false, true, false, 2, 45}, H | T, H | T},
+        {"the own guild in its hall", {true, false, true, true, true, 2, 45}, L | H, L | H},
+        {"a transaction pending", {false, true, true, false, false, 2, 45}, R | T, 0},
+    };
+    for (const auto& c : cases) {
+        GuildAllianceButton buttons[GUILD_ALLIANCE_BUTTONS];
+        GuildAllianceButtons(c.state, buttons);
+        unsigned shown = 0, enabled = 0;
+        for (unsigned b = 0; b < GUILD_ALLIANCE_BUTTONS; ++b) {
+            shown |= buttons[b].shown ? 1u << b : 0;
+            enabled |= buttons[b].enabled ? 1u << b : 0;
+        }
+        EXPECT_EQ(shown, c.shown) << c.what;
+        EXPECT_EQ(enabled, c.enabled) << c.what;
+    }
+}
+
+TEST(GuildAlliance, CategoriesAndGuildsOrder) {
+    EXPECT_EQ(GuildAllianceHeaderText(GUILD_ALLIANCE_LEADER), 504u);
+    EXPECT_EQ(GuildAllianceHeaderText(GUILD_ALLIANCE_INVITED), 506u);
+    EXPECT_EQ(GuildAllianceHeaderText(7), 100298u);
+    EXPECT_TRUE(GuildAllianceGoesAfter(L"Quiet Oaks", L"Harbour Watch"));
+    EXPECT_FALSE(GuildAllianceGoesAfter(L"Harbour Watch", L"Quiet Oaks"));
+    EXPECT_FALSE(GuildAllianceGoesAfter(nullptr, L"Harbour Watch"));  // a guild without a name never goes after
+    EXPECT_TRUE(GuildAllianceGoesAfter(L"Harbour Watch", nullptr));
+}
