@@ -58,6 +58,8 @@ int OnGuild(const void* msg, uintptr_t) {
     standing.factionPoints = f.U();
     standing.name = f.S(GUILD_S_NAME_ROOM);
     guild.tag = f.S(GUILD_S_TAG_ROOM);
+    for (uint32_t& word : guild.cape.words)
+        word = f.U();
     if (standing.factionSide > GUILD_FACTION_NONE) {
         LogPrintf(LOG_ERROR, "GuildCli: guild %u with faction side %u dropped", id, standing.factionSide);
         return 1;
@@ -191,7 +193,8 @@ const uint32_t cC2[] = {GUILD_C_C2, V};
 const uint32_t cC3[] = {GUILD_C_C3, V};
 const uint32_t cC5[] = {GUILD_C_C5, V, Str(GUILD_C_TEXT_ROOM)};
 
-const uint32_t sGuild[] = {GUILD_S_GUILD, V, V, V, V, V, V, V, V, V, V, Str(GUILD_S_NAME_ROOM), Str(GUILD_S_TAG_ROOM)};
+const uint32_t sGuild[] = {GUILD_S_GUILD, V, V, V, V, V, V, V, V, V, V, Str(GUILD_S_NAME_ROOM), Str(GUILD_S_TAG_ROOM),
+                           V, V, V, V, V, V, V};
 const uint32_t sPlayer[] = {GUILD_S_PLAYER, V, V, Str(GUILD_S_MEMBER_ROOM)};
 const uint32_t sMember[] = {GUILD_S_MEMBER,           V, V, V, V, V, Str(GUILD_S_MEMBER_ROOM), Str(GUILD_S_MEMBER_ROOM),
                             Str(GUILD_S_MEMBER_ROOM), Str(GUILD_S_NOTE_ROOM)};

@@ -20,7 +20,7 @@ enum : uint32_t {
     GUILD_C_C5 = 0xc5,  // transaction, text (GUILD_C_TEXT_ROOM)
     GUILD_C_C6 = 0xc6,  // transaction, mode, name (GUILD_C_NAME_ROOM)
 
-    // guild id, status, flags, alliance kind, A, B, C, territory, side, points, name, tag
+    // guild id, status, flags, alliance kind, A, B, C, territory, side, points, name, tag, cape (seven words)
     GUILD_S_GUILD = 0x2c0,
     GUILD_S_PLAYER = 0x2c1,         // guild id, rank, own name; the guild data is complete
     GUILD_S_MEMBER = 0x2c2,         // id, rank, status, minutes offline, date, name, displayed, third, note

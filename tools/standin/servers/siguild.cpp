@@ -10,7 +10,7 @@ namespace {
 
 enum : uint32_t {
     C_BA = 0xba, C_BB, C_BC, C_BD, C_BE, C_BF, C_C0, C_C1, C_C2, C_C3, C_C4, C_C5, C_C6,
-    S_GUILD = 0x2c0,   // guild id, status, flags, alliance kind, A, B, C, territory, side, points, name, tag
+    S_GUILD = 0x2c0,   // guild id, status, flags, alliance kind, A, B, C, territory, side, points, name, tag, cape (7)
     S_PLAYER,          // guild id, rank, own name
     S_MEMBER,          // id, rank, status, minutes offline, date, name, displayed, third, note
     S_MEMBER_REMOVE,   // id
@@ -95,7 +95,16 @@ MsgBuilder Guild(uint32_t id, uint32_t status, uint32_t kind, uint32_t points, c
         .V(FACTION_SIDE)
         .V(points)
         .S(name, NAME_ROOM)
-        .S(tag, TAG_ROOM);
+        .S(tag, TAG_ROOM)
+        // The cape: background, pattern and emblem colours (hue << 4 | brightness) by guild, then
+        // pattern, variant, emblem and the carried word.
+        .V((10 + id) % 16 << 4 | 9)
+        .V((2 + 3 * id) % 16 << 4 | 13)
+        .V(15)
+        .V(1)
+        .V(0)
+        .V(1)
+        .V(0);
 }
 
 // A guild's entry in the alliance: joined (or invited) on a day of its own, its key from its id.
@@ -146,7 +155,8 @@ void GuildClientDefs(Defs* defs) {
 
 void GuildServerDefs(Defs* defs) {
     const uint32_t member = MsgFieldText(MEMBER_ROOM);
-    const uint32_t guild[] = {S_GUILD, v, v, v, v, v, v, v, v, v, v, MsgFieldText(NAME_ROOM), MsgFieldText(TAG_ROOM)};
+    const uint32_t guild[] = {S_GUILD, v, v, v, v, v, v, v, v, v, v, MsgFieldText(NAME_ROOM), MsgFieldText(TAG_ROOM),
+                              v, v, v, v, v, v, v};
     const uint32_t player[] = {S_PLAYER, v, v, member};
     const uint32_t memberRow[] = {S_MEMBER, v, v, v, v, v, member, member, member, MsgFieldText(NOTE_ROOM)};
     const uint32_t remove[] = {S_MEMBER_REMOVE, v}, result[] = {S_TRANSACTION, v, v}, left[] = {S_LEFT};
@@ -159,7 +169,7 @@ void GuildServerDefs(Defs* defs) {
     defs->Add(allianceRemove, 2);
     defs->Add(invite, 11);
     defs->Add(inviteRemove, 6);
-    defs->Add(guild, 13);
+    defs->Add(guild, 20);
     defs->Add(player, 4);
     defs->Add(memberRow, 10);
     defs->Add(remove, 2);
