@@ -50,26 +50,12 @@ public:
         if (m_kind == GUILD_ALLIANCE_INVITED)
             for (unsigned msg : CATEGORY_NOTIFICATIONS)
                 FrameRegisterBroadcast(m_frameId, msg);
-        if (GuildContextGet()->collapsedAlliance & (1u << m_kind)) {
-            FrameSendMsg(Header(), UI_GROUP_HEADER_MSG_SET_OPEN, nullptr, nullptr);
-            ShowBody(false);
-        }
+        GuildCategoryFold(m_frameId, GuildContextGet()->collapsedAlliance, m_kind);
     }
     void OnChildNotify(const FrameMsgNotify* n) override {
-        if (n->childId == GUILD_CATEGORY_CHILD_HEADER && n->notifyId == UI_GROUP_HEADER_NOTIFY_TOGGLED) {
-            const bool open = n->notifyParam != 0;
-            uint32_t& mask = GuildContextGet()->collapsedAlliance;
-            mask = open ? mask & ~(1u << m_kind) : mask | (1u << m_kind);
-            ShowBody(open);
+        if (GuildCategoryNotify(m_frameId, n, &GuildContextGet()->collapsedAlliance, m_kind))
             return;
-        }
-        if (n->childId != GUILD_CATEGORY_CHILD_MEMBERS)
-            return;
-        if (n->notifyId == CTL_FRAMELIST_NOTIFY_SELECTED) {
-            FrameNotify(m_frameId, GUILD_CATEGORY_NOTIFY_CLEARED, 0, nullptr);
-            if (FrameIsValid(m_frameId) && !FrameIsDestroying(m_frameId))
-                FrameNotify(m_frameId, GUILD_CATEGORY_NOTIFY_SELECTED, n->notifyParam, nullptr);
-        } else if (n->notifyId == FRAME_NOTIFY_EX && n->notifyParam &&
+        if (n->childId == GUILD_CATEGORY_CHILD_MEMBERS && n->notifyId == FRAME_NOTIFY_EX && n->notifyParam &&
                    ((const FrameMsgNotify*)n->notifyParam)->notifyId == GUILD_CATEGORY_NOTIFY_ACTIVATED) {
             FrameNotify(m_frameId, GUILD_CATEGORY_NOTIFY_ACTIVATED, ((const FrameMsgNotify*)n->notifyParam)->childId,
                         nullptr);
@@ -143,7 +129,6 @@ public:
 private:
     FrameId Header() const { return FrameGetChild(m_frameId, GUILD_CATEGORY_CHILD_HEADER); }
     FrameId Guilds() const { return FrameGetChild(m_frameId, GUILD_CATEGORY_CHILD_MEMBERS); }
-    void ShowBody(bool open) { GuildCategoryShowBody(m_frameId, open); }
     void Title() {
         const unsigned header = GuildAllianceHeaderText(m_kind);
         const wchar_t* coded = TextEncodeId(header);

@@ -138,6 +138,10 @@ int GuildMemberCategoryProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 void GuildCategoryLayout(FrameId category, const FrameRect& client);
 FrameVec2 GuildCategoryMeasure(FrameId category, float width);
 void GuildCategoryShowBody(FrameId category, bool open);
+// Closed at creation when its bit of the context's mask is set.
+void GuildCategoryFold(FrameId category, uint32_t collapsed, unsigned bit);
+// The header folding the body (kept in the mask) and the entries' selection; false for other notifications.
+bool GuildCategoryNotify(FrameId category, const FrameMsgNotify* n, uint32_t* collapsed, unsigned bit);
 // The categories' order by rank: leader, officers, members, invitees, guests; others last.
 unsigned GuildCategoryOrder(unsigned rank);
 unsigned GuildCategoryHeaderText(unsigned rank);

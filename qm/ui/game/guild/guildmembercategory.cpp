@@ -59,26 +59,10 @@ public:
             FrameRegisterBroadcast(m_frameId, UI_MSG_GUILD_RANK);
             FrameRegisterBroadcast(m_frameId, UI_MSG_GUILD_STATUS);
         }
-        if (GuildContextGet()->collapsedMembers & (1u << m_rank)) {
-            FrameSendMsg(Header(), UI_GROUP_HEADER_MSG_SET_OPEN, nullptr, nullptr);
-            ShowBody(false);
-        }
+        GuildCategoryFold(m_frameId, GuildContextGet()->collapsedMembers, m_rank);
     }
     void OnChildNotify(const FrameMsgNotify* n) override {
-        if (n->childId == GUILD_CATEGORY_CHILD_HEADER && n->notifyId == UI_GROUP_HEADER_NOTIFY_TOGGLED) {
-            const bool open = n->notifyParam != 0;
-            uint32_t& mask = GuildContextGet()->collapsedMembers;
-            mask = open ? mask & ~(1u << m_rank) : mask | (1u << m_rank);
-            ShowBody(open);
-            return;
-        }
-        if (n->childId != GUILD_CATEGORY_CHILD_MEMBERS)
-            return;
-        if (n->notifyId == CTL_FRAMELIST_NOTIFY_SELECTED) {
-            FrameNotify(m_frameId, GUILD_CATEGORY_NOTIFY_CLEARED, 0, nullptr);
-            if (FrameIsValid(m_frameId) && !FrameIsDestroying(m_frameId))
-                FrameNotify(m_frameId, GUILD_CATEGORY_NOTIFY_SELECTED, n->notifyParam, nullptr);
-        }
+        GuildCategoryNotify(m_frameId, n, &GuildContextGet()->collapsedMembers, m_rank);
     }
     void OnLayout(void* p1) override { GuildCategoryLayout(m_frameId, ((const FrameMsgLayout*)p1)->client); }
     void OnMeasure(void* p1) override {
@@ -193,7 +177,6 @@ public:
 private:
     FrameId Header() const { return FrameGetChild(m_frameId, GUILD_CATEGORY_CHILD_HEADER); }
     FrameId Members() const { return FrameGetChild(m_frameId, GUILD_CATEGORY_CHILD_MEMBERS); }
-    void ShowBody(bool open) { GuildCategoryShowBody(m_frameId, open); }
     void Title() {
         const unsigned header = GuildCategoryHeaderText(m_rank);
         const wchar_t* coded;
@@ -266,6 +249,29 @@ void GuildCategoryShowBody(FrameId category, bool open) {
             FrameShow(child, open);
     FrameInvalidateLayout(category);
     FrameContentSizeChanged(category);
+}
+
+void GuildCategoryFold(FrameId category, uint32_t collapsed, unsigned bit) {
+    if (!(collapsed & (1u << bit)))
+        return;
+    FrameSendMsg(FrameGetChild(category, GUILD_CATEGORY_CHILD_HEADER), UI_GROUP_HEADER_MSG_SET_OPEN, nullptr, nullptr);
+    GuildCategoryShowBody(category, false);
+}
+
+bool GuildCategoryNotify(FrameId category, const FrameMsgNotify* n, uint32_t* collapsed, unsigned bit) {
+    if (n->childId == GUILD_CATEGORY_CHILD_HEADER && n->notifyId == UI_GROUP_HEADER_NOTIFY_TOGGLED) {
+        const bool open = n->notifyParam != 0;
+        *collapsed = open ? *collapsed & ~(1u << bit) : *collapsed | (1u << bit);
+        GuildCategoryShowBody(category, open);
+        return true;
+    }
+    if (n->childId != GUILD_CATEGORY_CHILD_MEMBERS || n->notifyId != CTL_FRAMELIST_NOTIFY_SELECTED)
+        return false;
+    // One selection at a time: the clearing may take the category with it.
+    FrameNotify(category, GUILD_CATEGORY_NOTIFY_CLEARED, 0, nullptr);
+    if (FrameIsValid(category) && !FrameIsDestroying(category))
+        FrameNotify(category, GUILD_CATEGORY_NOTIFY_SELECTED, n->notifyParam, nullptr);
+    return true;
 }
 
 unsigned GuildCategoryOrder(unsigned rank) {
