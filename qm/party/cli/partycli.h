@@ -226,6 +226,67 @@ void PartyCliRequestAA();
 void PartyCliRequestAC(bool confirmed);
 void PartyCliRequestB5(uint32_t value);
 
+// The party search table: the listings of the district's parties by search
+// id, the player's own listing's id (0 none) and the listings our party has
+// asked to merge with (out) or that asked ours (in). A listing is literal
+// text throughout. One with search id 0, a party size past PARTY_MEMBERS_MAX
+// or its texts past their room is dropped with a log line; a category
+// outside 0..PARTY_SEARCH_CATEGORIES-1 is held as category 0 with a log line
+// (the UI has groups for those five only). A new listing past
+// PARTY_SEARCH_MAX is dropped with a log line.
+const unsigned PARTY_SEARCH_CATEGORIES = 5;
+const unsigned PARTY_SEARCH_MAX = 512;
+const unsigned PARTY_SEARCH_TEXT_CHARS = 32;
+const unsigned PARTY_SEARCH_TEXT_ROOM = 34;  // the wire's room, even
+struct PartyCliSearchListing {
+    uint32_t searchId;
+    uint32_t category;
+    uint32_t flags;  // bit 0: the listing seeks players
+    uint32_t district, language;
+    uint32_t partySize, secondCount;
+    uint32_t orderKey;
+    uint32_t primary, secondary, level;  // the leader's professions and level
+    wchar_t description[PARTY_SEARCH_TEXT_CHARS + 1];
+    wchar_t leader[PARTY_NAME_CHARS + 1];
+};
+// A listing added, or one held changed (raised with the bits of what
+// changed: PARTY_SEARCH_CHANGE_*); own: it is the player's own listing.
+bool PartyCliOnSearchListing(const PartyCliSearchListing& listing, bool own);
+// Its request marks are cleared (raised first) before the listing goes.
+bool PartyCliOnSearchRemove(uint32_t searchId);
+// A request between our party and the listing: PARTY_SEARCH_REQUEST_*.
+const unsigned PARTY_SEARCH_REQUEST_IN = 0, PARTY_SEARCH_REQUEST_END = 1, PARTY_SEARCH_REQUEST_OUT = 2;
+bool PartyCliOnSearchRequest(uint32_t searchId, uint32_t kind);
+// The table emptied (a new district): raised with the own id, now 0.
+void PartyCliOnSearchReset();
+const PartyCliSearchListing* PartyCliSearchGet(uint32_t searchId);
+// The listings in their order of arrival: *cursor starts at 0; null at the end.
+const PartyCliSearchListing* PartyCliSearchFind(unsigned* cursor);
+uint32_t PartyCliSearchGetOwnId();
+bool PartyCliSearchHasRequestIn(uint32_t searchId);
+bool PartyCliSearchHasRequestOut(uint32_t searchId);
+const uint32_t PARTY_SEARCH_CHANGE_SIZE = 0x1, PARTY_SEARCH_CHANGE_FLAGS = 0x2, PARTY_SEARCH_CHANGE_CATEGORY = 0x4;
+const unsigned PARTY_MSG_SEARCH_ADD = 0x10000131;      // the listing
+const unsigned PARTY_MSG_SEARCH_RESET = 0x10000132;    // {own search id}
+const unsigned PARTY_MSG_SEARCH_REMOVE = 0x10000133;   // {search id}
+const unsigned PARTY_MSG_SEARCH_CHANGE = 0x10000134;   // PartyCliSearchChange
+const unsigned PARTY_MSG_SEARCH_REQUEST_IN = 0x10000135;   // {search id}
+const unsigned PARTY_MSG_SEARCH_REQUEST_END = 0x10000136;  // {search id}
+const unsigned PARTY_MSG_SEARCH_REQUEST_OUT = 0x10000137;  // {search id}
+struct PartyCliSearchChange {
+    const PartyCliSearchListing* listing;
+    uint32_t bits;
+};
+// The search requests. The post and the removal go out only while the
+// player leads, the category change only while an own listing exists; the
+// post's description is cut to PARTY_SEARCH_TEXT_CHARS, and its target is
+// sent as 0 unless the table holds it.
+void PartyCliSearchPost(uint32_t category, const wchar_t description[], uint32_t target);
+void PartyCliSearchSetMode(uint32_t category);
+void PartyCliRequestB2();
+void PartyCliSearchRequestJoin(uint32_t searchId);
+void PartyCliSearchRequestCancel(uint32_t searchId);
+
 // The party channel's table on the game protocol (this client's own server
 // messages, the requests' ids are the protocol's).
 enum : uint32_t {
@@ -252,6 +313,17 @@ enum : uint32_t {
     PARTY_S_PLAYER_READY = 0x255,  // player id, ready
     PARTY_S_NOTICE = 0x256,        // word, kind, coded text (PARTY_NOTICE_ROOM)
     PARTY_S_REQUEST_FAILED = 0x257,
+    PARTY_C_SEARCH_POST = 0xb1,    // category, description (PARTY_SEARCH_TEXT_ROOM), target
+    PARTY_C_SEARCH_REMOVE = 0xb2,
+    PARTY_C_SEARCH_JOIN = 0xb3,    // search id
+    PARTY_C_SEARCH_CANCEL = 0xb4,  // search id
+    PARTY_C_SEARCH_MODE = PARTY_C_START_VALUE,  // category: the one message 0xb5
+    // search id, own, category, flags, district, language, size, second count,
+    // order key, primary, secondary, level, description, leader (PARTY_NAME_ROOM)
+    PARTY_S_SEARCH_LISTING = 0x2b0,
+    PARTY_S_SEARCH_REMOVE = 0x2b1,   // search id
+    PARTY_S_SEARCH_REQUEST = 0x2b2,  // search id, PARTY_SEARCH_REQUEST_*
+    PARTY_S_SEARCH_RESET = 0x2b3,
 };
 void PartyCliChannelRegister();
 const MsgRecvDef* PartyCliChannelGetRecvDefs(unsigned* count);

@@ -13,6 +13,9 @@ struct PartyCliContext {
     TArray<PartyCliInvite> invites[2];  // by PARTY_INVITE_*
     uint32_t state = 0;                 // PARTY_STATE_*
     unsigned lockCount = 0;             // the UI's membership holds
+    TArray<PartyCliSearchListing> listings;
+    uint32_t ownSearchId = 0;
+    TArray<uint32_t> requestsIn, requestsOut;  // search ids
 };
 PartyCliContext* IPartyCliContext();
 // A request as the connection (or the tests' hook) takes it.

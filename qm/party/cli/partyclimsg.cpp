@@ -1,6 +1,7 @@
 // The party channel's table on the game protocol: the requests as they go
 // out, and this client's own reports of invitations, state, ready flags and
 // notices handed to the party client.
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -56,6 +57,38 @@ int OnRequestFailed(const void*, uintptr_t) {
     PartyCliOnRequestFailed();
     return 1;
 }
+const unsigned LISTING_WORDS = 13;  // the id and the numbers
+int OnSearchListing(const void* msg, uintptr_t) {
+    PartyCliSearchListing l = {};
+    uint32_t* numbers[] = {&l.searchId, nullptr, &l.category, &l.flags, &l.district, &l.language, &l.partySize,
+                           &l.secondCount, &l.orderKey, &l.primary, &l.secondary, &l.level};
+    for (unsigned i = 0; i < std::size(numbers); ++i)
+        if (numbers[i])
+            *numbers[i] = WordAt(msg, 1 + i);
+    // Each room ends with the layer's terminator; texts past the kept length are refused whole.
+    const wchar_t* description = TextAt(msg, LISTING_WORDS);
+    const wchar_t* leader = description + PARTY_SEARCH_TEXT_ROOM;
+    if (StrLen(description) > PARTY_SEARCH_TEXT_CHARS || StrLen(leader) > PARTY_NAME_CHARS) {
+        LogPrintf(LOG_WARNING, "PartyCli: dropped the party listing %u: its texts are too long", l.searchId);
+        return 1;
+    }
+    StrCopy(l.description, description, PARTY_SEARCH_TEXT_CHARS + 1);
+    StrCopy(l.leader, leader, PARTY_NAME_CHARS + 1);
+    PartyCliOnSearchListing(l, WordAt(msg, 2) != 0);
+    return 1;
+}
+int OnSearchRemove(const void* msg, uintptr_t) {
+    PartyCliOnSearchRemove(WordAt(msg, 1));
+    return 1;
+}
+int OnSearchRequest(const void* msg, uintptr_t) {
+    PartyCliOnSearchRequest(WordAt(msg, 1), WordAt(msg, 2));
+    return 1;
+}
+int OnSearchReset(const void*, uintptr_t) {
+    PartyCliOnSearchReset();
+    return 1;
+}
 
 const uint32_t cA2[] = {PARTY_C_MODE, B};
 const uint32_t cA3[] = {PARTY_C_ACCEPT, V};
@@ -74,6 +107,15 @@ const uint32_t cA1[] = {PARTY_C_START_SELECT};
 const uint32_t cAA[] = {PARTY_C_START_BUILT};
 const uint32_t cAC[] = {PARTY_C_START, B};
 const uint32_t cB5[] = {PARTY_C_START_VALUE, V};
+const uint32_t cB1[] = {PARTY_C_SEARCH_POST, V, Str(PARTY_SEARCH_TEXT_ROOM), V};
+const uint32_t cB2[] = {PARTY_C_SEARCH_REMOVE};
+const uint32_t cB3[] = {PARTY_C_SEARCH_JOIN, V};
+const uint32_t cB4[] = {PARTY_C_SEARCH_CANCEL, V};
+const uint32_t s2b0[] = {PARTY_S_SEARCH_LISTING, V, V, V, V, V, V, V, V, V, V, V, V,
+                         Str(PARTY_SEARCH_TEXT_ROOM), Str(PARTY_NAME_ROOM)};
+const uint32_t s2b1[] = {PARTY_S_SEARCH_REMOVE, V};
+const uint32_t s2b2[] = {PARTY_S_SEARCH_REQUEST, V, V};
+const uint32_t s2b3[] = {PARTY_S_SEARCH_RESET};
 const uint32_t s252[] = {PARTY_S_INVITE, V, V, V, Str(PARTY_NAME_ROOM)};
 const uint32_t s253[] = {PARTY_S_INVITE_END, V, V};
 const uint32_t s254[] = {PARTY_S_STATE, V};
@@ -86,12 +128,15 @@ const MsgSendDef s_sends[] = {
     PARTY_SEND(cA2), PARTY_SEND(cA3), PARTY_SEND(cA4), PARTY_SEND(cA5), PARTY_SEND(cA6), PARTY_SEND(cA7),
     PARTY_SEND(cA8), PARTY_SEND(cA9), PARTY_SEND(cAF), PARTY_SEND(cB0), PARTY_SEND(cB6), PARTY_SEND(c9F),
     PARTY_SEND(cA0), PARTY_SEND(cA1), PARTY_SEND(cAA), PARTY_SEND(cAC), PARTY_SEND(cB5),
+    PARTY_SEND(cB1), PARTY_SEND(cB2), PARTY_SEND(cB3), PARTY_SEND(cB4),
 };
 #undef PARTY_SEND
 #define PARTY_RECV(def, handler) {def, (unsigned)std::size(def), handler}
 const MsgRecvDef s_recvs[] = {
     PARTY_RECV(s252, OnInvite),      PARTY_RECV(s253, OnInviteEnd), PARTY_RECV(s254, OnState),
     PARTY_RECV(s255, OnPlayerReady), PARTY_RECV(s256, OnNotice),   PARTY_RECV(s257, OnRequestFailed),
+    PARTY_RECV(s2b0, OnSearchListing), PARTY_RECV(s2b1, OnSearchRemove), PARTY_RECV(s2b2, OnSearchRequest),
+    PARTY_RECV(s2b3, OnSearchReset),
 };
 #undef PARTY_RECV
 
@@ -224,4 +269,49 @@ void PartyCliRequestAC(bool confirmed) {
 }
 void PartyCliRequestB5(uint32_t value) {
     SendWord(PARTY_C_START_VALUE, value);
+}
+
+void PartyCliSearchPost(uint32_t category, const wchar_t description[], uint32_t target) {
+    if (!PartyCliIsLeader()) {
+        LogPrintf(LOG_INFO, "PartyCli: no party listing posted: the player does not lead");
+        return;
+    }
+    ASSERT_TEXT(category < PARTY_SEARCH_CATEGORIES, "category < PARTY_SEARCH_CATEGORIES");
+    if (target && !PartyCliSearchGet(target))
+        target = 0;
+    // The structure: the id, the category, the description's room, the target.
+    uint8_t msg[4 + 4 + PARTY_SEARCH_TEXT_ROOM * 2 + 4] = {};
+    const uint32_t id = PARTY_C_SEARCH_POST;
+    memcpy(msg, &id, 4);
+    memcpy(msg + 4, &category, 4);
+    const unsigned chars = description ? std::min(StrLen(description), PARTY_SEARCH_TEXT_CHARS) : 0;
+    if (chars)
+        memcpy(msg + 8, description, chars * 2);
+    memcpy(msg + 8 + PARTY_SEARCH_TEXT_ROOM * 2, &target, 4);
+    Send(msg, sizeof(msg));
+}
+
+void PartyCliSearchSetMode(uint32_t category) {
+    if (!PartyCliSearchGetOwnId()) {
+        LogPrintf(LOG_INFO, "PartyCli: no listing category sent: the party has no listing");
+        return;
+    }
+    ASSERT_TEXT(category < PARTY_SEARCH_CATEGORIES, "category < PARTY_SEARCH_CATEGORIES");
+    SendWord(PARTY_C_SEARCH_MODE, category);
+}
+
+void PartyCliRequestB2() {
+    if (!PartyCliIsLeader()) {
+        LogPrintf(LOG_INFO, "PartyCli: no listing removal sent: the player does not lead");
+        return;
+    }
+    SendId(PARTY_C_SEARCH_REMOVE);
+}
+
+void PartyCliSearchRequestJoin(uint32_t searchId) {
+    SendWord(PARTY_C_SEARCH_JOIN, searchId);
+}
+
+void PartyCliSearchRequestCancel(uint32_t searchId) {
+    SendWord(PARTY_C_SEARCH_CANCEL, searchId);
 }

@@ -128,6 +128,9 @@ void RoadServers::Run() {
         if (m_gathering)
             for (auto& [conn, world] : worlds)
                 world.Gathering();
+        if (m_search)
+            for (auto& [conn, world] : worlds)
+                world.Search();
         if (m_gameMap)
             for (auto& [conn, world] : worlds)
                 world.ToGameMap();

@@ -81,6 +81,8 @@ public:
     void FormingWorld() { m_forming = true; }
     // The outpost where a party is gathered and started (sipartyform2.h).
     void GatheringWorld() { m_gathering = true; }
+    // The outpost's party listings (sisearch.h).
+    void SearchWorld() { m_search = true; }
     // The players in the world are sent to a game map of the same mission.
     void GameMapWorld() { m_gameMap = true; }
     // The players in the world are sent this screen effect once.
@@ -139,6 +141,7 @@ private:
     std::atomic<bool> m_party{false};
     std::atomic<bool> m_forming{false};
     std::atomic<bool> m_gathering{false};
+    std::atomic<bool> m_search{false};
     std::atomic<bool> m_gameMap{false};
     std::atomic<bool> m_explore{false};
     std::atomic<bool> m_wholeMap{false};

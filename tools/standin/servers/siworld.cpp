@@ -107,6 +107,7 @@ const Defs& WorldClientDefs() {
         NpcClientDefs(&defs);
         PartyFormClientDefs(&defs);
         PartyForm2ClientDefs(&defs);
+        SearchClientDefs(&defs);
         TradeClientDefs(&defs);
         return defs;
     }();
@@ -137,6 +138,7 @@ const Defs& WorldServerDefs() {
         WorldPartyDefs(&defs);
         PartyFormServerDefs(&defs);
         PartyForm2ServerDefs(&defs);
+        SearchServerDefs(&defs);
         CreateServerDefs(&defs);
         CompassServerDefs(&defs);
         QuestServerDefs(&defs);
@@ -335,6 +337,7 @@ void World::Tick(Conn* conn, unsigned nowMs) {
     m_ownParty.Tick(conn, m_alliesSent, [this](const std::string& seen) { Step(seen); });
     m_forming.Tick(conn, m_entered, [this](const std::string& seen) { Step(seen); });
     m_gathering.Tick(conn, m_entered, [this](const std::string& seen) { Step(seen); });
+    m_search.Tick(conn, m_entered, [this](const std::string& seen) { Step(seen); });
     m_trade.Tick(conn, m_entered, [this](const std::string& seen) { Step(seen); });
     m_merchant.Tick(conn, m_entered, WORLD_AGENT_STANDING, [this](const std::string& seen) { Step(seen); });
     m_vendor2.Tick(conn, m_entered, WORLD_AGENT_STANDING, [this](const std::string& seen) { Step(seen); });
@@ -425,7 +428,7 @@ bool World::Answer(Conn* conn, const Message& msg, unsigned nowMs) {
                ChatAnswer(conn, msg, WORLD_PLAYER, step) || m_quests.Answer(conn, msg, step) || m_books.Answer(conn, msg, step) ||
                m_guild.Answer(conn, msg, step) || m_tournaments.Answer(conn, msg, step) ||
                m_crafter.Answer(conn, msg, step) ||
-               m_ownParty.Answer(conn, msg, step) || m_gathering.Answer(conn, msg, step) ||
+               m_ownParty.Answer(conn, msg, step) || m_search.Answer(conn, msg, step) || m_gathering.Answer(conn, msg, step) ||
                m_forming.Answer(conn, msg, step) || m_trade.Answer(conn, msg, step) || m_merchant.Answer(conn, msg, step) ||
                m_vendor2.Answer(conn, msg, step) || NpcAnswer(msg, step);
     }

@@ -21,6 +21,7 @@
 #include "tools/standin/servers/siparty.h"
 #include "tools/standin/servers/sipartyform.h"
 #include "tools/standin/servers/sipartyform2.h"
+#include "tools/standin/servers/sisearch.h"
 #include "tools/standin/servers/siredirect.h"
 #include "tools/standin/servers/siscreen.h"
 #include "tools/standin/servers/siattrib.h"
@@ -151,6 +152,8 @@ public:
         m_forming.AskAnswers();
         m_gathering.Ask();
     }
+    // Once, when the player is in the map: the district's party listings (sisearch.h).
+    void Search() { m_search.Ask(); }
     // Before the entry: the map is entered as an explorable one, the player
     // with the standing figure as its hero (sicompass.h).
     void Explore() {
@@ -213,6 +216,7 @@ private:
     OwnParty m_ownParty;
     PartyForming m_forming;
     PartyGathering m_gathering;
+    PartySearch m_search;
     bool m_explore = false;
     bool m_questAsked = false, m_questSent = false;
     unsigned m_turnMs = 0;

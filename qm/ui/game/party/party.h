@@ -17,6 +17,8 @@ int GmPartyProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 // The party battle guide (the game view's dialog "PartyBattle"): the leader picks the battle
 // the party enters in a battle outpost; closing or cancelling sends the party's unlock.
 int GmPartyBattleProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// The party search window (dialog 29), in an outpost.
+int GmPartySearchProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 // The window made (or the one there) while the player plays with a party:
 // by the HUD and when a player joins the own party; 0 while there is none.
 FrameId GmPartyWindowEnsure(FrameId view);

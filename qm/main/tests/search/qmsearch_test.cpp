@@ -1,0 +1,118 @@
+// The party search window in the program against the stand-ins: opened
+// with its key in the outpost, it fills as the district's parties list
+// themselves, in their categories' groups (Mira's, of a category no group
+// holds, in the first group), Brannoc's, which asks to merge, first in its
+// group. The leader lists the own party with a description typed in,
+// requests to merge with Odo's party and withdraws it, accepts Brannoc's
+// request (his party merges into ours and its listing goes) and takes the
+// own listing back. The picture of the filled window is kept beside this test.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+#include "qm/main/tests/qmprogram.h"
+#include "qm/main/tests/qmrun.h"
+#include "qm/main/tests/qmscreen.h"
+
+namespace {
+
+using QmSearch = QmProgramTest;
+
+// The window at the view's lower left: its toggle and description row, the
+// language box, then the parties' rows over the buttons.
+const float LANGUAGES_X = 33, LANGUAGES_Y = 685, EDIT_X = 512, EDIT_Y = 652;
+const float ROW_X = 125, ODO_Y = 781, OWN_Y = 805, BRANNOC_Y = 940, VIEW_TOP = 770, VIEW_BOTTOM = 945;
+const float LIST_OWN_X = 33, BUTTON_Y = 987, ACCEPT_X = 340, SECOND_X = 463, WHISPER_X = 80;
+const unsigned WINDOW_RIGHT = 630, SIZE_LEFT = 283, SIZE_RIGHT = 305, FACE_Y = 979;  // above the captions
+
+// A live game button's blue (a dead button grey).
+bool ButtonFace(uint32_t c) {
+    const unsigned r = c >> 16 & 255, b = c & 255;
+    return b > r + 35 && r > 58;
+}
+bool Button(const WindowShot& s, float x) {
+    return ButtonFace(s.Pixel((unsigned)x, FACE_Y));
+}
+template <class Kind>
+unsigned Count(const WindowShot& s, float y, Kind kind) {
+    unsigned count = 0;
+    for (unsigned row = (unsigned)y - 6; row < (unsigned)y + 6; ++row)
+        for (unsigned x = (unsigned)ROW_X - 40; x < WINDOW_RIGHT; ++x)
+            count += kind(s.Pixel(x, row));
+    return count;
+}
+// The listings. lines in the view: runs of rows with lettering in the size column.
+unsigned Lines(const WindowShot& s) {
+    unsigned lines = 0, last = 0;
+    for (unsigned y = (unsigned)VIEW_TOP; y < (unsigned)VIEW_BOTTOM; ++y) {
+        bool lettered = false;
+        for (unsigned x = SIZE_LEFT; x < SIZE_RIGHT && !lettered; ++x)
+            lettered = (s.Pixel(x, y) >> 8 & 255) > 90;
+        if (!lettered)
+            continue;
+        if (!last || y > last + 3)
+            ++lines;
+        last = y;
+    }
+    return lines;
+}
+
+}  // namespace
+
+TEST_F(QmSearch, ListingsArePostedFilteredMergedAndWithdrawn) {
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    m_player->Key('P');
+    ASSERT_TRUE(m_run.WaitLog("PartySearch: open on page 0", QM_STEP_MS)) << m_run.Log();
+    m_servers->SearchWorld();
+    ASSERT_TRUE(WaitStep("world: search listed")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("PartySearch: listing 204 added to category 4", QM_STEP_MS)) << m_run.Log();
+    EXPECT_NE(m_run.Log().find("listing 203 of category 7 is held as category 0"), std::string::npos) << m_run.Log();
+    // Mira's listing, of another language, waits hidden with its group until all languages are asked for.
+    const WindowShot three = Wait("build/search-1-failed.png", [](const WindowShot& s) { return Lines(s) == 3; });
+    ASSERT_TRUE(three.width) << m_run.Log();
+    m_player->Click(LANGUAGES_X, LANGUAGES_Y);
+    ASSERT_TRUE(m_run.WaitLog("PartySearch: all languages 1", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(Wait("build/search-2-failed.png", [](const WindowShot& s) { return Lines(s) == 4; }).width);
+
+    // The leader lists the party with a description.
+    m_player->Click(EDIT_X, EDIT_Y);
+    m_player->Type(L"Need two more");
+    m_player->Key(VK_RETURN);
+    ASSERT_TRUE(WaitStep("world: search post 1 Need two more")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("PartySearch: listing 300 added to category 1", QM_STEP_MS)) << m_run.Log();
+
+    // A request to Odo's party; Brannoc's asked ours: accept and decline for it.
+    m_player->Click(ROW_X, ODO_Y);
+    ASSERT_TRUE(m_run.WaitLog("PartySearch: page 0 selects 201", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(Wait("build/search-3-failed.png", [](const WindowShot& s) { return Button(s, SECOND_X); }).width);
+    m_player->Click(SECOND_X, BUTTON_Y);
+    ASSERT_TRUE(WaitStep("world: search request 201")) << m_run.Log();
+    m_player->Click(ROW_X, BRANNOC_Y);
+    ASSERT_TRUE(m_run.WaitLog("PartySearch: page 0 selects 204", QM_STEP_MS)) << m_run.Log();
+    const WindowShot asked = Wait("build/search-4-failed.png", [](const WindowShot& s) {
+        return Button(s, ACCEPT_X) && Button(s, SECOND_X) && Button(s, WHISPER_X) && Lines(s) == 5;
+    });
+    ASSERT_TRUE(asked.width) << m_run.Log();
+    QmSave(asked, "qm/main/tests/search/search-1-parties.png", true);
+    // The own listing in grey, the others in white.
+    const auto white = [](uint32_t c) { return (c >> 8 & 255) > 200; };
+    const auto grey = [](uint32_t c) { return (c >> 8 & 255) > 130 && (c >> 8 & 255) < 170; };
+    EXPECT_EQ(Count(asked, OWN_Y, white), 0u);
+    EXPECT_GT(Count(asked, OWN_Y, grey), 20u);
+    EXPECT_GT(Count(asked, ODO_Y, white), 20u);
+
+    // Accepting merges Brannoc's party into ours: its listing goes.
+    m_player->Click(ACCEPT_X, BUTTON_Y);
+    ASSERT_TRUE(WaitStep("world: search merge 204")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("PartySearch: listing 204 withdrawn", QM_STEP_MS)) << m_run.Log();
+    // Odo's request withdrawn, then the own listing.
+    m_player->Click(ROW_X, ODO_Y);
+    ASSERT_TRUE(m_run.WaitLog("PartySearch: page 0 selects 201", QM_STEP_MS)) << m_run.Log();
+    m_player->Click(SECOND_X, BUTTON_Y);
+    ASSERT_TRUE(WaitStep("world: search cancel 201")) << m_run.Log();
+    m_player->Click(LIST_OWN_X, EDIT_Y);
+    ASSERT_TRUE(WaitStep("world: search withdraw")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("PartySearch: listing 300 withdrawn", QM_STEP_MS)) << m_run.Log();
+}
