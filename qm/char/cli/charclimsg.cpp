@@ -583,6 +583,7 @@ void CharCliChannelRegister() {
     CharCliAttribChannelRegister();
     CharCliTitleChannelRegister();
     CharCliStyleChannelRegister();
+    CharCliVoteChannelRegister();
     CharCliVendorChannelRegister();
     CharCliAcqChannelRegister();
     CharCliActivationChannelRegister();

@@ -172,6 +172,13 @@ enum : uint32_t {
 const unsigned UI_MSG_OPEN_STYLIST = 0x10000043;  // the broadcast of CHAR_S_OPEN_STYLIST
 void CharCliRequestAppearanceChange(uint32_t appearance);
 void CharCliStyleChannelRegister();
+// A report of another player (reason below CHAR_VOTES, asserted): the
+// project's own message, {reason, name}. An empty name or one past
+// CHAR_VOTE_NAME_CHARS is refused with a log line.
+const unsigned CHAR_VOTES = 6, CHAR_VOTE_LEECH = 3, CHAR_VOTE_NAME_CHARS = 20;
+const uint32_t CHAR_C_VOTE = 0x2b4;  // reason, name (22)
+bool CharCliRequestVote(const wchar_t name[], unsigned reason);
+void CharCliVoteChannelRegister();
 // The player selected an agent or a player of the own side: told to the
 // game server (id 0, or an agent past the agents' limit, is refused with a
 // log line).

@@ -11,6 +11,7 @@
 #include "qm/ui/game/gmdye.h"
 #include "qm/ui/game/gmnpc.h"
 #include "qm/ui/game/gmstylist.h"
+#include "qm/ui/game/gmvote.h"
 #include "qm/ui/game/gmviewdlgtest.h"
 #include "qm/ui/game/guild/guild.h"
 #include "qm/ui/game/inventory/inventory.h"
@@ -80,7 +81,7 @@ const GmFloatingDialog s_floatingDialogs[] = {
     {GmTradeProc, L"DlgTrade", 65, 0x20, 0, UI_TEXT_NONE, UI_KEY_NONE, GM_START_MENU_NONE, 90},  // DLG_TRADE (GmTradeProc)
     {GmVendorProc, L"Vendor", 89, 0x20, 0, UI_TEXT_NONE, UI_KEY_NONE, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_VENDOR (GmVendorProc)
     {GmVendorProc, L"NPCInteract", 65, 0x20, 0, UI_TEXT_NONE, UI_KEY_NONE, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_VENDOR_NPC_INTERACT (GmVendorProc)
-    {nullptr, L"Vote", 0, 0x30, 0, UI_TEXT_NONE, UI_KEY_NONE, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_VOTE (GmVoteProc)
+    {GmVoteProc, L"Vote", 0, 0x30, 0, UI_TEXT_NONE, UI_KEY_NONE, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_VOTE
 };
 static_assert(std::size(s_floatingDialogs) == DLG_COUNT);
 static_assert(GM_VIEW_CHILD_DIALOG_FIRST + DLG_COUNT <= CONTROL_DIRECTLY_MAPPED_TERM);

@@ -67,3 +67,21 @@ ROWS = [
     (57771, "Asked"),
     (57772, "Both"),
 ]
+
+# The report dialog: its title, the reasons with their descriptions (by reason 0..5).
+ROWS += [
+    (77607, "Report %str1%"),
+    (77608, "Spam"),
+    (77609, "The player floods the channels with messages."),
+    (77610, "Offensive language"),
+    (77611, "The player's words are abusive or hateful."),
+    (77613, "Botting"),
+    (77614, "The player's character seems to be run by a program."),
+    (77615, "Leeching"),
+    (77616, "The player takes the party's rewards without taking part."),
+    (77612, "Leeching can be reported only in a party with the player."),
+    (77617, "Offensive name"),
+    (77618, "The player's name is abusive or hateful."),
+    (83740, "Other"),
+    (83741, "Any other breach of the rules."),
+]

@@ -13,6 +13,7 @@ namespace {
 
 enum : uint32_t {
     C_POST = 0xb1, C_REMOVE, C_JOIN, C_CANCEL, C_MODE,
+    C_VOTE = 0x2b4,  // reason, name: this client's own
     S_LISTING = 0x2b0,  // id, own, category, flags, district, language, size, second, order, primary, secondary, level, text, leader
     S_REMOVE,           // id
     S_REQUEST,          // id, kind
@@ -76,6 +77,8 @@ void SearchClientDefs(Defs* defs) {
     defs->Add(remove, 1);
     defs->Add(join, 2);
     defs->Add(cancel, 2);
+    const uint32_t vote[] = {C_VOTE, v, MsgFieldText(NAME_ROOM)};
+    defs->Add(vote, 3);
 }
 
 void PartySearch::Tick(Conn* conn, bool entered, const std::function<void(const std::string&)>& step) {
@@ -144,6 +147,12 @@ bool PartySearch::Answer(Conn* conn, const Message& msg, const std::function<voi
         const uint32_t id = r.V();
         Send(conn, Request(id, REQUEST_END));
         step("search cancel " + std::to_string(id));
+        return true;
+    }
+    case C_VOTE: {
+        const uint32_t reason = r.V();
+        const std::wstring name = r.S(NAME_ROOM);
+        step("vote " + std::to_string(reason) + " " + std::string(name.begin(), name.end()));
         return true;
     }
     default: return false;

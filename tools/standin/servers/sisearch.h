@@ -9,7 +9,8 @@
 // merges the parties (the listing goes, its players join), with another it
 // is marked outgoing; a cancel (0xb4) ends the marks. Each is a step:
 // "search post 1 <text>", "search category 2", "search withdraw", "search
-// merge 204", "search request 201", "search cancel 201".
+// merge 204", "search request 201", "search cancel 201". A report of a player
+// (0x2b4 {reason, name}, this client's own) is the step "vote <reason> <name>".
 #pragma once
 
 #include <cstdint>

@@ -5,7 +5,9 @@
 // group. The leader lists the own party with a description typed in,
 // requests to merge with Odo's party and withdraws it, accepts Brannoc's
 // request (his party merges into ours and its listing goes) and takes the
-// own listing back. The picture of the filled window is kept beside this test.
+// own listing back; Odo's leader is reported for a reason picked in the report
+// dialog (the project's own 0x2b4). The pictures of the filled window and of
+// the dialog are kept beside this test.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -24,13 +26,21 @@ using QmSearch = QmProgramTest;
 // language box, then the parties' rows over the buttons.
 const float LANGUAGES_X = 33, LANGUAGES_Y = 685, EDIT_X = 512, EDIT_Y = 652;
 const float ROW_X = 125, ODO_Y = 781, OWN_Y = 805, BRANNOC_Y = 940, VIEW_TOP = 770, VIEW_BOTTOM = 945;
-const float LIST_OWN_X = 33, BUTTON_Y = 987, ACCEPT_X = 340, SECOND_X = 463, WHISPER_X = 80;
+// The report dialog in the middle: its reasons' bars, its report button.
+const float REASON_X = 481, REASON_BAR_X = 700, LANGUAGE_REASON_Y = 418, SPAM_REASON_Y = 482, VOTE_REPORT_X = 800,
+            VOTE_REPORT_Y = 646;
+const float REPORT_X = 204, LIST_OWN_X = 33, BUTTON_Y = 987, ACCEPT_X = 340, SECOND_X = 463, WHISPER_X = 80;
 const unsigned WINDOW_RIGHT = 630, SIZE_LEFT = 283, SIZE_RIGHT = 305, FACE_Y = 979;  // above the captions
 
 // A live game button's blue (a dead button grey).
 bool ButtonFace(uint32_t c) {
     const unsigned r = c >> 16 & 255, b = c & 255;
     return b > r + 35 && r > 58;
+}
+// A checked reason's bar.
+bool Lit(uint32_t c) {
+    const unsigned r = c >> 16 & 255, b = c & 255;
+    return b > 200 && r > 100 && r < 160;
 }
 bool Button(const WindowShot& s, float x) {
     return ButtonFace(s.Pixel((unsigned)x, FACE_Y));
@@ -112,6 +122,19 @@ TEST_F(QmSearch, ListingsArePostedFilteredMergedAndWithdrawn) {
     ASSERT_TRUE(m_run.WaitLog("PartySearch: page 0 selects 201", QM_STEP_MS)) << m_run.Log();
     m_player->Click(SECOND_X, BUTTON_Y);
     ASSERT_TRUE(WaitStep("world: search cancel 201")) << m_run.Log();
+    // Odo's leader reported: the report dialog sends the reason shown.
+    m_player->Click(REPORT_X, BUTTON_Y);
+    ASSERT_TRUE(m_run.WaitLog("Vote: open on reason", QM_STEP_MS)) << m_run.Log();
+    // A reason picked: its bar lit, its description shown; the report goes with it.
+    m_player->Click(REASON_X, LANGUAGE_REASON_Y);
+    const WindowShot report = Wait("build/search-5-failed.png", [](const WindowShot& s) {
+        return Lit(s.Pixel((unsigned)REASON_BAR_X, (unsigned)LANGUAGE_REASON_Y)) &&
+               !Lit(s.Pixel((unsigned)REASON_BAR_X, (unsigned)SPAM_REASON_Y));
+    });
+    ASSERT_TRUE(report.width) << m_run.Log();
+    QmSave(report, "qm/main/tests/search/search-2-report.png", true);
+    m_player->Click(VOTE_REPORT_X, VOTE_REPORT_Y);
+    ASSERT_TRUE(WaitStep("world: vote 1 Odo <Fenn>")) << m_run.Log();
     m_player->Click(LIST_OWN_X, EDIT_Y);
     ASSERT_TRUE(WaitStep("world: search withdraw")) << m_run.Log();
     ASSERT_TRUE(m_run.WaitLog("PartySearch: listing 300 withdrawn", QM_STEP_MS)) << m_run.Log();

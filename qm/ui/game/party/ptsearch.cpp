@@ -397,7 +397,7 @@ private:
     void Clicked(unsigned code) {
         const uint32_t selected = m_selection[m_activeList];
         switch (code) {
-        case B_CLOSE: FrameClose(FrameGetParent(m_frameId)); return;
+        case B_CLOSE: FrameClose(m_frameId); return;
         case B_ACCEPT:
             ASSERT_TEXT(m_activeList == PT_SEARCH_LIST_PARTIES, "m_activeList == LIST_PARTIES");
             ASSERT_TEXT(selected, "searchId");
