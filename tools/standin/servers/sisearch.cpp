@@ -124,6 +124,9 @@ bool PartySearch::Answer(Conn* conn, const Message& msg, const std::function<voi
         if (m_own)
             Send(conn, MsgBuilder(S_REMOVE).V(SEARCH_OWN));
         m_own = false;
+        // The district's table renewed: Ysolde's alone stays.
+        Send(conn, MsgBuilder(S_RESET));
+        Send(conn, Listing(ROWS[1], false));
         step("search withdraw");
         return true;
     case C_JOIN: {

@@ -5,7 +5,8 @@
 // another language, and Brannoc's,
 // which asks to merge with the player's (0x2b2). The player's listing (0xb1)
 // is posted as listing 300 and its category changed (0xb5) or withdrawn
-// (0xb2, 0x2b1); a request to merge (0xb3) with a listing that asked ours
+// (0xb2, 0x2b1, after which the table is reset, 0x2b3, and Ysolde's listed
+// alone); a request to merge (0xb3) with a listing that asked ours
 // merges the parties (the listing goes, its players join), with another it
 // is marked outgoing; a cancel (0xb4) ends the marks. Each is a step:
 // "search post 1 <text>", "search category 2", "search withdraw", "search

@@ -5,7 +5,7 @@
 // group. The leader lists the own party with a description typed in,
 // requests to merge with Odo's party and withdraws it, accepts Brannoc's
 // request (his party merges into ours and its listing goes) and takes the
-// own listing back; Odo's leader is reported for a reason picked in the report
+// own listing back (the table then renewed); Odo's leader is reported for a reason picked in the report
 // dialog (the project's own 0x2b4). The pictures of the filled window and of
 // the dialog are kept beside this test.
 #include <gtest/gtest.h>
@@ -120,14 +120,20 @@ TEST_F(QmSearch, ListingsArePostedFilteredMergedAndWithdrawn) {
     // Odo's request withdrawn, then the own listing.
     m_player->Click(ROW_X, ODO_Y);
     ASSERT_TRUE(m_run.WaitLog("PartySearch: page 0 selects 201", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(Wait("build/search-5-failed.png", [](const WindowShot& s) {
+                    return Button(s, SECOND_X) && Button(s, REPORT_X) && !Button(s, ACCEPT_X);
+                }).width);
     m_player->Click(SECOND_X, BUTTON_Y);
     ASSERT_TRUE(WaitStep("world: search cancel 201")) << m_run.Log();
     // Odo's leader reported: the report dialog sends the reason shown.
     m_player->Click(REPORT_X, BUTTON_Y);
     ASSERT_TRUE(m_run.WaitLog("Vote: open on reason", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(Wait("build/search-6-failed.png", [](const WindowShot& s) {
+                    return Lit(s.Pixel((unsigned)REASON_BAR_X, (unsigned)SPAM_REASON_Y));
+                }).width);
     // A reason picked: its bar lit, its description shown; the report goes with it.
     m_player->Click(REASON_X, LANGUAGE_REASON_Y);
-    const WindowShot report = Wait("build/search-5-failed.png", [](const WindowShot& s) {
+    const WindowShot report = Wait("build/search-7-failed.png", [](const WindowShot& s) {
         return Lit(s.Pixel((unsigned)REASON_BAR_X, (unsigned)LANGUAGE_REASON_Y)) &&
                !Lit(s.Pixel((unsigned)REASON_BAR_X, (unsigned)SPAM_REASON_Y));
     });
@@ -138,4 +144,10 @@ TEST_F(QmSearch, ListingsArePostedFilteredMergedAndWithdrawn) {
     m_player->Click(LIST_OWN_X, EDIT_Y);
     ASSERT_TRUE(WaitStep("world: search withdraw")) << m_run.Log();
     ASSERT_TRUE(m_run.WaitLog("PartySearch: listing 300 withdrawn", QM_STEP_MS)) << m_run.Log();
+    // The stand-in then renews the table: Ysolde's listing alone, nothing selected.
+    ASSERT_TRUE(m_run.WaitLog("PartySearch: listing 202 added to category 2", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(Wait("build/search-8-failed.png", [](const WindowShot& s) {
+                    return Lines(s) == 1 && !Button(s, REPORT_X) && !Button(s, SECOND_X);
+                }).width)
+        << m_run.Log();
 }

@@ -486,11 +486,13 @@ private:
         }
     }
     void UpdatePartyButtons() {
+        // A listing the server took away (a reset of the table) is no selection.
+        if (!PartyCliSearchGet(m_selection[PT_SEARCH_LIST_PARTIES]))
+            m_selection[PT_SEARCH_LIST_PARTIES] = 0;
         const uint32_t s = m_selection[PT_SEARCH_LIST_PARTIES];
         PtSearchPartyCase c = {};
         if (s) {
             const PartyCliSearchListing* l = PartyCliSearchGet(s);
-            ASSERT_TEXT(l, "party");
             const ConstMissionClientData* mission = PtSearchMission();
             c = {true,
                  s == PartyCliSearchGetOwnId(),

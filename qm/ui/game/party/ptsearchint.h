@@ -27,7 +27,7 @@ const unsigned PT_SEARCH_PAGE_NOTIFY_ACTIVATED = 6, PT_SEARCH_PAGE_NOTIFY_SELECT
 enum : unsigned {
     PT_SEARCH_GROUP_MSG_ADD = 70,          // p1: search id (the header updated)
     PT_SEARCH_GROUP_MSG_ADD_QUIET = 71,    // p1: search id
-    PT_SEARCH_GROUP_MSG_CLEAR_MARKS = 72,
+    PT_SEARCH_GROUP_MSG_CLEAR = 72,       // the table was reset: every entry goes
     PT_SEARCH_GROUP_MSG_PARTY_SIZE = 73,
     PT_SEARCH_GROUP_MSG_SORT = 74,
     PT_SEARCH_GROUP_MSG_COUNT = 75,        // p2: uint32_t* shown entries

@@ -129,14 +129,12 @@ public:
             }
             return 0;
         }
-        case PT_SEARCH_GROUP_MSG_CLEAR_MARKS: {
-            const PtSearchMarks marks = {0, 0, ~0u};
-            ForEach([&](FrameId e) {
-                FrameSendMsg(e, PT_SEARCH_ENTRY_MSG_MARKS, (void*)&marks, nullptr);
-                FrameSendMsg(e, PT_SEARCH_ENTRY_MSG_REFRESH, nullptr, nullptr);
-            });
+        case PT_SEARCH_GROUP_MSG_CLEAR:
+            // The party client empties its whole table on a reset: the entries go with it.
+            FrameSendMsg(List(), CTL_FRAMELIST_MSG_CLEAR, nullptr, nullptr);
+            m_countTotal = m_countUnfiltered = 0;
+            Title();
             return 0;
-        }
         case PT_SEARCH_GROUP_MSG_PARTY_SIZE:
             ForEach([](FrameId e) { FrameSendMsg(e, PT_SEARCH_ENTRY_MSG_PARTY_SIZE, nullptr, nullptr); });
             return 0;
@@ -345,8 +343,12 @@ public:
             return 0;
         }
         case PARTY_MSG_SEARCH_RESET:
-            All(PT_SEARCH_GROUP_MSG_CLEAR_MARKS, nullptr);
+            All(PT_SEARCH_GROUP_MSG_CLEAR, nullptr);
             Refilter();
+            if (m_selected) {
+                m_selected = 0, m_category = PT_SEARCH_CATEGORY_NONE;
+                FrameNotify(m_frameId, PT_SEARCH_PAGE_NOTIFY_SELECTION, 0, nullptr);
+            }
             return 0;
         case PARTY_MSG_SEARCH_REMOVE: Remove(*(const uint32_t*)p1); return 0;
         case PARTY_MSG_SEARCH_CHANGE: Changed(*(const PartyCliSearchChange*)p1); return 0;
