@@ -350,7 +350,10 @@ public:
                 FrameNotify(m_frameId, PT_SEARCH_PAGE_NOTIFY_SELECTION, 0, nullptr);
             }
             return 0;
-        case PARTY_MSG_SEARCH_REMOVE: Remove(*(const uint32_t*)p1); return 0;
+        case PARTY_MSG_SEARCH_REMOVE:
+            Remove(*(const uint32_t*)p1);
+            LogPrintf(LOG_INFO, "PartySearch: listing %u withdrawn", *(const uint32_t*)p1);
+            return 0;
         case PARTY_MSG_SEARCH_CHANGE: Changed(*(const PartyCliSearchChange*)p1); return 0;
         case PARTY_MSG_SEARCH_REQUEST_IN:
         case PARTY_MSG_SEARCH_REQUEST_END:
@@ -409,7 +412,6 @@ private:
                 FrameNotify(m_frameId, PT_SEARCH_PAGE_NOTIFY_SELECTION, 0, nullptr);
             }
             ShowGroup(category);
-            LogPrintf(LOG_INFO, "PartySearch: listing %u withdrawn", id);
             return (int)category;
         }
         return -1;
