@@ -477,6 +477,7 @@ const uint32_t c39[] = {CHAR_C_WORLD_ACTION_1, V};
 const uint32_t c3F[] = {CHAR_C_WORLD_ACTION_2, V, V};
 const uint32_t c45[] = {CHAR_C_WORLD_ACTION_3, V, V};
 const uint32_t c57[] = {CHAR_C_WORLD_ACTION_5, V, V};
+const uint32_t c4F[] = {CHAR_C_REQUEST_TRADE, V};
 
 const uint32_t c66[] = {CHAR_C_CREATE_OPTION, V, V};
 const uint32_t c36[] = {CHAR_C_EQUIP_ITEM, V};
@@ -499,7 +500,7 @@ const MsgSendDef s_sends[] = {
     CHAR_SEND(c4E), CHAR_SEND(c66), CHAR_SEND(cItemSlotColor), CHAR_SEND(cMissionCreate),
     CHAR_SEND(c48), CHAR_SEND(c4A),
     CHAR_SEND(c1E), CHAR_SEND(c1F), CHAR_SEND(c31), CHAR_SEND(c1F0),
-    CHAR_SEND(c28), CHAR_SEND(c2C), CHAR_SEND(c39), CHAR_SEND(c3F), CHAR_SEND(c45), CHAR_SEND(c57),
+    CHAR_SEND(c28), CHAR_SEND(c2C), CHAR_SEND(c39), CHAR_SEND(c3F), CHAR_SEND(c45), CHAR_SEND(c57), CHAR_SEND(c4F),
     CHAR_SEND(c36), CHAR_SEND(c37), CHAR_SEND(c55), CHAR_SEND(c56),
     CHAR_SEND(c2D), CHAR_SEND(c4C), CHAR_SEND(c62), CHAR_SEND(c64), CHAR_SEND(c65),
 };

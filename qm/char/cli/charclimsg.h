@@ -113,6 +113,7 @@ enum : uint32_t {
     CHAR_C_WORLD_ACTION_2 = 0x3f,   // target, report
     CHAR_C_WORLD_ACTION_3 = 0x45,   // target, report
     CHAR_C_WORLD_ACTION_5 = 0x57,   // target, report
+    CHAR_C_REQUEST_TRADE = 0x4f,    // agent: the player asks its player to trade
 };
 // Client to server: equipping the character or a hero, and taking an item
 // off into a bag (by the server's bag id; slot 255 any).
@@ -192,3 +193,6 @@ void CharCliSendSelectPlayer(uint32_t player);
 const unsigned CHAR_WORLD_ACTIONS = 6;
 void CharCliRequestWorldAction(unsigned action, uint32_t target, bool report);
 void CharCliRequestCallTarget(unsigned type, uint32_t target);
+// The player asks the player of the agent to trade (nothing without a living
+// controlled character; an agent 0 or past the limit is refused with a log line).
+void CharCliRequestTrade(uint32_t agent);

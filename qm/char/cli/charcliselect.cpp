@@ -2,6 +2,7 @@
 // selected) and the world actions on a target, for the game server.
 #include "base/rtl/log.h"
 #include "engine/agent/agent.h"
+#include "qm/char/cli/charcliagent.h"
 #include "qm/char/cli/charcliint.h"
 #include "qm/char/cli/charclimsg.h"
 
@@ -41,4 +42,16 @@ void CharCliRequestCallTarget(unsigned type, uint32_t target) {
     }
     const uint32_t words[] = {CHAR_C_CALL_TARGET, type, target};
     ICharCliSend(words, 3);
+}
+
+void CharCliRequestTrade(uint32_t agent) {
+    if (!CharCliAgentGetControlled() || CharCliControlledIsDead())
+        return;
+    if (!agent || agent >= AGENT_ID_LIMIT) {
+        LogPrintf(LOG_ERROR, "CharCli: trade with agent %u not asked", agent);
+        return;
+    }
+    const uint32_t words[] = {CHAR_C_REQUEST_TRADE, agent};
+    ICharCliSend(words, 2);
+    LogPrintf(LOG_INFO, "CharCli: trade with agent %u asked", agent);
 }

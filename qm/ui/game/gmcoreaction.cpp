@@ -2,6 +2,7 @@
 
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/log.h"
+#include "engine/frame/frame.h"
 #include "qm/agentview/agentview.h"
 #include "qm/char/cli/charcliagent.h"
 #include "qm/char/cli/charclimsg.h"
@@ -45,7 +46,8 @@ void GmCoreActionPerform(unsigned action, AgentId target, bool noReport) {
     const bool report = false;  // the report key is the chat's, not in the program yet
     (void)noReport;
     if (action == ACTION_TRADE) {
-        LogPrintf(LOG_INFO, "GmCoreAction: the trade with agent %u is not in the program yet", target);
+        // The game view opens or raises the trade window with that player.
+        FrameBroadcast(GM_CORE_ACTION_MSG_TRADE, (void*)(uintptr_t)target, 0);
         return;
     }
     if (action == ACTION_GO_TO && !LiveCharacter(target)) {

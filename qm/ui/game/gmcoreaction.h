@@ -23,6 +23,8 @@ const GmViewInputHooks* GmCoreActionHooks();
 const unsigned GM_CORE_ACTIONS = 31;
 const unsigned GM_CORE_ACTION_CALL_TARGET = 3;
 const unsigned GM_CORE_ACTION_WORLD_FIRST = 24;
+// The trade action asks the game view for a trade with the target (value: agent).
+const unsigned GM_CORE_ACTION_MSG_TRADE = 0x100001a0;
 // What decides a target's actions.
 struct GmCoreTarget {
     bool listed;        // a valid view while the player is not observing

@@ -154,6 +154,33 @@ int GmGoldProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 // The colour of an amount under the display's styles: red when it cannot be paid.
 uint32_t GmGoldAmountColour(unsigned styles, uint32_t amount);
 
+// The gold edit (GmGoldEditProc): an amount typed or stepped as platinum and
+// gold within [minimum, maximum], all three 0 at creation; with a source
+// style the maximum follows that source.
+const unsigned GMGOLDEDIT_STYLE_DEPOSIT = 0x1000;   // the storage's deposit limit
+const unsigned GMGOLDEDIT_STYLE_WITHDRAW = 0x2000;  // its withdrawal limit
+const unsigned GMGOLDEDIT_STYLE_CARRIED = 0x4000;   // the carried gold
+enum : unsigned {
+    GMGOLDEDIT_MSG_FOLLOW = 70,     // p1: flag: the maximum follows the source (or stops)
+    GMGOLDEDIT_MSG_GET_VALUE = 71,  // p2: uint32_t*
+    GMGOLDEDIT_MSG_GET_MAX = 72,    // p2: uint32_t*
+    GMGOLDEDIT_MSG_SET_VALUE = 73,  // p1: amount, kept in range; no notification
+    GMGOLDEDIT_MSG_SET_TO_MAX = 74,
+    GMGOLDEDIT_MSG_SET_MAX = 75,    // p1: amount
+    GMGOLDEDIT_MSG_SET_MIN = 76,    // p1: amount
+};
+// Notifications (notifyParam): the value changed by the player or a new
+// maximum; the source's maximum changed; the maximum fell below the minimum.
+const unsigned GMGOLDEDIT_NOTIFY_CHANGED = 6, GMGOLDEDIT_NOTIFY_MAX_CHANGED = 7, GMGOLDEDIT_NOTIFY_BELOW_MIN = 8;
+int GmGoldEditProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+float GmGoldEditWidth();
+// A number typed into the platinum or the gold box: the new value, false
+// when it would leave the range (the keystroke is then undone).
+bool GmGoldEditTyped(uint32_t value, uint32_t typed, bool platinum, uint32_t minimum, uint32_t maximum, uint32_t* out);
+// A spin by step: the maximum when an up step passes 2^32 - 1, the value
+// unchanged when a down step would fall below 0, else the sum kept in range.
+uint32_t GmGoldEditStep(uint32_t value, int64_t step, uint32_t minimum, uint32_t maximum);
+
 // --- the item tip (GmTipItemProc): the item's name over its description
 // (text 1 without one), on the tooltip panel. Create parameter: a
 // GmTipItemParam (copied).

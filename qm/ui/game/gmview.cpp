@@ -36,6 +36,7 @@
 #include "qm/ui/game/gmwalk.h"
 #include "qm/ui/game/autotourn/autotourn.h"
 #include "qm/ui/game/guild/guild.h"
+#include "qm/ui/game/trade/trade.h"
 
 namespace {
 
@@ -262,7 +263,8 @@ int GmViewProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     case FRAME_MSG_RENDER: GmViewRender(frame, *(const float*)p1); break;
     case FRAME_MSG_KEY_REMAP: GmViewDialogsKeyRemap(frame); break;
     case FRAME_MSG_CHILD_NOTIFY:
-        if (!GmViewDialogsChildNotify(frame, *(const FrameMsgNotify*)p1))
+        if (!GmViewDialogsChildNotify(frame, *(const FrameMsgNotify*)p1) &&
+            !GmViewTradeChildNotify(frame, *(const FrameMsgNotify*)p1))
             GmViewSplitChosen(frame, *(const FrameMsgNotify*)p1);
         break;
     default:

@@ -27,6 +27,8 @@
 #include "qm/ui/game/gmviewint.h"
 #include "qm/ui/game/gmweaponbar.h"
 #include "qm/ui/game/party/party.h"
+#include "qm/ui/game/trade/trade.h"
+#include "qm/ui/controls/uictltip.h"
 
 namespace {
 
@@ -71,7 +73,7 @@ const HudRow HUD[] = {
     {103, L"SkillUpkeep", PLAYING, GmEffectProc, 0x3000, 748, NO_DEPTH, GM_EFFECT_MSG_SET_AGENT},
     {108, L"StatEnergy", PLAYING, nullptr, 0x92000, 738, 1},
     {109, L"StatHealth", PLAYING, nullptr, 0xA2000, 740, 1},
-    {112, L"BtnTrade", PLAYING, nullptr, 0x20000, 39368, NO_DEPTH},
+    {112, L"BtnTrade", PLAYING, UiCtlTipBtnProc, 0x20000, 39368, NO_DEPTH},
     {113, L"WeaponBar", PLAYING_WEAPON_BAR, GmWeaponBarProc, 0, 752, NO_DEPTH},
     {94, L"Blurb", ALWAYS, nullptr, 0, 733, NO_DEPTH},
     {12, L"Chat", ALWAYS, GmChatProc, 0, 845, NO_DEPTH},
@@ -145,6 +147,7 @@ void GmViewHudCreate(FrameId view) {
             FrameSendMsg(child, row.agentMsg, (void*)(uintptr_t)CharCliAgentGetControlled(), nullptr);
         ShowByBits(view, row.code);
     }
+    GmViewTradeButtonCreated(view);
     GmPartyWindowEnsure(view);
 }
 

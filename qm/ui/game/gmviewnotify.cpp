@@ -14,6 +14,7 @@
 #include "qm/agentview/avmsg.h"
 #include "qm/char/cli/charcli.h"
 #include "qm/char/cli/charcliagent.h"
+#include "qm/char/cli/charclimsg.h"
 #include "qm/comm/commcli.h"
 #include "qm/item/cli/itemcli.h"
 #include "qm/const/constskill.h"
@@ -41,6 +42,8 @@
 #include "qm/ui/uiwindow.h"
 #include "qm/char/cli/charclivendor.h"
 #include "qm/ui/game/vendor/vendor.h"
+#include "qm/ui/game/trade/trade.h"
+#include "qm/trade/cli/tradecli.h"
 
 namespace {
 
@@ -266,6 +269,7 @@ void SelectionChanged(const GmNote& n) {
         GmCamToggleFocus(0);
     if (IGmView().flags & FLAG_EXAMINE)
         SendExamine(target);
+    GmViewTradeButtonUpdate(n.view, target);
 }
 
 void ControlledPlayer(const GmNote& n) {
@@ -753,7 +757,10 @@ void TradeStarted(const GmNote& n) {
     if (DialogGetFrame(n.view, DLG_TRADE))
         return GmNoteDrop(n, "a trade runs already");
     // The trade beside the inventory, whose bags fill the player's offer.
-    GmViewOpenDialog(n.view, DLG_INVENTORY, true, 0);
+    if (!n.Word(0)) {
+        GmViewOpenDialog(n.view, DLG_INVENTORY, true, 0);
+        GmViewTradeButtonHide(n.view);
+    }
     GmViewOpenDialog(n.view, DLG_TRADE, true, (uintptr_t)n.data);
 }
 
@@ -854,10 +861,24 @@ void ItemMove(const GmNote& n) {
     GmViewMoveItem(n.view, move);
 }
 
+// A trade asked for with the partner of the open window raises it; with
+// anyone else the open one is cancelled first.
 void TradeRequest(const GmNote& n) {
-    if (!n.value || !AvValidate((AgentId)n.value))
+    const AgentId agent = (AgentId)n.value;
+    if (!agent || !AvValidate(agent))
         return GmNoteDrop(n, "the trade partner is gone");
-    GmNoteMissing("the trade");
+    if (const FrameId trade = DialogGetFrame(n.view, DLG_TRADE)) {
+        const uint32_t player = CharCliAgentGetPlayer(agent);
+        if (!player)
+            return GmNoteDrop(n, "the trade partner is no player");
+        if ((uint32_t)FrameSendMsg(trade, GM_TRADE_MSG_PARTNER, nullptr, nullptr) == player) {
+            FrameSendMsg(trade, GM_TRADE_MSG_VIEW, nullptr, nullptr);
+            return;
+        }
+        FrameDestroy(trade);
+        TradeCliCancel();
+    }
+    CharCliRequestTrade(agent);
 }
 
 void PartySearch(const GmNote& n) {

@@ -4,6 +4,7 @@
 
 #include "tools/standin/servers/siitem.h"
 #include "tools/standin/servers/sitags.h"
+#include "tools/standin/servers/siworld.h"
 #include "tools/standin/simsgsend.h"
 
 namespace standin {
@@ -18,6 +19,7 @@ enum : uint32_t {
     C_REMOVE_ITEM = 0x05,
     C_REMOVE_GOLD = 0x06,
     C_ACCEPT = 0x07,
+    C_REQUEST_TRADE = 0x4f,
     S_BEGIN = 0x290,
     S_PARTNER_OFFER = 0x292,
     S_PARTNER_WITHDREW = 0x293,
@@ -45,6 +47,7 @@ const unsigned OFFER_ITEMS = 7;
 const uint32_t TYPE_MATERIAL = 11, WOOL_COUNT = 3, TIMBER_COUNT = 10;
 const uint32_t ICON_WOOL = ITEM_ICON_FILE_FIRST + 2, ICON_TIMBER = ITEM_ICON_FILE_FIRST + 3;
 const uint32_t PARTNER_PARTY_SIZE = 1;
+const uint32_t DEF_CHAR = 1, TEAM_NONE = 0x6E6F6E63;
 
 }  // namespace
 
@@ -56,6 +59,8 @@ void TradeClientDefs(Defs* defs) {
     const unsigned counts[] = {2, 1, 3, 2, 1, 3, 1, 1};
     for (unsigned i = 0; i < 8; ++i)
         defs->Add(rows[i], counts[i]);
+    const uint32_t request[] = {C_REQUEST_TRADE, v};
+    defs->Add(request, 2);
     // A transaction: kind, then each side's gold, count and ids (with the quantities' bytes).
     for (bool quantities : {false, true}) {
         std::vector<uint32_t> row = {quantities ? C_TRANSACT_QUANTITIES : C_TRANSACT, v};
@@ -106,20 +111,36 @@ void TradePartner::Offer(Conn* conn, uint32_t gold, bool revised) {
 }
 
 void TradePartner::Tick(Conn* conn, bool entered, const std::function<void(const std::string&)>& step) {
-    if (!m_asked || m_opened || !entered)
+    if (!m_asked || m_arrived || !entered)
         return;
-    m_opened = true;
+    m_arrived = true;
     Send(conn, TagsPlayer(TRADE_PARTNER, PARTNER_PARTY_SIZE, TRADE_PARTNER_NAME));
     ItemSendKnown(conn, TRADE_ITEM_WOOL, TYPE_MATERIAL, WOOL_COUNT, ICON_WOOL);
-    ItemSendKnown(conn, TRADE_ITEM_TIMBER, TYPE_MATERIAL, TIMBER_COUNT, ICON_TIMBER);
+    ItemSendKnown(conn, TRADE_ITEM_TIMBER, TYPE_MATERIAL, TIMBER_COUNT, ICON_TIMBER, TRADE_ITEM_FLAG_NOT_TRADABLE_AGAIN);
+    Send(conn, WorldAgent(TRADE_PARTNER_AGENT, TRADE_PARTNER_X, TRADE_PARTNER_Y, 0, 0, 0, 0, 1, DEF_CHAR,
+                          WORLD_CLASS_PLAYER, TEAM_NONE, TRADE_PARTNER));
+    step("trade partner arrived");
+}
+
+// The player asked the partner's character to trade: the trade opens with its offer.
+bool TradePartner::Request(Conn* conn, const Message& msg, const std::function<void(const std::string&)>& step) {
+    if (msg.id != C_REQUEST_TRADE)
+        return false;
+    MsgReader r(msg.memory);
+    const uint32_t agent = r.V();
+    step("trade request " + std::to_string(agent));
+    if (agent != TRADE_PARTNER_AGENT || m_opened)
+        return true;
+    m_opened = true;
     Send(conn, MsgBuilder(S_BEGIN).V(0).V(TRADE_PARTNER));
     Offer(conn, TRADE_GOLD_FIRST, false);
     step("trade opened");
+    return true;
 }
 
 bool TradePartner::Answer(Conn* conn, const Message& msg, const std::function<void(const std::string&)>& step) {
     if (msg.id > C_ACCEPT)
-        return false;
+        return Request(conn, msg, step);
     MsgReader r(msg.memory);
     switch (msg.id) {
     case C_ACKNOWLEDGE: step("trade acknowledged " + std::to_string(r.V())); return true;

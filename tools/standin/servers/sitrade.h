@@ -1,10 +1,13 @@
 // The stand-in game server's trade partner, when a test asks for it, in a
-// table of its own: player 9 (named with the tags' message) opens a trade
-// with the player and submits an offer (300 gold and three wool). Each
+// table of its own: player 9 (named with the tags' message) comes to stand
+// left of the player (agent 40, "trade partner arrived"); when the player
+// asks it to trade (char message 0x4f, "trade request 40") it opens the
+// trade and submits an offer (300 gold and three wool). Each
 // request of the client (trade messages 0-7) is noted as a step ("trade
 // offer item 28673 x1", "trade accept"...) and answered as done. At the
 // player's first acceptance the partner takes its offer back and submits
-// another (500 gold, the wool and ten timber); at the second the trade is
+// another (500 gold, the wool and ten timber, which cannot be traded again:
+// item flag 0x40000000); at the second the trade is
 // executed and completed. Then the partner invites the player to a second
 // trade, which the player may view or decline. The server's messages are
 // this client's own (0x290-0x298, see qm/trade/cli/tradecli.h).
@@ -20,7 +23,9 @@
 
 namespace standin {
 
-const uint32_t TRADE_PARTNER = 9;
+const uint32_t TRADE_PARTNER = 9, TRADE_PARTNER_AGENT = 40;
+const float TRADE_PARTNER_X = 2340, TRADE_PARTNER_Y = -1600;
+const uint32_t TRADE_ITEM_FLAG_NOT_TRADABLE_AGAIN = 0x40000000;
 const wchar_t TRADE_PARTNER_NAME[] = L"Merrin Vale";
 const uint32_t TRADE_ITEM_WOOL = 0x7300, TRADE_ITEM_TIMBER = 0x7301;
 const uint32_t TRADE_GOLD_FIRST = 300, TRADE_GOLD_REVISED = 500;
@@ -31,15 +36,16 @@ void TradeServerDefs(Defs* defs);
 class TradePartner {
 public:
     void Ask() { m_asked = true; }
-    // Opens the trade once asked and the map is entered.
+    // The partner comes once asked and the map is entered.
     void Tick(Conn* conn, bool entered, const std::function<void(const std::string&)>& step);
     // Answers a trade request; false when the message is none.
     bool Answer(Conn* conn, const Message& msg, const std::function<void(const std::string&)>& step);
 
 private:
     void Offer(Conn* conn, uint32_t gold, bool revised);
+    bool Request(Conn* conn, const Message& msg, const std::function<void(const std::string&)>& step);
 
-    bool m_asked = false, m_opened = false;
+    bool m_asked = false, m_arrived = false, m_opened = false;
     unsigned m_accepts = 0;
 };
 

@@ -108,3 +108,9 @@ TEST_F(CharCliRequestTest, WorldActionsAndCalls) {
     EXPECT_EQ(m_channel.Sent(standin::WorldClientDefs()),
               (std::vector<Words>{{0x2c, 41, 0}, {0x39, 41}, {0x3f, 41, 1}, {0x45, 41, 0}, {0x57, 41, 0}, {0x28, 10, 41}}));
 }
+
+// A trade is asked for only with a controlled character.
+TEST_F(CharCliRequestTest, ATradeRequestNeedsAControlledCharacter) {
+    CharCliRequestTrade(41);
+    EXPECT_TRUE(m_channel.Sent(standin::WorldClientDefs()).empty());
+}

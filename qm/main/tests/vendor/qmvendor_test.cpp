@@ -1,7 +1,8 @@
 // A merchant in the program against the stand-ins: the standing figure
 // offers its stock and to buy the player's items, the vendor window opens
 // with the buy and sell pages (a helm of value 7 at 14 gold, timber at 6);
-// the helm is chosen and bought, then the sword sold at its value 25, the
+// the helm is chosen and bought, then three timber (the quantity control
+// spun up twice), then the sword sold at its value 25, the
 // stand-in noting the prices the client computed and reporting each done.
 // Then the figure is a trader: a new conversation replaces the window with
 // the trader's price list; a quote is asked and the wool bought at the
@@ -28,6 +29,8 @@ const unsigned HUD_LEFT = 1000;
 const uint32_t SWORD = 0xC8C8DC, WOOL = 0x5AC85A, DYE = 0xC828A0;
 // From the first row's icon: the Buy (and Sell) button, the Sell page's tab.
 const float BUY_DX = 28, BUY_DY = 250, SELL_TAB_DX = 32, SELL_TAB_DY = -58;
+// From the first row's icon: the second row, the quantity control's up button.
+const float ROW_DY = 50, UP_DX = 155, UP_DY = 195;
 // From the trader's first row: the Request Quote and Buy buttons.
 const float QUOTE_DX = 27, TRADER_BUY_DX = 134, TRADER_BUTTONS_DY = 224, TRADER_SELL_TAB_DX = 32, TRADER_SELL_TAB_DY = -58;
 
@@ -53,6 +56,17 @@ TEST_F(QmVendor, TheMerchantsStockIsBoughtAtItsPrice) {
     ASSERT_TRUE(WaitStep("world: vendor buy 29697 x1 for 14")) << m_run.Log();
     ASSERT_TRUE(m_run.WaitLog("Vendor: transaction 1 done", QM_STEP_MS)) << m_run.Log();
     QmSave(QmCapture(m_window), "qm/main/tests/vendor/vendor-1-buy.png", true);
+
+    // Three timber: the gold buys ten, the quantity control goes up twice.
+    m_player->Click(helm.x, helm.y + ROW_DY);
+    ASSERT_TRUE(m_run.WaitLog("Vendor: quantity up to 10", QM_STEP_MS)) << m_run.Log();
+    m_player->Click(helm.x + UP_DX, helm.y + UP_DY);
+    ASSERT_TRUE(m_run.WaitLog("VnQuantity: 2", QM_STEP_MS)) << m_run.Log();
+    m_player->Click(helm.x + UP_DX, helm.y + UP_DY);
+    ASSERT_TRUE(m_run.WaitLog("VnQuantity: 3", QM_STEP_MS)) << m_run.Log();
+    QmSave(QmCapture(m_window), "qm/main/tests/vendor/vendor-1-quantity.png", true);
+    m_player->Click(helm.x + BUY_DX, helm.y + BUY_DY);
+    ASSERT_TRUE(WaitStep("world: vendor buy 29698 x3 for 18")) << m_run.Log();
 
     // The sell page: the player's sword first, sold whole at its value.
     m_player->Click(helm.x + SELL_TAB_DX, helm.y + SELL_TAB_DY);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/agent/agent.h"
 #include "engine/frame/frame.h"
 
 // Window messages.
@@ -72,3 +73,13 @@ struct GmTradeButtons {
     bool cartEnabled, goldEnabled, acceptEnabled;
 };
 GmTradeButtons GmTradeButtonRule(GmTradeState state, bool partnerSubmitted);
+
+// --- the game view's part in trades.
+// Another player's character (the trade button is offered for it).
+bool GmViewIsTradeTarget(AgentId agent);
+void GmViewTradeButtonCreated(FrameId view);
+// The selection changed: the button shows while no trade runs and the target may trade.
+void GmViewTradeButtonUpdate(FrameId view, AgentId target);
+void GmViewTradeButtonHide(FrameId view);
+// The trade button's click and the trade window's notifications; true when it was one.
+bool GmViewTradeChildNotify(FrameId view, const FrameMsgNotify& notify);

@@ -27,8 +27,11 @@ const unsigned SLOT_NOTIFY_DROP = 8;
 const unsigned CART_MSG_IS_DISABLED = 90, CART_MSG_HOLDS = 91;  // notifyParam: the dropped item, 0 to take the slot's out
 const unsigned CART_FLAG_PENDING = 0x1, CART_FLAG_LOCKED = 0x2;
 const unsigned TEXT_EMPTY = 1, TEXT_JOIN = 8, TEXT_SPLIT_OK = 1097, TEXT_SPLIT_PROMPT = 1098, TEXT_SINGLE = 75295;
-const int EFFECT_PLACE = 3;
+const int EFFECT_PLACE = 3, EFFECT_TAKEN_OUT = 5;
+const unsigned DRAG_CART_ITEM = 7;
 const float SLOT_W = 39, SLOT_H = 48, SLOT_GAP = 2;
+const float DRAG_THRESHOLD_SQUARED = 9;
+const FrameVec2 DRAG_SIZE = {SLOT_W, SLOT_H}, DRAG_GRAB = {19.5f, 24};
 const uint32_t NO_ITEM_FLAGS = 0x100;  // items that may not be traded
 
 class CTradeSlot : public CUiCtl {
@@ -42,7 +45,44 @@ public:
     }
     void OnMouseButton(void* p1) override {
         const FrameMsgMouse& m = *(const FrameMsgMouse*)p1;
-        if (m.button == 0 && m.doubleClick && m_item.item && !Disabled())
+        if (m.button != 0 || Disabled())
+            return;
+        if (m.doubleClick) {
+            if (m_item.item)
+                FrameNotify(m_frameId, SLOT_NOTIFY_DROP, 0, nullptr);
+            return;
+        }
+        m_press = {m.x, m.y};
+        m_mouse = MOUSE_ARMED;
+    }
+    // Dragged out far enough, the item goes with the mouse; dropped where
+    // the world takes it, it leaves the offer.
+    void OnMouse(void* p1) override {
+        const FrameMsgMouse& m = *(const FrameMsgMouse*)p1;
+        if (m_mouse != MOUSE_ARMED || !m_item.item)
+            return;
+        const float dx = m.x - m_press.x, dy = m.y - m_press.y;
+        if (dx * dx + dy * dy < DRAG_THRESHOLD_SQUARED)
+            return;
+        m_mouse = MOUSE_ARMED | MOUSE_DRAGGING;
+        FrameDragStart(m_frameId, 0, 0, DRAG_CART_ITEM, (void*)(uintptr_t)m_item.item, 0);
+        const GmItemImageCreate create = {GM_CTL_ITEM_IMAGE_FLAG_COUNT, 0, m_item.item, 0};
+        const GmItemImageCreate* param = &create;
+        if (const FrameId picture = FrameDragBegin(0, GmCtlItemImageProc, (uintptr_t)param, DRAG_SIZE, DRAG_GRAB)) {
+            FrameSetMouseFlags(picture, 0, ~0u);
+            FrameSendMsg(picture, GM_CTL_ITEM_IMAGE_MSG_SET_COUNT_OVERRIDE, (void*)(uintptr_t)m_item.quantity, nullptr);
+        }
+        Icon(true);
+        LogPrintf(LOG_INFO, "Trade: drag of item %u out of the cart", m_item.item);
+    }
+    void OnMouseUp(void* p1) override {
+        if (((const FrameMsgMouse*)p1)->button == 0 && !(m_mouse & MOUSE_DRAGGING))
+            m_mouse = 0;
+    }
+    void DragEnd(const FrameMsgDrag& m) {
+        m_mouse = 0;
+        Icon(false);
+        if (m.accepted.value == EFFECT_TAKEN_OUT && m_item.item)
             FrameNotify(m_frameId, SLOT_NOTIFY_DROP, 0, nullptr);
     }
     void Set(const GmTradeCartItem& item) {
@@ -65,13 +105,21 @@ public:
 
 private:
     FrameId Cart() const { return FrameGetParent(m_frameId); }
+    // The slot's own picture is dimmed while its item goes with the mouse.
+    void Icon(bool dragged) {
+        const uint32_t flags = GM_CTL_ITEM_IMAGE_FLAG_COUNT | (dragged ? GM_CTL_ITEM_IMAGE_FLAG_DRAGGED : 0);
+        FrameSendMsg(m_icon, GM_CTL_ITEM_IMAGE_MSG_SET_FLAGS, (void*)(uintptr_t)flags, nullptr);
+    }
     bool Disabled() const { return FrameSendMsg(Cart(), CART_MSG_IS_DISABLED, nullptr, nullptr) != 0; }
     bool InCart(uint32_t item) const {
         return FrameSendMsg(Cart(), CART_MSG_HOLDS, (void*)(uintptr_t)item, nullptr) != 0;
     }
 
+    static const unsigned MOUSE_ARMED = 1, MOUSE_DRAGGING = 2;
     FrameId m_icon = 0;
     GmTradeCartItem m_item = {};
+    FrameVec2 m_press = {};
+    unsigned m_mouse = 0;
 };
 
 int TradeSlotProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
@@ -85,6 +133,7 @@ int TradeSlotProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         if (((FrameMsgDrag*)p1)->accepted.word)
             UiCtlInstance::Ptr<CTradeSlot>(*hdr)->Drop(*(const FrameMsgDrag*)p1);
         return 0;
+    case FRAME_MSG_DRAG_END: UiCtlInstance::Ptr<CTradeSlot>(*hdr)->DragEnd(*(const FrameMsgDrag*)p1); return 0;
     case GM_TRADE_CART_MSG_ADD:
         UiCtlInstance::Ptr<CTradeSlot>(*hdr)->Set(p1 ? *(const GmTradeCartItem*)p1 : GmTradeCartItem{});
         return 0;

@@ -11,8 +11,8 @@
 #include "base/rtl/log.h"
 #include "engine/controls/ctlbtn.h"
 #include "engine/controls/ctldef.h"
-#include "engine/controls/ctledit.h"
 #include "engine/controls/ctltext.h"
+#include "engine/dialog/dlgmsg.h"
 #include "engine/frame/frmtext.h"
 #include "engine/text/text.h"
 #include "qm/char/cli/charcli.h"
@@ -23,6 +23,7 @@
 #include "qm/ui/controls/uictldlg.h"
 #include "qm/ui/controls/uictlskin.h"
 #include "qm/ui/controls/uictlsmall.h"
+#include "qm/ui/controls/uimsgdlg.h"
 #include "qm/ui/game/gmitem.h"
 #include "qm/ui/game/trade/trade.h"
 #include "qm/ui/ui.h"
@@ -40,7 +41,12 @@ enum : unsigned {
     REQ_REMOVE_GOLD,
 };
 const unsigned PARTNER_CHANGED = 0x1, PARTNER_SUBMITTED = 0x2;
-const unsigned TEXT_EMPTY = 1, TEXT_LINE = 2, TEXT_LIST_JOIN = 9, TEXT_DECLINE = 19, TEXT_CANCEL = 24, TEXT_ACCEPT = 35;
+const unsigned TEXT_EMPTY = 1, TEXT_LINE = 2, TEXT_LIST_JOIN = 9, TEXT_DECLINE = 19, TEXT_CANCEL = 24, TEXT_YES = 25,
+               TEXT_NO = 26, TEXT_ACCEPT = 35;
+const unsigned TEXT_NOT_TRADABLE_AGAIN = 77619, TEXT_ACCEPT_QUESTION = 77620;
+// Items the partner gives that the player cannot trade on: the player is asked first.
+const uint32_t FLAG_NOT_TRADABLE_AGAIN = 0x40000000;
+const unsigned CONFIRM_STYLE = 0x254030;
 const unsigned TEXT_PARTNER_GAVE = 1100, TEXT_PLAYER_GAVE = 1101, TEXT_SUBMITTED = 1102, TEXT_NOTICE = 1103,
                TEXT_PARTNER_OFFER = 1104, TEXT_PARTNER_REVISING = 1105, TEXT_PLAYER_OFFER = 1106, TEXT_SUBMIT = 1107,
                TEXT_PROMPT = 1108, TEXT_VIEW = 1109, TEXT_CANCELLED = 1113, TEXT_WARN_MODIFIED = 40466,
@@ -49,8 +55,8 @@ const unsigned CHAT_CHANNEL = 10;
 const unsigned SOUND_COMPLETED = 134909, SOUND_CANCELLED = 134907;
 const uint32_t FLAG_QUANTITY_NAMED = 0x80000;
 const uint32_t WARN_COLOR = 0xFFFC423B;
-const unsigned GOLD_CHARS = 6;
 const float BUTTON_W = 100, BUTTON_H = 24, GOLD_H = 14, EDIT_W = 90;
+const float GOLD_EDIT_W = GmGoldEditWidth();
 
 const TradeCliItem* ItemsOf(bool partner, uint32_t* gold, unsigned* count) {
     const TradeCliItem* items = nullptr;
@@ -121,8 +127,8 @@ public:
         FrameSetRect(Child(GM_TRADE_CHILD_WARN_MODIFIED), {c.x0, top - cartH}, {w, cartH});
         top -= cartH + h;
         const float rowH = std::max(Measured(GM_TRADE_CHILD_PLAYER_OFFER, w), BUTTON_H);
-        FrameSetRect(Child(GM_TRADE_CHILD_PLAYER_OFFER), {c.x0, top - rowH}, {w - EDIT_W, rowH});
-        FrameSetRect(Child(GM_TRADE_CHILD_GOLD_PLAYER), {c.x1 - EDIT_W, top - rowH}, {EDIT_W, BUTTON_H});
+        FrameSetRect(Child(GM_TRADE_CHILD_PLAYER_OFFER), {c.x0, top - rowH}, {w - GOLD_EDIT_W, rowH});
+        FrameSetRect(Child(GM_TRADE_CHILD_GOLD_PLAYER), {c.x1 - GOLD_EDIT_W, top - rowH}, {GOLD_EDIT_W, BUTTON_H});
         top -= rowH + h;
         FrameSetRect(Child(GM_TRADE_CHILD_CART_PLAYER), {c.x0, top - cartH}, {w, cartH});
         buttons(GM_TRADE_CHILD_CANCEL, GM_TRADE_CHILD_MODIFY, GM_TRADE_CHILD_ACCEPT);
@@ -147,6 +153,10 @@ public:
             break;
         case GM_TRADE_CHILD_ACCEPT:
             if (n->notifyId == CTL_BTN_NOTIFY_CLICKED && !TradeCliIsBusy())
+                AcceptCheck();
+            break;
+        case GM_TRADE_CHILD_CONFIRM:
+            if (n->notifyId == DLG_MSG_NOTIFY_YES && m_request == REQ_NONE && !TradeCliIsBusy())
                 Request(REQ_ACCEPT, TradeCliSendAccept());
             break;
         case GM_TRADE_CHILD_CANCEL:
@@ -157,6 +167,10 @@ public:
         case GM_TRADE_CHILD_VIEW:
             if (n->notifyId == CTL_BTN_NOTIFY_CLICKED)
                 View();
+            break;
+        case GM_TRADE_CHILD_GOLD_PLAYER:
+            if (n->notifyId == GMGOLDEDIT_NOTIFY_CHANGED)
+                GoldChanged((uint32_t)n->notifyParam);
             break;
         case GM_TRADE_CHILD_CART_PLAYER: {
             const GmTradeCartItem* item = (const GmTradeCartItem*)n->notifyData;
@@ -204,6 +218,7 @@ public:
         case TRADE_MSG_EXECUTING:
             m_state = TRADE_STATE_EXECUTING;
             FrameSendMsg(Child(GM_TRADE_CHILD_CART_PLAYER), GM_TRADE_CART_MSG_LOCK, (void*)1, nullptr);
+            FrameSendMsg(Child(GM_TRADE_CHILD_GOLD_PLAYER), GMGOLDEDIT_MSG_FOLLOW, nullptr, nullptr);
             LogPrintf(LOG_INFO, "Trade: executing");
             break;
         case TRADE_MSG_NOTICE: CommCliPostText(CHAT_CHANNEL, WithName(TEXT_NOTICE)); break;
@@ -260,10 +275,7 @@ private:
         FrameCreate(m_frameId, GM_TRADE_CART_STYLE_DISABLED, GM_TRADE_CHILD_CART_PARTNER, GmTradeCartProc, 0, L"CartPartner");
         FrameCreate(m_frameId, 0, GM_TRADE_CHILD_CART_PLAYER, GmTradeCartProc, 0, L"CartPlayer");
         FrameCreate(m_frameId, 0x10300 | GMGOLD_STYLE_GOLD_ONLY, GM_TRADE_CHILD_GOLD_PARTNER, GmGoldProc, 0, L"GoldPartner");
-        const FrameId edit =
-            FrameCreate(m_frameId, CTL_EDIT_STYLE_NUMERIC, GM_TRADE_CHILD_GOLD_PLAYER, UiCtlEditProc, 0, L"GoldEditPlayer");
-        CtlEditSetMaxChars(edit, GOLD_CHARS);
-        CtlEditSetText(edit, L"0");
+        FrameCreate(m_frameId, GMGOLDEDIT_STYLE_CARRIED, GM_TRADE_CHILD_GOLD_PLAYER, GmGoldEditProc, 0, L"GoldEditPlayer");
         RefreshPartner();
         if (!(m_partnerFlags & PARTNER_SUBMITTED))
             PartnerStatus();
@@ -306,12 +318,58 @@ private:
         CtlTextSetCodedText(Child(GM_TRADE_CHILD_PARTNER_MODIFYING), WithName(text, m_partnerCount));
     }
     uint32_t TypedGold() const {
-        wchar_t text[GOLD_CHARS + 1] = {};
-        CtlEditGetText(Child(GM_TRADE_CHILD_GOLD_PLAYER), GOLD_CHARS + 1, text);
         uint32_t value = 0;
-        for (const wchar_t* c = text; *c >= L'0' && *c <= L'9'; ++c)
-            value = value * 10 + (uint32_t)(*c - L'0');
-        return std::min(value, ItemCliGetGold());
+        FrameSendMsg(Child(GM_TRADE_CHILD_GOLD_PLAYER), GMGOLDEDIT_MSG_GET_VALUE, nullptr, &value);
+        return value;
+    }
+    // The carried gold fell below the gold of the submitted offer: the offer is taken back.
+    void GoldChanged(uint32_t value) {
+        if (m_state == TRADE_STATE_EXECUTING || m_state == TRADE_STATE_OFFER || m_revokeQueue.Count())
+            return;
+        uint32_t offered = 0;
+        unsigned count = 0;
+        ItemsOf(false, &offered, &count);
+        if (value >= offered)
+            return;
+        m_revokeQueue.Add(0);
+        WorkQueue();
+    }
+    // Accepting items the player cannot trade on is asked first.
+    void AcceptCheck() {
+        uint32_t gold = 0;
+        unsigned count = 0;
+        const TradeCliItem* items = ItemsOf(true, &gold, &count);
+        TArray<wchar_t> list;
+        TextBufferEncodeId(&list, TEXT_EMPTY);
+        unsigned named = 0;
+        for (unsigned i = 0; i < count; ++i) {
+            const uint32_t item = items[i].item;
+            if (!ItemCliValidate(item) || !(ItemCliGetData(item).flags & FLAG_NOT_TRADABLE_AGAIN))
+                continue;
+            if (const wchar_t* name = ItemCliGetName(item)) {
+                if (named++)
+                    TextBufferAppendId(&list, TEXT_LINE);
+                TextBufferAppendCoded(&list, name);
+            }
+        }
+        if (!named) {
+            Request(REQ_ACCEPT, TradeCliSendAccept());
+            return;
+        }
+        TArray<wchar_t> text;
+        const TextParam params[] = {{TEXT_PARAM_SEGMENT1, 0, list.Ptr()}, {}};
+        TextBufferAppendParams(&text, TEXT_NOT_TRADABLE_AGAIN, params);
+        TextBufferAppendId(&text, TEXT_LINE);
+        TextBufferAppendId(&text, TEXT_LINE);
+        TextBufferAppendId(&text, TEXT_ACCEPT_QUESTION);
+        if (const FrameId old = Child(GM_TRADE_CHILD_CONFIRM))
+            FrameDestroy(old);
+        const FrameId confirm =
+            FrameCreate(m_frameId, CONFIRM_STYLE, GM_TRADE_CHILD_CONFIRM, UiMsgDlgProc, (uintptr_t)text.Ptr(), L"Confirm");
+        FramePushClass(confirm, UiCtlDlgProc, 0);
+        FrameSendMsg(confirm, DLG_MSG_MSG_SET_YES, (void*)TextEncodeId(TEXT_YES), nullptr);
+        FrameSendMsg(confirm, DLG_MSG_MSG_SET_NO, (void*)TextEncodeId(TEXT_NO), nullptr);
+        LogPrintf(LOG_INFO, "Trade: asking to accept %u items not tradable again", named);
     }
     void Modify() {
         switch (m_state) {

@@ -49,6 +49,9 @@ private:
 // The merchant's unit price: round(value x factor x 2) in 32-bit float,
 // ties to even.
 uint32_t VnBuyUnitPrice(uint32_t value, float factor);
+// How many the gold buys at the unit price (at least 1; any with a price of
+// 0), capped at 250 for items of data flag 0x80000, else at 10.
+uint32_t VnBuyQuantityLimit(uint32_t gold, uint32_t unit, uint32_t itemFlags);
 
 int VnBuyProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 int VnSellProc(const FrameMsgHdr* hdr, void* p1, void* p2);
@@ -96,3 +99,23 @@ uint32_t VnCraftGetMax(const ConstItemFormula& formula, uint32_t multiplier, uin
 // they are more than a transaction carries.
 bool VnCraftGatherStacks(const ConstItemFormula& formula, uint32_t multiplier, uint32_t quantity,
                          std::vector<uint32_t>* give);
+
+// The quantity control (VnQuantityProc): a value from the step to the
+// maximum in multiples of the step (the maximum itself need not be one),
+// typed or spun by the player, who alone raises notification 6 {value}.
+struct VnQuantityCreate {
+    uint32_t step, maximum, value;
+};
+enum : unsigned {
+    VN_QUANTITY_MSG_GET = 70,        // p2: uint32_t* the value
+    VN_QUANTITY_MSG_SET_STEP = 71,   // p1: step (0 counts as 1)
+    VN_QUANTITY_MSG_SET_MAX = 72,    // p1: maximum; the value follows it down
+    VN_QUANTITY_MSG_SET_VALUE = 73,  // p1: value, clamped
+};
+const unsigned VN_QUANTITY_NOTIFY_CHANGED = 6;  // notifyParam: the value
+int VnQuantityProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// The clamp of a candidate value: the maximum above it, the step below the
+// step, else rounded down to a multiple of the step (step at least 1).
+uint32_t VnQuantityClamp(uint32_t value, uint32_t step, uint32_t maximum);
+// One spin down (not below the step) or up (the maximum when it would overflow).
+uint32_t VnQuantitySpin(uint32_t value, uint32_t step, uint32_t maximum, bool up);
