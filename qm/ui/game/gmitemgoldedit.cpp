@@ -18,7 +18,7 @@
 
 namespace {
 
-enum : unsigned { CHILD_EDIT_GOLD = 0, CHILD_EDIT_PLAT = 1, CHILD_SPIN_GOLD = 4, CHILD_SPIN_PLAT = 5 };
+enum : unsigned { CHILD_EDIT_GOLD = 0, CHILD_EDIT_PLAT = 1, CHILD_SPIN_GOLD = 4, CHILD_SPIN_PLAT = 6 };  // two codes each
 const unsigned GOLD_CHARS = 4, PLAT_CHARS = 5;  // with the terminator
 const unsigned ART_COINS = 122674;
 const int TEXOP = 7;
@@ -37,14 +37,16 @@ public:
             const FrameId edit = FrameCreate(m_frameId, CTL_EDIT_STYLE_NUMERIC, e.code, UiCtlEditProc, 0, e.name);
             CtlEditSetMaxChars(edit, e.chars);
         }
-        FrameCreate(m_frameId, 0, CHILD_SPIN_GOLD, GmSpinProc, 0, L"SpinGold");
-        FrameCreate(m_frameId, 0, CHILD_SPIN_PLAT, GmSpinProc, 0, L"SpinPlat");
+        GmSpinCreate(m_frameId, CHILD_SPIN_GOLD);
+        GmSpinCreate(m_frameId, CHILD_SPIN_PLAT);
         Follow(true);
         Recompute();
         Refresh(true);
     }
     void OnEnable(void* p1) override {
-        for (unsigned code : {CHILD_EDIT_GOLD, CHILD_EDIT_PLAT, CHILD_SPIN_GOLD, CHILD_SPIN_PLAT}) {
+        for (unsigned spin : {CHILD_SPIN_GOLD, CHILD_SPIN_PLAT})
+            GmSpinEnable(m_frameId, spin, p1 != nullptr);
+        for (unsigned code : {CHILD_EDIT_GOLD, CHILD_EDIT_PLAT}) {
             const FrameId child = FrameGetChild(m_frameId, code);
             FrameEnable(child, p1 != nullptr);
             if (!p1 && FrameHasFocus(child))
@@ -58,7 +60,7 @@ public:
         const float y = (m.clientHeight - HEIGHT) / 2;
         const auto place = [&](unsigned spin, unsigned coin, unsigned edit, float editW) {
             x -= GM_SPIN_WIDTH;
-            FrameSetRect(FrameGetChild(m_frameId, spin), {x, y}, {GM_SPIN_WIDTH, HEIGHT});
+            GmSpinPlace(m_frameId, spin, {x, y}, HEIGHT);
             x -= GAP + COIN;
             m_coinX[coin] = x;
             x -= GAP + editW;
@@ -84,6 +86,13 @@ public:
                             {{32u * i, 0}, {32, 32}, TEXOP, 0}, LAYER_COINS);
     }
     void OnChildNotify(const FrameMsgNotify* n) override {
+        for (unsigned spin : {CHILD_SPIN_GOLD, CHILD_SPIN_PLAT})
+            if (const int direction = GmSpinClicked(*n, spin)) {
+                const int64_t unit = spin == CHILD_SPIN_PLAT ? GOLD_PER_PLATINUM : 1;
+                Change(GmGoldEditStep(m_value, direction * unit, m_min, m_max));
+                Refresh(false);
+                return;
+            }
         switch (n->childId) {
         case CHILD_EDIT_GOLD:
         case CHILD_EDIT_PLAT:
@@ -92,15 +101,6 @@ public:
             else if (n->notifyId == CTL_EDIT_NOTIFY_ENTER || n->notifyId == CTL_EDIT_NOTIFY_ESCAPE)
                 FrameSetFocus(0);
             break;
-        case CHILD_SPIN_GOLD:
-        case CHILD_SPIN_PLAT: {
-            if (n->notifyId != GM_SPIN_NOTIFY_DOWN && n->notifyId != GM_SPIN_NOTIFY_UP)
-                break;
-            const int64_t unit = n->childId == CHILD_SPIN_PLAT ? GOLD_PER_PLATINUM : 1;
-            Change(GmGoldEditStep(m_value, n->notifyId == GM_SPIN_NOTIFY_UP ? unit : -unit, m_min, m_max));
-            Refresh(false);
-            break;
-        }
         default: break;
         }
     }

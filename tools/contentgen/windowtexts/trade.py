@@ -3,6 +3,7 @@
 ROWS = [
     (9, ", "),
     (19, "Decline"),
+    (1044, "Quantity"),
     (1094, "Trade"),
     (1097, "Offer"),
     (1098, "How many to offer?"),

@@ -38,7 +38,7 @@ const float CAPTION[2] = {60, 590}, MOVE[2] = {700, -400};
 // Submit and the Accept buttons. The buttons' row is the window's lowest,
 // Cancel (and the invitation's Decline) at its left.
 const float PLAYER_DY = 114, BUTTONS_DY = 179, CANCEL_DX = 22, SUBMIT_DX = 128, ACCEPT_DX = 233;
-const float GOLD_DX = 214, GOLD_DY = 65;
+const float GOLD_DX = 194, GOLD_DY = 65;
 const float STEP = 41;  // slots in a row
 // The partner comes to stand left of the player, where the world is still.
 const unsigned LEFT[4] = {0, 320, 600, 900};

@@ -30,7 +30,7 @@ const uint32_t SWORD = 0xC8C8DC, WOOL = 0x5AC85A, DYE = 0xC828A0;
 // From the first row's icon: the Buy (and Sell) button, the Sell page's tab.
 const float BUY_DX = 28, BUY_DY = 250, SELL_TAB_DX = 32, SELL_TAB_DY = -58;
 // From the first row's icon: the second row, the quantity control's up button.
-const float ROW_DY = 50, UP_DX = 155, UP_DY = 195;
+const float ROW_DY = 50, UP_DX = 175, UP_DY = 195;
 // From the trader's first row: the Request Quote and Buy buttons.
 const float QUOTE_DX = 27, TRADER_BUY_DX = 134, TRADER_BUTTONS_DY = 224, TRADER_SELL_TAB_DX = 32, TRADER_SELL_TAB_DY = -58;
 

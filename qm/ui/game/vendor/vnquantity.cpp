@@ -17,7 +17,7 @@
 
 namespace {
 
-enum : unsigned { CHILD_EDIT = 0, CHILD_SPINNER = 1, CHILD_LABEL = 2 };
+enum : unsigned { CHILD_EDIT = 0, CHILD_LABEL = 2, CHILD_SPIN_DOWN = 3 };
 const unsigned TEXT_LABEL = 1044;
 const unsigned EDIT_CHARS = 10 + 1;
 const float LABEL_W = 70, EDIT_W = 70, HEIGHT = 22, GAP = 4;
@@ -35,27 +35,28 @@ public:
         CtlTextSetCodedText(label, TextEncodeParams(TEXT_LABEL, params));
         const FrameId edit = FrameCreate(m_frameId, CTL_EDIT_STYLE_NUMERIC, CHILD_EDIT, UiCtlEditProc, 0, L"Edit");
         CtlEditSetMaxChars(edit, EDIT_CHARS);
-        FrameCreate(m_frameId, 0x8000, CHILD_SPINNER, GmSpinProc, 0, L"Spinner");
+        GmSpinCreate(m_frameId, CHILD_SPIN_DOWN);
         Show();
     }
     void OnLayout(void* p1) override {
         const FrameRect& c = ((const FrameMsgLayout*)p1)->client;
         float x = c.x0;
-        for (const auto& [code, w] : {std::pair{CHILD_LABEL, LABEL_W}, {CHILD_EDIT, EDIT_W}, {CHILD_SPINNER, GM_SPIN_WIDTH}}) {
+        for (const auto& [code, w] : {std::pair{CHILD_LABEL, LABEL_W}, {CHILD_EDIT, EDIT_W}}) {
             FrameSetRect(FrameGetChild(m_frameId, code), {x, c.y0}, {w, HEIGHT});
             x += w + GAP;
         }
+        GmSpinPlace(m_frameId, CHILD_SPIN_DOWN, {x, c.y0}, HEIGHT);
     }
     void OnMeasure(void* p1) override {
         *((const FrameMsgMeasure*)p1)->result = {LABEL_W + EDIT_W + GM_SPIN_WIDTH + 2 * GAP, HEIGHT};
     }
     void OnChildNotify(const FrameMsgNotify* n) override {
-        switch (n->childId) {
-        case CHILD_SPINNER:
-            if ((n->notifyId == GM_SPIN_NOTIFY_DOWN || n->notifyId == GM_SPIN_NOTIFY_UP) &&
-                Change(VnQuantitySpin(m_value, m_step, m_max, n->notifyId == GM_SPIN_NOTIFY_UP)))
+        if (const int spin = GmSpinClicked(*n, CHILD_SPIN_DOWN)) {
+            if (Change(VnQuantitySpin(m_value, m_step, m_max, spin > 0)))
                 Show();
-            break;
+            return;
+        }
+        switch (n->childId) {
         case CHILD_EDIT:
             switch (n->notifyId) {
             case CTL_EDIT_NOTIFY_CHANGED: Change(VnQuantityClamp(Typed(), m_step, m_max)); break;
