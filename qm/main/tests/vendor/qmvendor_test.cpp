@@ -64,7 +64,9 @@ TEST_F(QmVendor, TheMerchantsStockIsBoughtAtItsPrice) {
     ASSERT_TRUE(m_run.WaitLog("VnQuantity: 2", QM_STEP_MS)) << m_run.Log();
     m_player->Click(helm.x + UP_DX, helm.y + UP_DY);
     ASSERT_TRUE(m_run.WaitLog("VnQuantity: 3", QM_STEP_MS)) << m_run.Log();
-    QmSave(QmCapture(m_window), "qm/main/tests/vendor/vendor-1-quantity.png", true);
+    // The picture once the edit shows the new value.
+    QmSave(Wait("build/vendor-1-quantity-failed.png", [](const WindowShot&) { return true; }),
+           "qm/main/tests/vendor/vendor-1-quantity.png", true);
     m_player->Click(helm.x + BUY_DX, helm.y + BUY_DY);
     ASSERT_TRUE(WaitStep("world: vendor buy 29698 x3 for 18")) << m_run.Log();
 
