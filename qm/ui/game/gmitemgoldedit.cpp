@@ -23,7 +23,7 @@ const unsigned GOLD_CHARS = 4, PLAT_CHARS = 5;  // with the terminator
 const unsigned ART_COINS = 122674;
 const int TEXOP = 7;
 const unsigned LAYER_COINS = 5;
-const float COIN = 16, GAP = 2, GOLD_EDIT_W = 30, PLAT_EDIT_W = 38, HEIGHT = 20;
+const float COIN = 16, GAP = 2, GOLD_EDIT_W = 30, PLAT_EDIT_W = 38, HEIGHT = 24;  // lower, the spinners lose their faces
 
 class CGmGoldEdit : public CUiCtl {
 public:

@@ -6,7 +6,8 @@
 #include "engine/frame/frame.h"
 
 const float GM_SPIN_WIDTH = 56;  // both buttons: narrower, their faces would not show
-// The buttons under the child codes down and down + 1.
+// The buttons under the child codes down and down + 1 (at least 22 high:
+// lower, the game buttons lose their faces).
 void GmSpinCreate(FrameId owner, unsigned downCode);
 // Their lower-left corner and height.
 void GmSpinPlace(FrameId owner, unsigned downCode, FrameVec2 at, float height);
