@@ -2,7 +2,8 @@
 // offers its stock and to buy the player's items, the vendor window opens
 // with the buy and sell pages (a helm of value 7 at 14 gold, timber at 6);
 // the helm is chosen and bought, then three timber (the quantity control
-// spun up twice), then the sword sold at its value 25, the
+// spun up twice), then the sword sold at its value 25 and nineteen of the
+// twenty wool (the control offers the stack whole, spun down once), the
 // stand-in noting the prices the client computed and reporting each done.
 // Then the figure is a trader: a new conversation replaces the window with
 // the trader's price list; a quote is asked and the wool bought at the
@@ -28,9 +29,11 @@ const unsigned ICON_PIXELS = 500;
 const unsigned HUD_LEFT = 1000;
 const uint32_t SWORD = 0xC8C8DC, WOOL = 0x5AC85A, DYE = 0xC828A0;
 // From the first row's icon: the Buy (and Sell) button, the Sell page's tab.
-const float BUY_DX = 28, BUY_DY = 250, SELL_TAB_DX = 32, SELL_TAB_DY = -58;
+const float BUY_DX = 28, BUY_DY = 278, SELL_TAB_DX = 32, SELL_TAB_DY = -58;
 // From the first row's icon: the second row, the quantity control's up button.
-const float ROW_DY = 50, UP_DX = 175, UP_DY = 195;
+const float ROW_DY = 50, UP_DX = 175, UP_DY = 223;
+// From the first row's icon: the sell page's quantity control's down button.
+const float SELL_DOWN_DX = 147, SELL_DOWN_DY = 249;
 // From the trader's first row: the Request Quote and Buy buttons.
 const float QUOTE_DX = 27, TRADER_BUY_DX = 134, TRADER_BUTTONS_DY = 224, TRADER_SELL_TAB_DX = 32, TRADER_SELL_TAB_DY = -58;
 
@@ -82,6 +85,16 @@ TEST_F(QmVendor, TheMerchantsStockIsBoughtAtItsPrice) {
     ASSERT_TRUE(m_run.WaitLog("Vendor: sell item 28673 x1 for 25", QM_STEP_MS)) << m_run.Log();
     ASSERT_TRUE(WaitStep("world: vendor sell 28673 for 25")) << m_run.Log();
     ASSERT_TRUE(m_run.WaitLog("Vendor: transaction 11 done", QM_STEP_MS)) << m_run.Log();
+
+    // Of the stack of twenty wool, offered whole, one less is sold.
+    const QmSpot ownWool = QmFindColour(sell, WOOL, 0, HUD_LEFT);
+    ASSERT_GT(ownWool.count, ICON_PIXELS);
+    m_player->Click(ownWool.x, ownWool.y);
+    m_player->Click(helm.x + SELL_DOWN_DX, helm.y + SELL_DOWN_DY);
+    ASSERT_TRUE(m_run.WaitLog("VnQuantity: 19", QM_STEP_MS)) << m_run.Log();
+    m_player->Click(helm.x + BUY_DX, helm.y + BUY_DY);
+    ASSERT_TRUE(m_run.WaitLog("Vendor: sell item 28675 x19 for 38", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(WaitStep("world: vendor sell 28675 for 38")) << m_run.Log();
     QmSave(QmCapture(m_window), "qm/main/tests/vendor/vendor-2-sell.png", true);
 
     // A trader: a new conversation replaces the window; its price list, a quote, the purchase at the quote.

@@ -1,5 +1,7 @@
 // The merchant's sell page: the player's items in the basic bags, each at
-// its whole stack's price (round(value) a unit); Sell sells the chosen stack.
+// its whole stack's price (round(value) a unit); Sell sells of the chosen
+// stack what the quantity control says (the whole stack unless the player
+// spins or types less; the control shows for stacks of more than one).
 #include <cmath>
 #include <vector>
 
@@ -17,10 +19,10 @@
 
 namespace {
 
-enum : unsigned { SELL_EXIT = 0, SELL_BUTTON = 1, SELL_HELP = 4, SELL_BOX = 5, SELL_ROW_FIRST = 0x100 };
+enum : unsigned { SELL_EXIT = 0, SELL_BUTTON = 1, SELL_HELP = 4, SELL_BOX = 5, SELL_QUANTITY = 6, SELL_ROW_FIRST = 0x100 };
 const unsigned TEXT_SELL_HELP = 1046, TEXT_SELL = 1045, TEXT_SELL_EXIT = 967;
 const unsigned SOUND_SOLD = 144761;
-const float SELL_BUTTON_W = 100, SELL_BUTTON_H = 24, SELL_GAP = 6, SELL_WIDTH = 320;
+const float SELL_BUTTON_W = 100, SELL_BUTTON_H = 24, SELL_GAP = 6, SELL_WIDTH = 320, SELL_QUANTITY_H = 22;
 
 class CVnSell : public CUiCtl {
 public:
@@ -37,6 +39,9 @@ public:
                            TextEncodeId(TEXT_SELL));
         CtlBtnSetCodedText(FrameCreate(m_frameId, 0x20000, SELL_EXIT, UiCtlBtnProc, 0, L"BtnExit"),
                            TextEncodeId(TEXT_SELL_EXIT));
+        const VnQuantityCreate quantity = {1, 1, 1};
+        const VnQuantityCreate* quantityParam = &quantity;
+        FrameCreate(m_frameId, FRAME_STYLE_HIDDEN, SELL_QUANTITY, VnQuantityProc, (uintptr_t)quantityParam, L"QuantityEdit");
         Rows();
     }
     void OnLayout(void* p1) override {
@@ -46,12 +51,15 @@ public:
         FrameSetRect(FrameGetChild(m_frameId, SELL_HELP), {c.x0 + SELL_GAP, top}, {w - 2 * SELL_GAP, 20});
         VnItemRowsLayout(m_frameId, SELL_ROW_FIRST, (unsigned)m_items.size(), c.x0 + SELL_GAP, w - 2 * SELL_GAP, top);
         FrameSetRect(FrameGetChild(m_frameId, SELL_BUTTON), {c.x0 + SELL_GAP, c.y0}, {SELL_BUTTON_W, SELL_BUTTON_H});
+        FrameSetRect(FrameGetChild(m_frameId, SELL_QUANTITY), {c.x0 + SELL_GAP, c.y0 + SELL_BUTTON_H + SELL_GAP},
+                     {w - 2 * SELL_GAP, SELL_QUANTITY_H});
         FrameSetRect(FrameGetChild(m_frameId, SELL_EXIT), {c.x1 - SELL_GAP - SELL_BUTTON_W, c.y0},
                      {SELL_BUTTON_W, SELL_BUTTON_H});
     }
     void OnMeasure(void* p1) override {
         const FrameMsgMeasure& m = *(const FrameMsgMeasure*)p1;
-        *m.result = {SELL_WIDTH, 20 + m_items.size() * VN_ITEM_ROW_STEP + 2 * SELL_GAP + SELL_BUTTON_H};
+        *m.result = {SELL_WIDTH,
+                     20 + m_items.size() * VN_ITEM_ROW_STEP + 3 * SELL_GAP + SELL_BUTTON_H + SELL_QUANTITY_H};
     }
     void OnChildNotify(const FrameMsgNotify* n) override {
         if (n->childId >= SELL_ROW_FIRST && n->notifyId == VN_ITEM_ROW_NOTIFY_CLICKED)
@@ -103,12 +111,24 @@ private:
             if (m_items[i] == item)
                 index = i;
         VnItemRowsSelect(m_frameId, SELL_ROW_FIRST, (unsigned)m_items.size(), index);
+        const bool chosen = (index == ~0u ? 0 : item) != m_selected;
         m_selected = index == ~0u ? 0 : item;
         FrameEnable(FrameGetChild(m_frameId, SELL_BUTTON), m_selected && Unit(m_selected) != 0);
+        // The control offers up to the stack; a newly chosen item offers it whole.
+        const FrameId control = FrameGetChild(m_frameId, SELL_QUANTITY);
+        const uint32_t stack = m_selected ? ItemCliGetQuantity(m_selected) : 1;
+        FrameSendMsg(control, VN_QUANTITY_MSG_SET_MAX, (void*)(uintptr_t)stack, nullptr);
+        if (chosen)
+            FrameSendMsg(control, VN_QUANTITY_MSG_SET_VALUE, (void*)(uintptr_t)stack, nullptr);
+        FrameShow(control, stack > 1);
     }
     void Sell() {
         ASSERT_TEXT(m_selected, "m_selectedItemId");
-        const uint32_t item = m_selected, quantity = ItemCliGetQuantity(item);
+        const uint32_t item = m_selected, stack = ItemCliGetQuantity(item);
+        uint32_t quantity = stack;
+        if (stack > 1)
+            FrameSendMsg(FrameGetChild(m_frameId, SELL_QUANTITY), VN_QUANTITY_MSG_GET, nullptr, &quantity);
+        quantity = quantity && quantity <= stack ? quantity : stack;
         LogPrintf(LOG_INFO, "Vendor: sell item %u x%u for %u", item, quantity, Unit(item) * quantity);
         CharCliRequestTransact(CHAR_TRANSACTION_SELL, 0, 1, &item, &quantity, Unit(item) * quantity, 0, nullptr, nullptr);
         m_transact.Issued();
