@@ -120,6 +120,7 @@ TEST_F(QmTrade, OffersAreRevisedAndTheTradeCompletes) {
     m_player->Key(VK_END);
     m_player->Key(VK_BACK);
     m_player->Type(L"25");
+    ASSERT_TRUE(m_run.WaitLog("Trade: gold edit 25", QM_STEP_MS)) << m_run.Log();
     m_player->Click(wool.x + SUBMIT_DX, wool.y + BUTTONS_DY);
     ASSERT_TRUE(WaitStep("world: trade offer gold 25")) << m_run.Log();
     ASSERT_TRUE(m_run.WaitLog("Trade: request 6 done, state 2", QM_STEP_MS)) << m_run.Log();

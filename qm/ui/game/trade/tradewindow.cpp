@@ -324,6 +324,7 @@ private:
     }
     // The carried gold fell below the gold of the submitted offer: the offer is taken back.
     void GoldChanged(uint32_t value) {
+        LogPrintf(LOG_INFO, "Trade: gold edit %u", value);
         if (m_state == TRADE_STATE_EXECUTING || m_state == TRADE_STATE_OFFER || m_revokeQueue.Count())
             return;
         uint32_t offered = 0;
