@@ -21,6 +21,7 @@ ROWS = [
     (22, "Reset to defaults"),
     (23, "OK"),
     (24, "Cancel"),
+    (40, "Close"),
     (25, "Yes"),
     (26, "No"),
     (30, "Revert"),

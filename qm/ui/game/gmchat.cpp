@@ -38,7 +38,7 @@ const unsigned NOTIFY_KEY = 13, NOTIFY_CLICK = 6, NOTIFY_PAGE = 6;
 const unsigned KEY_ESCAPE = 9, KEY_ENTER = 20, KEY_PAD_ENTER = 105, KEY_TAB = 22, KEY_UP = 28, KEY_DOWN = 31;
 const unsigned KEY_COMMAND = 192, KEY_MODIFIER_TAB = 0x10, KEY_REPORT = 148;
 const unsigned MSG_GUILD_SET = 0x100000c9, MSG_GUILD_CLEARED = 0x100000ca;
-const unsigned MSG_EXAMINE = 0x10000191, MSG_TOGGLE_EXAMINE = 0x10000192, MSG_HELP = 0x10000196,
+const unsigned MSG_EXAMINE = 0x10000191, MSG_TOGGLE_EXAMINE = 0x10000192, MSG_HELP = 0x10000196, MSG_CREDITS = 0x1000016b,
                MSG_REPORT = 0x1000006d;
 
 struct Filter {
@@ -329,6 +329,7 @@ void SendLine(Chat* c) {
         return AfterSend(*c);
     }
     case GM_CHAT_CMD_HELP: FrameBroadcast(MSG_HELP, nullptr, 0); return AfterSend(*c);
+    case GM_CHAT_CMD_CREDITS: FrameBroadcast(MSG_CREDITS, nullptr, 0); return AfterSend(*c);
     case GM_CHAT_CMD_NONE: break;
     }
     const uint32_t target = message[0] == L'/' ? AvSelectGetEffective() : 0;

@@ -64,6 +64,7 @@ enum GmChatCommand : unsigned {
     GM_CHAT_CMD_WIKI,
     GM_CHAT_CMD_REPORT,
     GM_CHAT_CMD_HELP,
+    GM_CHAT_CMD_CREDITS,  // the credits browser: no window or menu of the game opens it
 };
 struct GmChatCommandAsk {
     bool gameMaster;

@@ -107,6 +107,8 @@ GmChatCommand GmChatFindCommand(const std::wstring& message, const GmChatCommand
     }
     if (word == L"wiki")
         return GM_CHAT_CMD_WIKI;
+    if (word == L"credits")
+        return GM_CHAT_CMD_CREDITS;
     if (word == L"report")
         return alone && ask.whisperTab && ask.nameChars ? GM_CHAT_CMD_REPORT : GM_CHAT_CMD_NONE;
     static const wchar_t* const HELP[] = {L"help",  L"\xb3c4\xc6c0", L"\xb3c4\xc6c0\xc918", L"aide", L"hilfe",

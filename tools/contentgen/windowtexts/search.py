@@ -18,7 +18,6 @@ ROWS = [
     # The buttons.
     (57765, "Add Henchman"),
     (57768, "Add Hero"),
-    (40, "Close"),
     (1210, "Request"),
     (1211, "Withdraw"),
     (39926, "Whisper"),

@@ -4,7 +4,6 @@ arrangement choices, and the party list's columns, categories, rows and party
 states; the stand-in's two tournaments' names and descriptions."""
 
 ROWS = [
-    (40, "Close"),
     (63120, "Tournaments"),
     (59773, "Choose a tournament to see its parties."),
     (59774, "View parties"),

@@ -347,3 +347,49 @@ TEST_F(QmBooks, CreditsRoll) {
     }
     EXPECT_TRUE(rose) << "the roll did not rise" << m_run.Log();
 }
+
+// "/credits" in the chat opens the credits browser, whose drop list lists the
+// chapters; a chapter chosen there fills its view with that chapter's credits.
+TEST_F(QmBooks, TheCreditsBrowserListsTheChapters) {
+    // The browser at (362, 234) from the lower left, 300 x 300: its drop list
+    // along the top, the chapters' list below it when open, the view under it.
+    const float DROP_LIST[2] = {512, 520}, THIRD_ROW[2] = {480, 553};
+    const unsigned LIST_X0 = 455, LIST_X1 = 620, LIST_Y0 = 532, LIST_Y1 = 600;
+    const unsigned VIEW_X0 = 380, VIEW_X1 = 650, VIEW_Y0 = 560, VIEW_Y1 = 770;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    m_player->Key(VK_RETURN);
+    m_player->Type(L"/credits");
+    m_player->Key(VK_RETURN);
+    // It opens on the last chapter, which has no credits here.
+    ASSERT_TRUE(m_run.WaitLog("Credits: chapter 5, 0 categories", QM_STEP_MS)) << m_run.Log();
+    const WindowShot empty = Wait("build/books-10-browser-failed.png", [&](const WindowShot& s) {
+        return ColorIn(s, VIEW_X0, VIEW_X1, VIEW_Y0, VIEW_Y1, 0) > (VIEW_X1 - VIEW_X0) * (VIEW_Y1 - VIEW_Y0) * 9 / 10;
+    });
+    ASSERT_TRUE(empty.width) << m_run.Log();
+    // The drop list opens on the five chapters' names: light lines on the
+    // list's dark blue over the view's black.
+    const uint32_t LIST_BACK = 0x10141e;
+    const auto light = [](const WindowShot& s, unsigned x0, unsigned x1, unsigned y0, unsigned y1) {
+        unsigned n = 0;
+        for (unsigned y = y0; y < y1; ++y)
+            for (unsigned x = x0; x < x1; ++x)
+                n += R(s.Pixel(x, y)) > 140 && G(s.Pixel(x, y)) > 140 && B(s.Pixel(x, y)) > 140;
+        return n;
+    };
+    EXPECT_EQ(ColorIn(empty, LIST_X0, LIST_X1, LIST_Y0, LIST_Y1, LIST_BACK), 0u);
+    m_player->Click(DROP_LIST[0], DROP_LIST[1]);
+    const WindowShot listed = Wait("build/books-10-chapters-failed.png", [&](const WindowShot& s) {
+        return ColorIn(s, LIST_X0, LIST_X1, LIST_Y0, LIST_Y1, LIST_BACK) > (LIST_X1 - LIST_X0) * (LIST_Y1 - LIST_Y0) / 2 &&
+               light(s, LIST_X0, LIST_X1, LIST_Y0, LIST_Y1) > 50;
+    });
+    ASSERT_TRUE(listed.width) << m_run.Log();
+    QmSave(listed, "qm/main/tests/books/books-10-chapters.png", true);
+    // The third row is chapter 2: its two categories, a title and names, fill the view.
+    m_player->Click(THIRD_ROW[0], THIRD_ROW[1]);
+    ASSERT_TRUE(m_run.WaitLog("Credits: chapter 2, 2 categories", QM_STEP_MS)) << m_run.Log();
+    const WindowShot filled = Wait("build/books-11-browser-failed.png", [&](const WindowShot& s) {
+        return light(s, VIEW_X0, VIEW_X1, VIEW_Y0, VIEW_Y1) > 150;
+    });
+    ASSERT_TRUE(filled.width) << m_run.Log();
+    QmSave(filled, "qm/main/tests/books/books-11-browser.png", true);
+}

@@ -70,6 +70,7 @@ TEST(GmChatLine, ClientCommands) {
         {L"/\xb3c4\xc6c0\xc918", player, GM_CHAT_CMD_HELP},
         {L"/helpme", player, GM_CHAT_CMD_NONE},  // a whole word only
         {L"/wiki", player, GM_CHAT_CMD_WIKI},
+        {L"/Credits", player, GM_CHAT_CMD_CREDITS},
         {L"/wiki  stone bridge", player, GM_CHAT_CMD_WIKI},
         {L"/report", whisper, GM_CHAT_CMD_REPORT},
         {L"/report", player, GM_CHAT_CMD_NONE},         // not on the whisper tab: sent as a line
