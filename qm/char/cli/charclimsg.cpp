@@ -18,6 +18,7 @@
 #include "qm/char/cli/charcliint.h"
 #include "qm/char/cli/charcliparty.h"
 #include "qm/char/cli/charcliquest.h"
+#include "qm/char/cli/charclitemplate.h"
 #include "qm/char/cli/charclivendor.h"
 #include "qm/char/cli/charclititle.h"
 #include "qm/char/cli/charcliview.h"
@@ -588,6 +589,7 @@ void CharCliChannelRegister() {
     CharCliVendorChannelRegister();
     CharCliAcqChannelRegister();
     CharCliActivationChannelRegister();
+    CharCliTemplateChannelRegister();
 }
 
 void ICharCliSend(const uint32_t words[], unsigned count) {

@@ -8,6 +8,7 @@
 #include "tools/standin/servers/siquest.h"
 #include "tools/standin/servers/siselect.h"
 #include "tools/standin/servers/siskill.h"
+#include "tools/standin/servers/sitemplates.h"
 #include "tools/standin/servers/siskilllist.h"
 #include "tools/standin/servers/sitags.h"
 #include "tools/standin/servers/sitexts.h"
@@ -98,6 +99,7 @@ const Defs& WorldClientDefs() {
         CinematicClientDefs(&defs);
         ItemClientDefs(&defs);
         SkillClientDefs(&defs);
+        TemplatesClientDefs(&defs);
         SkillAcqClientDefs(&defs);
         BuffClientDefs(&defs);
         SkillMonClientDefs(&defs);
@@ -425,6 +427,7 @@ bool World::Answer(Conn* conn, const Message& msg, unsigned nowMs) {
                m_skills.Answer(conn, msg, step) || m_buffs.Answer(conn, msg, step) || m_skillMon.Answer(msg, step) ||
                m_attribs.Answer(conn, msg, step) || m_titles.Answer(conn, msg, step) ||
                m_acquire.Answer(conn, msg, &m_skills, step) ||
+               TemplatesAnswer(conn, msg, WORLD_AGENT_PLAYER, PROFESSION, &m_skills, step) ||
                ChatAnswer(conn, msg, WORLD_PLAYER, step) || m_quests.Answer(conn, msg, step) || m_books.Answer(conn, msg, step) ||
                m_guild.Answer(conn, msg, step) || m_tournaments.Answer(conn, msg, step) ||
                m_crafter.Answer(conn, msg, step) ||
