@@ -23,6 +23,7 @@
 #include "qm/char/cli/charcli.h"
 #include "qm/comm/commcli.h"
 #include "qm/mission/cli/missioncli.h"
+#include "qm/account/cli/accountcli.h"
 #include "qm/pref/pref.h"
 #include "qm/ui/controls/uictldlg.h"
 #include "qm/ui/game/gmchatint.h"
@@ -84,10 +85,7 @@ FrameId ListOf(FrameId log) {
 }
 
 unsigned TemplateType(const std::wstring& code) {
-    // The build-template codes' reader is not in the program yet: no code is
-    // a template, and bracketed text stays as typed.
-    (void)code;
-    return 2;
+    return AccountCliTemplateImportCode(code.c_str());
 }
 GmChatLinkCheck s_templateCheck = TemplateType;
 
@@ -141,8 +139,6 @@ void LineAnchor(FrameId frame, const Line& line, unsigned anchor) {
         ASSERT_TEXT(link.type < 2, "ptr->templateType < ACCOUNT_TEMPLATE_TYPES");
         GmChatTemplateLinkMsg msg = {0, link.type, link.code.c_str(), link.name.c_str()};
         FrameBroadcast(GM_CHAT_MSG_TEMPLATE_LINK, &msg, sizeof(msg));
-        LogPrintf(LOG_INFO, L"GmChat: template link \"%s\" clicked: the template window is not in the program",
-                  link.name.c_str());
     }
 }
 

@@ -18,6 +18,7 @@
 #include "qm/ui/game/mapwindow/gmmapwindow.h"
 #include "qm/ui/game/party/party.h"
 #include "qm/ui/game/quest/quest.h"
+#include "qm/ui/game/templates/templates.h"
 #include "qm/ui/game/trade/trade.h"
 #include "qm/ui/game/vendor/vendor.h"
 #include "qm/ui/uiwindow.h"
@@ -71,8 +72,8 @@ const GmFloatingDialog s_floatingDialogs[] = {
     {GmSkillCaptureProc, L"DlgSkillCapture", 89, 0x20, 0, 860, UI_KEY_NONE, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_SKILL_CAPTURE (GmSkillCaptureProc)
     {GmSkillPlaceProc, L"DlgSkillPlace", 1, 0x20, 0, UI_TEXT_NONE, UI_KEY_NONE, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_SKILL_PLACE (GmSkillPlaceProc)
     {GmSkillTomeProc, L"SkillTome", 89, 0x20, 0, UI_TEXT_NONE, UI_KEY_NONE, GM_START_MENU_NONE, 84},  // DLG_SKILL_TOME (GmSkillTomeProc)
-    {nullptr, L"TempltCodeEquip", 65, 0x20, 0, 50525, 209, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_TEMPLATES_CODE_EQUIP (GmTemplatesCodeProc)
-    {nullptr, L"TempltCodeSkill", 65, 0x20, 0, 50526, 210, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_TEMPLATES_CODE_SKILL (GmTemplatesCodeProc)
+    {GmTemplatesCodeProc, L"TempltCodeEquip", 65, 0x20, 0, 50525, 209, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_TEMPLATES_CODE_EQUIP (GmTemplatesCodeProc)
+    {GmTemplatesCodeProc, L"TempltCodeSkill", 65, 0x20, 0, 50526, 210, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_TEMPLATES_CODE_SKILL (GmTemplatesCodeProc)
     {nullptr, L"TempltLoadEquip", 89, 0x20, 0, 50525, 209, GM_START_MENU_NONE, 85},  // DLG_TEMPLATES_LOAD_EQUIP (GmTemplatesLoadProc)
     {nullptr, L"TempltLoadSkill", 89, 0x20, 0, 50526, 210, GM_START_MENU_NONE, 85},  // DLG_TEMPLATES_LOAD_SKILL (GmTemplatesLoadProc)
     {nullptr, L"TempltManage", 89, 0x20, 0, 54203, 211, GM_START_MENU_NONE, 87},  // DLG_TEMPLATES_MANAGE (GmTemplatesManageProc)

@@ -44,6 +44,8 @@
 #include "qm/ui/game/vendor/vendor.h"
 #include "qm/ui/game/trade/trade.h"
 #include "qm/trade/cli/tradecli.h"
+#include "qm/ui/game/gmchat.h"
+#include "qm/ui/game/templates/templates.h"
 
 namespace {
 
@@ -633,6 +635,11 @@ void SalvageKit(const GmNote& n) {
     IGmView().salvage[1] = n.Word(1);
 }
 
+void TemplateCode(const GmNote& n) {
+    const GmChatTemplateLinkMsg& link = n.As<GmChatTemplateLinkMsg>();
+    GmViewOpenTemplateCode(n.view, {link.zero, link.type, link.code, link.name});
+}
+
 void SkillTome(const GmNote& n) {
     GmViewDestroyChildren(n.view, GM_VIEW_CHILD_DIALOG_FIRST + DLG_SKILL_TOME);
     if (!n.Word(0))
@@ -1028,7 +1035,8 @@ const Row ROWS[] = {
     {0x100001aa, 0x100001aa, VALUE, 0, nullptr, PART_102},
     {0x100001ad, 0x100001ad, VALUE, 0, nullptr, PART_102},
     {0x100001af, 0x100001af, VALUE, 0, nullptr, PART_102},
-    {0x100001b4, 0x100001b9, ANY, 0, nullptr, PART_102},
+    {0x100001b4, 0x100001b8, ANY, 0, nullptr, PART_102},
+    {GM_CHAT_MSG_TEMPLATE_LINK, GM_CHAT_MSG_TEMPLATE_LINK, RECORD, sizeof(GmChatTemplateLinkMsg), TemplateCode, nullptr},
     // Registered and not acted on.
     {0x10000091, 0x10000092, ANY, 0, Ignored, nullptr},
     {0x100000a2, 0x100000a2, ANY, 0, Ignored, nullptr},

@@ -260,7 +260,7 @@ int LinkListenerProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
 
 }  // namespace
 
-TEST_F(GmChatWindow, ATemplateLinksClickRaisesItsTemplateAndOpensNothingYet) {
+TEST_F(GmChatWindow, ATemplateLinksClickRaisesItsTemplate) {
     static const FrameTextDecoder decoder = {LinkedDecode, NoCancel};
     FrameTextSetDecoder(&decoder);
     GmChatLogTestSetTemplateCheck(CodesOnly);
@@ -270,14 +270,12 @@ TEST_F(GmChatWindow, ATemplateLinksClickRaisesItsTemplateAndOpensNothingYet) {
     Post(0, L"any");
     const FrameId line = CtlFrameListGetItem(LogList(m_chat), CTL_FRAMELIST_RELATION_LAST, 0);  // the newest
     ASSERT_TRUE(line);
-    CLogCapture log;
     FrameNotify(line, CTL_TEXTML_NOTIFY_ANCHOR, 2, nullptr);
     ASSERT_EQ(g_links.size(), 1u);
     EXPECT_EQ(g_links[0].zero, 0u);
     EXPECT_EQ(g_links[0].type, 0u);
     EXPECT_EQ(g_links[0].code, L"CODE");
     EXPECT_EQ(g_links[0].name, L"Fire");
-    EXPECT_TRUE(log.Saw(L"the template window is not in the program"));
     FrameNotify(line, CTL_TEXTML_NOTIFY_ANCHOR, 3, nullptr);
     EXPECT_EQ(g_links.size(), 1u) << "an anchor of no link raises nothing";
     FrameDestroy(listener);

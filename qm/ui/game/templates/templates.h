@@ -1,0 +1,82 @@
+// The build templates' windows: the apply checks and operations they share,
+// the template summary and the code window (a template as a text code, from
+// an agent's build or a chat link). Game thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "base/rtl/array.h"
+#include "engine/agent/agent.h"
+#include "engine/frame/frame.h"
+#include "qm/account/accttemplate.h"
+
+// Why a template cannot be applied (a bit set).
+const uint32_t TEMPLATE_APPLY_ERROR_LOCATION = 0x1;  // observing, or not in an outpost
+const uint32_t TEMPLATE_APPLY_ERROR_SECONDARY_LOCKED = 0x2;
+const uint32_t TEMPLATE_APPLY_ERROR_SECONDARY_NOT_OWNED = 0x4;
+const uint32_t TEMPLATE_APPLY_ERROR_SECONDARY_NOT_OWNED_PVP = 0x8;
+const uint32_t TEMPLATE_APPLY_ERROR_PROFESSION = 0x10;  // another primary profession
+
+// The agent's primary profession: its build's, else its class's.
+unsigned TemplatesAgentPrimary(AgentId agent);
+// Whether a skill of the template belongs to its secondary profession.
+bool TemplatesUsesSecondary(const AccountTemplateDataSkill& data);
+// Whether the skill template can be applied to the agent (not 0); the reasons
+// into errorFlags when it is not null.
+bool TemplatesSkillsCanApply(AgentId target, const AccountTemplateDataSkill& data, uint32_t* errorFlags);
+// Sends the requests that load the template (its check must pass: asserted).
+void TemplatesSkillsApply(AgentId target, const AccountTemplateDataSkill& data);
+// The coded text that explains a refusal; flags no text names get a general one.
+const wchar_t* TemplatesGetProfessionText(TArray<wchar_t>* buffer, AgentId target, uint32_t errorFlags,
+                                          unsigned templatePrimary, unsigned templateSecondary);
+// The text naming the templates of the local store's type.
+unsigned TemplatesGetTypeText(unsigned store, unsigned type);
+
+// The template summary: a template at a glance. For a skill template the
+// professions (a part that does not fit the target in the warning colour),
+// the attributes by rank and the eight skills.
+enum : unsigned {
+    TEMPLATES_SUMMARY_MSG_TITLE = 70,       // p1: coded title or null
+    TEMPLATES_SUMMARY_MSG_NAME = 71,        // p1: the name (plain text)
+    TEMPLATES_SUMMARY_MSG_AGENT = 72,       // p1: the target agent
+    TEMPLATES_SUMMARY_MSG_EQUIPMENT = 73,   // p1: const AccountTemplateEquipData*
+    TEMPLATES_SUMMARY_MSG_TEMPLATE = 74,    // p1: a stored template's id, 0 none
+    TEMPLATES_SUMMARY_MSG_SKILLS = 75,      // p1: const AccountTemplateDataSkill*
+};
+enum : unsigned {
+    TEMPLATES_SUMMARY_CHILD_ERROR = 4,
+    TEMPLATES_SUMMARY_CHILD_NAME = 5,
+    TEMPLATES_SUMMARY_CHILD_ICON0 = 10,  // the eight skills' icons 10..17
+    TEMPLATES_SUMMARY_CHILD_ATTRIBS = 19,
+    TEMPLATES_SUMMARY_CHILD_PROFESSIONS = 20,
+};
+int GmTemplatesSummaryProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// The summary's height for a width.
+float GmTemplatesSummaryHeight(FrameId summary, float width);
+
+// The code window. Create parameter: a GmTemplatesCodeCreate* (a chat link's
+// {0, type, code, name}, or {agent, type, null, null} for the agent's build).
+struct GmTemplatesCodeCreate {
+    uint32_t agent;
+    uint32_t type;
+    const wchar_t* code;
+    const wchar_t* name;
+};
+enum : unsigned {
+    TEMPLATES_CODE_CHILD_CLOSE = 0,
+    TEMPLATES_CODE_CHILD_APPLY = 1,
+    TEMPLATES_CODE_CHILD_SAVE = 2,
+    TEMPLATES_CODE_CHILD_LINK = 3,
+    TEMPLATES_CODE_CHILD_CODE = 4,
+    TEMPLATES_CODE_CHILD_NAME = 5,
+    TEMPLATES_CODE_CHILD_SUMMARY = 6,
+    TEMPLATES_CODE_CHILD_CODE_LABEL = 8,
+    TEMPLATES_CODE_CHILD_NAME_LABEL = 9,
+};
+int GmTemplatesCodeProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// UI message 0x100001b9: the code window of the type, in place of an open one.
+void GmViewOpenTemplateCode(FrameId view, const GmTemplatesCodeCreate& create);
+
+// A skill template of the agent's current build: false (zeroed) when the
+// build is no template (more than twelve attributes).
+bool TemplatesSkillsFromAgent(AgentId agent, AccountTemplateDataSkill* data);

@@ -1,0 +1,143 @@
+// Whether a template fits an agent, the requests that load it, and the texts
+// that say why one does not fit.
+#include <algorithm>
+
+#include "base/os/win32/core/ederror.h"
+#include "base/rtl/log.h"
+#include "engine/text/text.h"
+#include "qm/account/cli/accountcli.h"
+#include "qm/char/cli/charcliagent.h"
+#include "qm/char/cli/charcliattrib.h"
+#include "qm/char/cli/charclibuild.h"
+#include "qm/char/cli/charcliskill.h"
+#include "qm/char/cli/charclitemplate.h"
+#include "qm/const/constchar.h"
+#include "qm/const/constskill.h"
+#include "qm/mission/cli/missioncli.h"
+#include "qm/ui/game/templates/templates.h"
+
+namespace {
+
+const unsigned TEXT_SKILL_TEMPLATES = 54246, TEXT_EQUIP_TEMPLATES = 54245;
+const unsigned TEXT_WRONG_PROFESSION = 47356, TEXT_SECONDARY_NOT_OWNED_BOTH = 47353,
+               TEXT_SECONDARY_NOT_OWNED = 47354, TEXT_SECONDARY_NOT_OWNED_PVP = 47355, TEXT_SECONDARY_LOCKED = 47352;
+// A refusal for flags none of the texts above names (only the location, or
+// none): the Part's callers would stop at an assertion; we say it plainly.
+const unsigned TEXT_CANNOT_APPLY = 47359;
+const uint32_t SKILL_FLAG_USE_LINKED = 0x400000;
+
+}  // namespace
+
+unsigned TemplatesAgentPrimary(AgentId agent) {
+    const unsigned primary = CharCliBuildGetProfessions(agent).primary;
+    return primary != CHAR_PROFESSION_NONE ? primary : CharCliAgentGetClassData(agent).profession;
+}
+
+bool TemplatesUsesSecondary(const AccountTemplateDataSkill& data) {
+    if (data.profSecondary == CHAR_PROFESSION_NONE)
+        return false;
+    for (uint32_t skill : data.skill)
+        if (skill && skill < SKILLS && ConstSkillGetData(skill).profession == data.profSecondary)
+            return true;
+    return false;
+}
+
+bool TemplatesSkillsCanApply(AgentId target, const AccountTemplateDataSkill& data, uint32_t* errorFlags) {
+    ASSERT(target);
+    uint32_t flags = 0;
+    if (MissionCliIsObserver()) {
+        flags = TEMPLATE_APPLY_ERROR_LOCATION;
+    } else {
+        if (MissionCliGetMap() != MISSION_MAP_OUTPOST)
+            flags |= TEMPLATE_APPLY_ERROR_LOCATION;
+        if (TemplatesAgentPrimary(target) != data.profPrimary)
+            flags |= TEMPLATE_APPLY_ERROR_PROFESSION;
+    }
+    if (errorFlags)
+        *errorFlags = flags;
+    return !flags;
+}
+
+void TemplatesSkillsApply(AgentId target, const AccountTemplateDataSkill& data) {
+    ASSERT_TEXT(TemplatesSkillsCanApply(target, data, nullptr), "TemplatesSkillsCanApply(targetAgentId, templateData, NULL)");
+    ASSERT_TEXT(TemplatesAgentPrimary(target) == data.profPrimary, "targetPrimaryProf == templateData.profPrimary");
+    if (TemplatesUsesSecondary(data))
+        CharCliRequestChangeSecondary(target, data.profSecondary);
+    CharCliAttribRequestSet(target, data.attribCount, data.attrib, data.attribRank);
+    CharCliSkillBarLoad(target, ACCOUNT_TEMPLATE_SKILLS, data.skill);
+}
+
+const wchar_t* TemplatesGetProfessionText(TArray<wchar_t>* buffer, AgentId target, uint32_t errorFlags,
+                                          unsigned templatePrimary, unsigned templateSecondary) {
+    ASSERT(templatePrimary < CHAR_PROFESSIONS && templateSecondary < CHAR_PROFESSIONS);
+    const bool own = target == CharCliAgentGetControlled() && templateSecondary != CHAR_PROFESSION_NONE;
+    const wchar_t* targetName = CharCliAgentGetName(target);
+    const uint32_t notOwned = errorFlags & (TEMPLATE_APPLY_ERROR_SECONDARY_NOT_OWNED | TEMPLATE_APPLY_ERROR_SECONDARY_NOT_OWNED_PVP);
+    if (errorFlags & TEMPLATE_APPLY_ERROR_PROFESSION) {
+        TArray<wchar_t> primary, targetPrimary;
+        TextBufferEncodeId(&primary, ConstCharGetProfessionName(templatePrimary));
+        const unsigned theirs = TemplatesAgentPrimary(target);
+        TextBufferEncodeId(&targetPrimary, ConstCharGetProfessionName(theirs < CHAR_PROFESSIONS ? theirs : 0));
+        const TextParam params[] = {{TEXT_PARAM_SEGMENT1, 0, primary.Ptr()},
+                                    {TEXT_PARAM_SEGMENT1 + 1, 0, targetPrimary.Ptr()},
+                                    {TEXT_PARAM_SEGMENT1 + 2, 0, targetName ? targetName : TextEncodeLiteral(L"")},
+                                    {}};
+        return TextBufferEncodeParams(buffer, TEXT_WRONG_PROFESSION, params);
+    }
+    if (own && (notOwned || (errorFlags & TEMPLATE_APPLY_ERROR_SECONDARY_LOCKED))) {
+        TArray<wchar_t> secondary, chapter;
+        TextBufferEncodeId(&secondary, ConstCharGetProfessionName(templateSecondary));
+        TextBufferEncodeId(&chapter, ConstChapterGetNameText(ConstCharGetProfessionChapter(templateSecondary)));
+        const TextParam params[] = {
+            {TEXT_PARAM_SEGMENT1, 0, secondary.Ptr()}, {TEXT_PARAM_SEGMENT1 + 1, 0, chapter.Ptr()}, {}};
+        const unsigned text = notOwned == (TEMPLATE_APPLY_ERROR_SECONDARY_NOT_OWNED | TEMPLATE_APPLY_ERROR_SECONDARY_NOT_OWNED_PVP)
+                                  ? TEXT_SECONDARY_NOT_OWNED_BOTH
+                              : notOwned == TEMPLATE_APPLY_ERROR_SECONDARY_NOT_OWNED ? TEXT_SECONDARY_NOT_OWNED
+                              : notOwned                                            ? TEXT_SECONDARY_NOT_OWNED_PVP
+                                                                                    : TEXT_SECONDARY_LOCKED;
+        return TextBufferEncodeParams(buffer, text, params);
+    }
+    LogPrintf(LOG_INFO, "Templates: a refusal with flags 0x%x gets the general text", errorFlags);
+    return TextBufferEncodeId(buffer, TEXT_CANNOT_APPLY);
+}
+
+unsigned TemplatesGetTypeText(unsigned store, unsigned type) {
+    ASSERT(store == ACCOUNT_TEMPLATE_STORE_LOCAL && type < ACCOUNT_TEMPLATE_TYPES);
+    return type == ACCOUNT_TEMPLATE_TYPE_SKILL ? TEXT_SKILL_TEMPLATES : TEXT_EQUIP_TEMPLATES;
+}
+
+bool TemplatesSkillsFromAgent(AgentId agent, AccountTemplateDataSkill* data) {
+    *data = {};
+    const CharCliProfessions professions = CharCliBuildGetProfessions(agent);
+    data->profPrimary = TemplatesAgentPrimary(agent);
+    data->profSecondary = professions.secondary;
+    unsigned cursor = 0;
+    while (const CharCliAttrib* attrib = CharCliAttribEnum(agent, &cursor)) {
+        if (attrib->baseRank < 1)
+            continue;
+        // The server's list may hold more than a template does: a build of
+        // that many attributes cannot be a template.
+        if (data->attribCount >= ACCOUNT_TEMPLATE_ATTRIBS) {
+            LogPrintf(LOG_WARNING, "Templates: agent %u has more than %u attributes, no template", agent,
+                      ACCOUNT_TEMPLATE_ATTRIBS);
+            *data = {};
+            return false;
+        }
+        data->attrib[data->attribCount] = attrib->attribute;
+        data->attribRank[data->attribCount] = std::min<uint32_t>(attrib->baseRank, ACCOUNT_TEMPLATE_ATTRIB_RANK_MAX);
+        ++data->attribCount;
+    }
+    for (unsigned slot = ACCOUNT_TEMPLATE_SKILLS; slot--;) {
+        SkillId skill = 0;
+        uint32_t copy = 0;
+        if (!CharCliSkillBarGet(agent, slot, &skill, &copy) || skill >= SKILLS)
+            skill = 0;
+        const ConstSkill& record = ConstSkillGetData(skill);
+        if ((record.flags & SKILL_FLAG_USE_LINKED) && record.linkedSkill != SKILLS)
+            skill = record.linkedSkill;
+        data->skill[slot] = skill == 3068 ? 411 : skill;
+    }
+    if (!TemplatesUsesSecondary(*data))
+        data->profSecondary = CHAR_PROFESSION_NONE;
+    return AccountTemplateSkillsValid(*data);
+}
