@@ -30,6 +30,7 @@ const unsigned NAME_CHARS = 260;
 const float SPACE = 10, LABEL_WIDTH = 110, EDIT_WIDTH = 300, EDIT_HEIGHT = 24, BUTTON_WIDTH = 100;
 const float WIDTH = SPACE + LABEL_WIDTH + SPACE + EDIT_WIDTH + SPACE;
 const float SUMMARY_WIDTH = 320;
+const float CAPTION = 30;  // the window's title bar, inside its rectangle
 
 struct CodeWindow {
     unsigned type = ACCOUNT_TEMPLATE_TYPES;
@@ -166,7 +167,8 @@ float SummaryHeight(FrameId frame) {
 }
 
 FrameVec2 Size(FrameId frame) {
-    return {WIDTH, SPACE + SummaryHeight(frame) + SPACE + 3 * (EDIT_HEIGHT + SPACE) + GM_SKACQ_BUTTON_HEIGHT - EDIT_HEIGHT};
+    return {WIDTH, SPACE + SummaryHeight(frame) + 2 * (SPACE + EDIT_HEIGHT) + SPACE + GM_SKACQ_BUTTON_HEIGHT + SPACE +
+                       CAPTION};
 }
 
 void Layout(FrameId frame, const FrameMsgLayout& l) {
@@ -183,11 +185,12 @@ void Layout(FrameId frame, const FrameMsgLayout& l) {
         Place(frame, label, {r.x0 + SPACE, top}, {LABEL_WIDTH, EDIT_HEIGHT});
         Place(frame, edit, {editLeft, top}, {EDIT_WIDTH, EDIT_HEIGHT});
     }
-    // From the right: close, save, apply, link.
+    // Below them, from the right: close, save, apply, link.
+    top -= SPACE + GM_SKACQ_BUTTON_HEIGHT;
     float right = r.x1 - SPACE;
     for (unsigned code : {TEMPLATES_CODE_CHILD_CLOSE, TEMPLATES_CODE_CHILD_SAVE, TEMPLATES_CODE_CHILD_APPLY,
                           TEMPLATES_CODE_CHILD_LINK}) {
-        Place(frame, code, {right - BUTTON_WIDTH, r.y0 + SPACE / 2}, {BUTTON_WIDTH, GM_SKACQ_BUTTON_HEIGHT});
+        Place(frame, code, {right - BUTTON_WIDTH, top}, {BUTTON_WIDTH, GM_SKACQ_BUTTON_HEIGHT});
         right -= BUTTON_WIDTH + SPACE / 2;
     }
 }

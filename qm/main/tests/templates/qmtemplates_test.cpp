@@ -1,0 +1,128 @@
+// The build templates in the program against the stand-ins: the player posts
+// a skill template's code as a chat link, "[name;code]"; the stand-in game
+// server says the line back, the log shows the link, and a click on it opens
+// the code window with the template's summary (its profession, attributes by
+// rank and eight skills), its name and its code. Its apply button loads the
+// template onto the character: the stand-in sees the attribute ranks and the
+// skill bar (0x47, 0x10) and answers with the bar, which the HUD then shows in
+// the template's order. The pictures are kept beside this test.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+#include "qm/main/tests/qmprogram.h"
+#include "qm/main/tests/qmrun.h"
+#include "qm/main/tests/qmscreen.h"
+
+namespace {
+
+// Profession 1, no secondary; attributes 3 at 12 and 0 at 8; the content's
+// skills 8 down to 1 in bar slots 0 to 7 (its known code, as the codec's
+// layout gives it).
+const wchar_t CODE[] = L"QEgMwAICwBgBQBABwAgAQAARQ";
+const unsigned SKILLS = 8;
+// The content's icons: each skill's colour (skill 1 first).
+const uint32_t ICONS[SKILLS] = {0xC83C28, 0x3C78D2, 0xDCBE32, 0x46AA50, 0x9646BE, 0xE68228, 0x28AAAA, 0xBEBEBE};
+
+// The chat's message line and log (see the chat's test).
+const float MESSAGE_LINE[2] = {220, 1000}, STATE_BUTTON[2] = {22, 766};
+// The guild's tab, the second of six: its channel takes links (the first's does not).
+const float GUILD_TAB[2] = {38 + 392.0f / 6 * 1.5f, 766};
+const unsigned LOG[4] = {22, 430, 806, 984};
+// The HUD bar: eight slots of 50 at (440, 954).
+const unsigned BAR_LEFT = 440, BAR_TOP = 954, SLOT = 50;
+
+// The link's brackets are drawn in the quest colour.
+bool Green(uint32_t c) {
+    return (c >> 8 & 255) > 110 && (c >> 16 & 255) < 40 && (c & 255) < 40;
+}
+
+// The code window's summary: the template's eight icons in a row, 40 wide,
+// skill 8 first. Its upper left corner, or none.
+std::optional<std::pair<unsigned, unsigned>> FindIcons(const WindowShot& shot) {
+    for (unsigned y = 100; y + 40 < shot.height && y < 900; y += 2)
+        for (unsigned x = 300; x + 8 * 40 < 1000; ++x) {
+            bool all = true;
+            for (unsigned i = 0; i < SKILLS && all; ++i)
+                all = IconColour(shot.Pixel(x + i * 40 + 12, y + 12), ICONS[SKILLS - 1 - i]);
+            if (all) {
+                // Walk up and left to the icons' corner.
+                unsigned top = y, left = x;
+                while (top > 0 && IconColour(shot.Pixel(x + 12, top - 1), ICONS[SKILLS - 1]))
+                    --top;
+                while (left > 0 && IconColour(shot.Pixel(left - 1, y + 12), ICONS[SKILLS - 1]))
+                    --left;
+                return std::pair{left, top};
+            }
+        }
+    return std::nullopt;
+}
+
+// The HUD bar shows the template's order: skill 8 in slot 0, skill 1 in slot 7.
+bool BarLoaded(const WindowShot& shot) {
+    for (unsigned i = 0; i < SKILLS; ++i)
+        if (!IconColour(shot.Pixel(BAR_LEFT + i * SLOT + 12, BAR_TOP + 12), ICONS[SKILLS - 1 - i]))
+            return false;
+    return true;
+}
+
+using QmTemplates = QmProgramTest;
+
+}  // namespace
+
+TEST_F(QmTemplates, AChatLinkOpensTheCodeWindowWhoseApplyLoadsTheTemplate) {
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(m_run.WaitLog("Client: first frame presented", QM_STEP_MS));
+
+    m_player->Click(GUILD_TAB[0], GUILD_TAB[1]);
+    m_player->Click(MESSAGE_LINE[0], MESSAGE_LINE[1]);
+    m_player->Type((std::wstring(L"[Healer;") + CODE + L"]").c_str());
+    m_player->Key(VK_RETURN);
+    ASSERT_TRUE(WaitStep(std::string("world: chat: @[Healer;QEgMwAICwBgBQBABwAgAQAARQ] -> 0"))) << m_run.Log();
+
+    // Sending collapsed the chat; its state button opens it again. The line
+    // comes back with the link: its brackets in green.
+    m_player->Click(STATE_BUTTON[0], STATE_BUTTON[1]);
+    unsigned linkX = 0, linkY = 0;
+    const WindowShot linked = Wait("build/templates-0-link-failed.png", [&](const WindowShot& shot) {
+        for (unsigned y = LOG[3]; y-- > LOG[2];)
+            for (unsigned x = LOG[0]; x < LOG[1]; ++x)
+                if (Green(shot.Pixel(x, y))) {
+                    linkX = x;
+                    linkY = y;
+                    return true;
+                }
+        return false;
+    });
+    ASSERT_TRUE(linked.width) << m_run.Log();
+    // Into the name, just right of the opening bracket.
+    m_player->Click((float)linkX + 8, (float)linkY);
+
+    std::optional<std::pair<unsigned, unsigned>> icons;
+    const WindowShot code = Wait("build/templates-1-code-failed.png", [&](const WindowShot& shot) {
+        icons = FindIcons(shot);
+        return icons.has_value();
+    });
+    ASSERT_TRUE(code.width) << m_run.Log();
+    QmSave(code, "qm/main/tests/templates/templates-1-code.png", true);
+    // Above the icons the professions and the two attributes, in light text.
+    unsigned text = 0;
+    for (unsigned y = icons->second - 70; y < icons->second; ++y)
+        for (unsigned x = icons->first; x < icons->first + 320; ++x) {
+            const uint32_t c = code.Pixel(x, y);
+            text += (c >> 16 & 255) > 180 && (c >> 8 & 255) > 180 && (c & 255) > 160;
+        }
+    EXPECT_GT(text, 100u) << "no professions or attributes above the skills";
+
+    // The apply button: the second from the left of the row of four below
+    // the name and code rows, which lie below the icons.
+    const float applyX = (float)icons->first + 96, applyY = (float)icons->second + 40 + 91;
+    m_player->Click(applyX, applyY);
+    ASSERT_TRUE(WaitStep("world: template attributes 2")) << m_run.Log();
+    ASSERT_TRUE(WaitStep("world: template skills")) << m_run.Log();
+    const WindowShot loaded = Wait("build/templates-2-loaded-failed.png", BarLoaded);
+    ASSERT_TRUE(loaded.width) << m_run.Log();
+    QmSave(loaded, "qm/main/tests/templates/templates-2-loaded.png", true);
+}
