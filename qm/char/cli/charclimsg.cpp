@@ -19,6 +19,7 @@
 #include "qm/char/cli/charcliparty.h"
 #include "qm/char/cli/charcliquest.h"
 #include "qm/char/cli/charclitemplate.h"
+#include "qm/mission/cli/missionfeat.h"
 #include "qm/char/cli/charclivendor.h"
 #include "qm/char/cli/charclititle.h"
 #include "qm/char/cli/charcliview.h"
@@ -494,11 +495,12 @@ const uint32_t cItemSlotColor[] = {ITEM_C_SLOT_COLOR, V, V};
 // The name's words, then the 8-byte value's two.
 const uint32_t cMissionCreate[] = {MISSION_C_CREATE_CHARACTER, V, V, V, V, V, V, V, V, V, V, V, V};
 static_assert(std::size(cMissionCreate) == 1 + MISSION_CREATE_NAME_CHARS / 2 + 2);
+const uint32_t cMissionFeat[] = {MISSION_C_FEAT_UPDATE, V, V};
 
 #define CHAR_SEND(def) {def, (unsigned)std::size(def)}
 const MsgSendDef s_sends[] = {
     CHAR_SEND(c43), CHAR_SEND(c44), CHAR_SEND(c46),           CHAR_SEND(c4D),
-    CHAR_SEND(c4E), CHAR_SEND(c66), CHAR_SEND(cItemSlotColor), CHAR_SEND(cMissionCreate),
+    CHAR_SEND(c4E), CHAR_SEND(c66), CHAR_SEND(cItemSlotColor), CHAR_SEND(cMissionCreate), CHAR_SEND(cMissionFeat),
     CHAR_SEND(c48), CHAR_SEND(c4A),
     CHAR_SEND(c1E), CHAR_SEND(c1F), CHAR_SEND(c31), CHAR_SEND(c1F0),
     CHAR_SEND(c28), CHAR_SEND(c2C), CHAR_SEND(c39), CHAR_SEND(c3F), CHAR_SEND(c45), CHAR_SEND(c57), CHAR_SEND(c4F),
