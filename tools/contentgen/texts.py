@@ -2,6 +2,7 @@
 files. The texts are texttable.py's rows; every other id is the empty string,
 which the client logs when it asks for one.
 """
+import agreements
 import bookart
 import constfmt
 import minimapart
@@ -72,7 +73,7 @@ def archive_files():
                                    professions=texttable.PROFESSIONS, chapters=texttable.CHAPTERS,
                                    appearance=APPEARANCE,
                                    world_chunks={minimapart.WORLD: minimapart.FIRST_CHUNK_FILE_ID},
-                                   more_chunks=bookart.const_chunks())
+                                   more_chunks=bookart.const_chunks() + agreements.const_chunks())
     files = {CONST_TABLES_FILE_ID: {0: tables}}
     texts = table()
     for n, file_id in enumerate(ids):

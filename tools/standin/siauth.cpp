@@ -108,6 +108,7 @@ const Defs& AuthClientDefs() {
          s(64), s(10), DATA4(128), DATA4(128)},
         {0x37, t, s(20), s(20)},
         {0x38, t, b(16), b(16), s(20), s(20)},
+        {0x300, t, s(64), h(20)},
     });
     return s_defs;
 }

@@ -138,6 +138,29 @@ private:
     wchar_t m_answer[NETCLI_MATRIX_ANSWER_CHARS + 1];
 };
 
+class CCreateAccount : public CPlain {
+public:
+    CCreateAccount(const wchar_t email[], const wchar_t password[])
+        : CPlain(TRANS_CREATE_ACCOUNT, NETCLI_RESULT_CREATE_ACCOUNT) {
+        StrCopyLower(m_email, email, NETCLI_ACCOUNT_CHARS);
+        GameCredentialHash(m_email, password, m_hash);
+    }
+    ~CCreateAccount() override { MemWipe(m_hash, sizeof(m_hash)); }
+    void Send(MsgConn* conn) override {
+        MsgAuthCreateAccount msg = {};
+        msg.id = AUTH_C_CREATE_ACCOUNT;
+        msg.transId = m_id;
+        StrCopy(msg.email, m_email, NETCLI_ACCOUNT_CHARS);
+        memcpy(msg.hash, m_hash, sizeof(msg.hash));
+        MsgConnSend(conn, sizeof(msg), &msg);
+        MemWipe(&msg, sizeof(msg));
+    }
+
+private:
+    wchar_t m_email[NETCLI_ACCOUNT_CHARS];
+    uint8_t m_hash[GAME_HASH_BYTES];
+};
+
 class CCheckEmail : public TNetCliTrans<NetCliNameResult> {
 public:
     explicit CCheckEmail(const wchar_t address[]) : TNetCliTrans(TRANS_CHECK_EMAIL, NETCLI_RESULT_CHECK_EMAIL) {
@@ -230,6 +253,10 @@ private:
 }  // namespace
 
 const unsigned NETCLI_ADDRESS_FIELD_CHARS[NETCLI_ADDRESS_FIELDS] = {28, 28, 32, 32, 12, 28, 28};
+
+void NetCliCreateAccount(const wchar_t email[], const wchar_t password[]) {
+    NetCliTransAdd(new CCreateAccount(email, password));
+}
 
 void NetCliChangeEmail(const wchar_t newName[], const wchar_t password[]) {
     NetCliTransAdd(new CChangeEmail(newName, password));

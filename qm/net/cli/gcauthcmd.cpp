@@ -593,6 +593,7 @@ const uint32_t c36[] = {AUTH_C_PURCHASE, V,     V,     V,     V,     V,     V,  
                         FIELD_DATA4(128), FIELD_DATA4(128)};
 const uint32_t c37[] = {AUTH_C_RENAME_PAID, V, S(20), S(20)};
 const uint32_t c38[] = {AUTH_C_LOGIN, V, B(16), B(16), S(20), S(20)};
+const uint32_t c300[] = {AUTH_C_CREATE_ACCOUNT, V, S(64), H(20)};
 
 // Received.
 const uint32_t s00[] = {AUTH_S_00, V};
@@ -696,6 +697,7 @@ const SendEntry s_sends[] = {
     {DEF(c36), sizeof(MsgAuthPurchase)},
     {DEF(c37), sizeof(MsgAuthRename)},
     {DEF(c38), sizeof(MsgAuthLogin)},
+    {DEF(c300), sizeof(MsgAuthCreateAccount)},
 };
 
 const RecvEntry s_recvs[] = {

@@ -80,6 +80,7 @@ enum : uint32_t {
     AUTH_C_PURCHASE = 0x36,
     AUTH_C_RENAME_PAID = 0x37,
     AUTH_C_LOGIN = 0x38,
+    AUTH_C_CREATE_ACCOUNT = 0x300,  // this client's own
 };
 
 // Server to client.
@@ -208,6 +209,12 @@ struct MsgAuthCheckEmail {
     uint32_t id;
     uint32_t transId;
     wchar_t address[NETCLI_ACCOUNT_CHARS];
+};
+struct MsgAuthCreateAccount {
+    uint32_t id;
+    uint32_t transId;
+    wchar_t email[NETCLI_ACCOUNT_CHARS];
+    uint8_t hash[20];
 };
 struct MsgAuthFriendAdd {
     uint32_t id;

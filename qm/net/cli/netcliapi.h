@@ -18,6 +18,7 @@ struct MsgConn;
 // Result codes of the network event.
 enum : unsigned {
     NETCLI_RESULT_SERVER_VALUE = 10,        // NetCliResultValue: the hello's value
+    NETCLI_RESULT_CREATE_ACCOUNT = 13,      // error
     NETCLI_RESULT_LOGIN = 14,               // NetCliLoginResult
     NETCLI_RESULT_LOGIN_TYPE = 15,          // NetCliResultValue
     NETCLI_RESULT_CHANGE_EMAIL = 16,        // NetCliChangeEmailResult
@@ -396,6 +397,7 @@ const unsigned NETCLI_CANCEL_CHANGE_EMAIL = 0x02;
 const unsigned NETCLI_CANCEL_VALIDATION_MAIL = 0x03;
 const unsigned NETCLI_CANCEL_CHECK_EMAIL = 0x04;  // the password reset
 const unsigned NETCLI_CANCEL_ACCOUNT_CONTENT = 0x0B;
+const unsigned NETCLI_CANCEL_CREATE_ACCOUNT = 0x28;
 
 // --- login and logout
 
@@ -422,6 +424,9 @@ void NetCliSendMatrixCardAnswer(const wchar_t answer[]);
 
 // --- account
 
+// A new account of that e-mail address (lower-cased); the password goes
+// only as the credential hash of the two.
+void NetCliCreateAccount(const wchar_t email[], const wchar_t password[]);
 void NetCliChangeEmail(const wchar_t newName[], const wchar_t password[]);
 void NetCliChangePassword(const wchar_t oldPassword[], const wchar_t newPassword[]);
 void NetCliResendValidationMail();

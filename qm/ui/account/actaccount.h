@@ -293,3 +293,33 @@ enum : unsigned {
     ACT_MOTD_ENTRY_CHILD_HEADER = 1,
     ACT_MOTD_ENTRY_CHILD_BODY = 2,
 };
+
+// --- the account creation screen: the start page, the address page, the
+// e-mail and password page, then the creation request (the address sent
+// once the account exists)
+int ActCreateProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+const unsigned ACT_CREATE_STATES = 10;
+enum : unsigned {
+    ACT_CREATE_CHILD_ADDRESS = 0,
+    ACT_CREATE_CHILD_BOTTOM_BAR = 1,
+    ACT_CREATE_CHILD_EMAIL = 5,
+    ACT_CREATE_CHILD_CANCEL = 7,
+    ACT_CREATE_CHILD_CREATE = 8,
+    ACT_CREATE_CHILD_LOGIN = 9,
+    ACT_CREATE_CHILD_NEXT = 11,
+    ACT_CREATE_CHILD_PREV = 13,
+    ACT_CREATE_CHILD_TITLE = 14,
+    ACT_CREATE_CHILD_WAIT = 16,
+    ACT_CREATE_CHILD_ERRORBOX = 18,
+    ACT_CREATE_CHILD_MSGBOX = 19,
+};
+const unsigned ACT_CREATE_NOTIFY_CLOSED = 6;
+const unsigned ACT_CREATE_MSG_GET_STATE = 72;  // p2: unsigned*, the state shown
+// The start page; it raises 8 with 1 when its button asks for a new account.
+int ActCreateLoginProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+const unsigned ACT_CREATE_LOGIN_NOTIFY_NEW = 8;
+enum : unsigned {
+    ACT_CREATE_LOGIN_CHILD_BORDER = 1,
+    ACT_CREATE_LOGIN_CHILD_CREATE = 3,
+    ACT_CREATE_LOGIN_CHILD_HEADER = 6,
+};

@@ -3,6 +3,7 @@
 // store or, for China's billing, to the billing page.
 #include <cstdio>
 
+#include "base/rtl/log.h"
 #include "base/rtl/mem.h"
 #include "base/rtl/time.h"
 #include "engine/controls/ctldef.h"
@@ -57,6 +58,8 @@ public:
         ActContentBuild(m_account, &m_lists);
         Fill(ACT_CONTENT_CHILD_MAJOR, m_lists.major);
         Fill(ACT_CONTENT_CHILD_MINOR, m_lists.minor);
+        LogPrintf(LOG_INFO, "Account content: %u major, %u minor lines", (unsigned)m_lists.major.size(),
+                  (unsigned)m_lists.minor.size());
         if (china)
             FrameCreate(m_frameId, 0, ACT_CONTENT_CHILD_CHINA_BILLING, CtlTextMlProc,
                         (uintptr_t)TextEncodeId(TEXT_CHINA_BILLING), L"ChinaBilling");

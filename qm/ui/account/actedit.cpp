@@ -2,6 +2,7 @@
 // menu of what can be changed (made on the account web site, which Next
 // opens), the account's content list, or the password reset.
 #include "base/os/win32/core/ederror.h"
+#include "base/rtl/log.h"
 #include "base/rtl/mem.h"
 #include "base/rtl/str.h"
 #include "engine/controls/ctlbtn.h"
@@ -43,12 +44,6 @@ constexpr uint32_t Bits(std::initializer_list<unsigned> states) {
     return bits;
 }
 const uint32_t MENUS = Bits({15, 17, 18, 19, 20, 21});
-
-int BottomBarProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
-    if (hdr->msgId == FRAME_MSG_CREATE)
-        FrameSetMouseFlags(hdr->frameId, 0, 0xFFFFFFFF);
-    return FrameCallBaseProc(hdr, p1, p2);
-}
 
 // The password-reset page: its title, and the address the reset goes to
 // (the page asks for it, as the account web site would).
@@ -97,7 +92,7 @@ int WebProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
 }
 
 const ActPageRow PAGES[] = {
-    {ACT_EDIT_CHILD_BOTTOM_BAR, L"BottomBar", BottomBarProc, ALL, -1, 0, 0, 0},
+    {ACT_EDIT_CHILD_BOTTOM_BAR, L"BottomBar", ActBottomBarProc, ALL, -1, 0, 0, 0},
     {ACT_EDIT_CHILD_NEXT, L"BtnNext", UiCtlBtnProc, Bits({14, 15, 17, 18, 19, 20, 21}), 1, ACT_PAGE_NEEDS_NEXT, 28, 0},
     {ACT_EDIT_CHILD_RESET, L"BtnReset", UiCtlBtnProc, Bits({13}), 1, ACT_PAGE_NEEDS_NEXT, 31, 0x24000},
     {ACT_EDIT_CHILD_TITLE, L"TopBarText", CtlTextProc, ALL, 1, 0, 0, 0},
@@ -110,6 +105,10 @@ const ActPageRow PAGES[] = {
     {ACT_EDIT_CHILD_CONTENT, L"Content", ActEdContentProc, Bits({16, 23}), 0, 0, 0, 0},
 };
 const unsigned PAGE_COUNT = sizeof(PAGES) / sizeof(PAGES[0]);
+const unsigned RIGHT_BUTTONS[] = {ACT_EDIT_CHILD_NEXT, ACT_EDIT_CHILD_RESET};
+const unsigned FILLS[] = {ACT_EDIT_CHILD_PASSWORD_RESET, ACT_EDIT_CHILD_CONTENT};
+const ActScreenShape SHAPE = {ACT_EDIT_CHILD_TITLE, ACT_EDIT_CHILD_BOTTOM_BAR, nullptr, 0, RIGHT_BUTTONS, 2,
+                              FILLS, 2};
 
 struct StateLook {
     unsigned state;
@@ -125,7 +124,9 @@ const StateLook LOOKS[] = {
 
 class CEdit final : public CUiCtl {
 public:
+    void OnBuildContent(void* p1) override { ActScreenFace(m_frameId, p1); }
     void OnCreate(void*) override {
+        ActScreenFill(m_frameId);
         m_state.Init(ACT_EDIT_STATES);
         m_state.SetState(ActEditFirstState(FrameTestStyles(m_frameId, ACT_EDIT_STYLE_CONTENT | ACT_EDIT_STYLE_PASSWORD), NetCliGetAccountKind()));
         Update();
@@ -222,12 +223,17 @@ public:
             UiErrorBoxCreate(m_frameId, ACT_EDIT_CHILD_ERRORBOX, ERROR_KIND_RESET, &record);
         }
     }
+    void OnLayout(void* p1) override {
+        const FrameMsgLayout& layout = *(const FrameMsgLayout*)p1;
+        ActScreenArrange(m_frameId, PAGES, PAGE_COUNT, SHAPE, layout.clientWidth, layout.clientHeight);
+    }
     unsigned State() const { return m_state.GetState(); }
 
 private:
     FrameId Child(unsigned code) const { return FrameGetChild(m_frameId, code); }
     void Update() {
         ActPagesUpdate(m_frameId, PAGES, PAGE_COUNT, m_state);
+        LogPrintf(LOG_INFO, "Account edit: state %u", m_state.GetState());
         for (const StateLook& look : LOOKS)
             if (look.state == m_state.GetState()) {
                 CtlTextSetCodedText(Child(ACT_EDIT_CHILD_TITLE), TextEncodeId(look.title));

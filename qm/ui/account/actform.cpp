@@ -8,7 +8,9 @@
 #include "engine/controls/ctledit.h"
 #include "engine/controls/ctlimagelist.h"
 #include "engine/controls/ctltext.h"
+#include "engine/frame/frmdraw.h"
 #include "engine/frame/frmtext.h"
+#include "engine/gr/grtexture.h"
 #include "engine/text/text.h"
 #include "qm/ui/account/actformint.h"
 #include "qm/ui/controls/uictldlg.h"
@@ -197,10 +199,98 @@ void ActPagesUpdate(FrameId screen, const ActPageRow rows[], unsigned count, con
         if ((row.flags & ACT_PAGE_FOCUS) && !FrameIsAncestor(frame, FrameGetFocus()))
             FrameSetFocus(frame);
     }
+    FrameInvalidateLayout(screen);
 }
 
 void ActPagesEnable(FrameId screen, const ActPageRow rows[], unsigned count, bool enable) {
     for (unsigned i = 0; i < count; ++i)
         if (const FrameId frame = FrameGetChild(screen, rows[i].code))
             FrameEnable(frame, enable);
+}
+
+// --- a screen of pages
+
+namespace {
+
+const uint32_t SCREEN_FACE_COLOR = 0xFF0C1018;
+const unsigned SCREEN_FACE_LAYER = 1;
+const float BAR_HEIGHT = 64, SCREEN_MARGIN = 20, PANEL_WIDTH = 560, BUTTON_MIN_WIDTH = 120, MENU_BUTTON_WIDTH = 240;
+
+bool In(unsigned code, const unsigned codes[], unsigned count) {
+    for (unsigned i = 0; i < count; ++i)
+        if (codes[i] == code)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+void ActScreenFill(FrameId screen) {
+    const FramePosition whole = {FRAME_ANCHOR_LEFT | FRAME_ANCHOR_BOTTOM | FRAME_ANCHOR_RIGHT | FRAME_ANCHOR_TOP, 0, 0,
+                                 0, 0};
+    FrameSetPosition(screen, whole);
+}
+
+void ActScreenFace(FrameId screen, const void* buildContent) {
+    const FrameMsgBuildContent& build = *(const FrameMsgBuildContent*)buildContent;
+    if (!(build.invalidLayers & 1 << SCREEN_FACE_LAYER))
+        return;
+    HGrTexture face = GrTextureCreateSolid(SCREEN_FACE_COLOR);
+    FrameAddTexture(screen, build.frame, face, {0, 0}, {1, 1}, SCREEN_FACE_LAYER);
+    HandleClose(HandleToRec(face));
+}
+
+void ActScreenArrange(FrameId screen, const ActPageRow rows[], unsigned count, const ActScreenShape& shape,
+                      float width, float height) {
+    const float font = FrameGetFontHeight(screen);
+    float top = height - SCREEN_MARGIN;
+    float left = SCREEN_MARGIN, right = width - SCREEN_MARGIN;
+    const float buttonY = (BAR_HEIGHT - 2 * font) / 2;
+    for (unsigned i = 0; i < count; ++i) {
+        const FrameId frame = FrameGetChild(screen, rows[i].code);
+        if (!frame || !FrameIsShown(frame))
+            continue;
+        const unsigned code = rows[i].code;
+        if (code == shape.bar) {
+            FrameSetRect(frame, {0, 0}, {width, BAR_HEIGHT});
+        } else if (code == shape.title) {
+            const FrameVec2 size = FrameMeasure(frame, {width - 2 * SCREEN_MARGIN, 0});
+            FrameSetRect(frame, {SCREEN_MARGIN, top - size.y}, {width - 2 * SCREEN_MARGIN, size.y});
+        } else if (In(code, shape.left, shape.leftCount) || In(code, shape.right, shape.rightCount)) {
+            const float w = std::max(BUTTON_MIN_WIDTH, FrameMeasure(frame, {0, 0}).x);
+            const bool atLeft = In(code, shape.left, shape.leftCount);
+            FrameSetRect(frame, {atLeft ? left : right - w, buttonY}, {w, 2 * font});
+            if (atLeft)
+                left += w + font;
+            else
+                right -= w + font;
+        }
+    }
+    // The panel: below the title, above the bar.
+    const float panelWidth = std::min(PANEL_WIDTH, width - 2 * SCREEN_MARGIN);
+    const float x = (width - panelWidth) / 2;
+    float y = top - 3 * font;
+    const float bottom = BAR_HEIGHT + font;
+    for (unsigned i = 0; i < count; ++i) {
+        const unsigned code = rows[i].code;
+        const FrameId frame = FrameGetChild(screen, code);
+        if (!frame || !FrameIsShown(frame) || code == shape.bar || code == shape.title ||
+            In(code, shape.left, shape.leftCount) || In(code, shape.right, shape.rightCount))
+            continue;
+        if (In(code, shape.fills, shape.fillCount)) {
+            FrameSetRect(frame, {x, bottom}, {panelWidth, std::max(0.0f, y - bottom)});
+            continue;
+        }
+        const bool button = rows[i].proc == UiCtlBtnProc;
+        const FrameVec2 size = FrameMeasure(frame, {button ? MENU_BUTTON_WIDTH : panelWidth, 0});
+        const float w = button ? std::max(MENU_BUTTON_WIDTH, size.x) : panelWidth;
+        FrameSetRect(frame, {x, y - size.y}, {w, size.y});
+        y -= size.y + font / 2;
+    }
+}
+
+int ActBottomBarProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
+    if (hdr->msgId == FRAME_MSG_CREATE)
+        FrameSetMouseFlags(hdr->frameId, 0, 0xFFFFFFFF);
+    return FrameCallBaseProc(hdr, p1, p2);
 }

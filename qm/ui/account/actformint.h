@@ -135,3 +135,25 @@ struct ActPageRow {
 void ActPagesUpdate(FrameId screen, const ActPageRow rows[], unsigned count, const CUiInterfaceState& state);
 // Enables or disables every page the table has made.
 void ActPagesEnable(FrameId screen, const ActPageRow rows[], unsigned count, bool enable);
+
+// --- a screen of such pages: its title along the top, its bar and buttons
+// along the bottom, its pages in a panel between
+
+struct ActScreenShape {
+    unsigned title;
+    unsigned bar;
+    const unsigned* left;  // buttons from the bottom left
+    unsigned leftCount;
+    const unsigned* right;  // buttons from the bottom right
+    unsigned rightCount;
+    const unsigned* fills;  // pages that take the whole panel
+    unsigned fillCount;
+    // Every other shown frame of the table stands in a column from the panel's top.
+};
+// The screen over the whole of its parent, and its dark face under the pages.
+void ActScreenFill(FrameId screen);
+void ActScreenFace(FrameId screen, const void* buildContent);
+void ActScreenArrange(FrameId screen, const ActPageRow rows[], unsigned count, const ActScreenShape& shape,
+                      float width, float height);
+// The bottom bar of the account screens: art only, it takes no mouse input.
+int ActBottomBarProc(const FrameMsgHdr* hdr, void* p1, void* p2);

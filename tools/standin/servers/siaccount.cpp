@@ -16,6 +16,7 @@ enum : uint32_t {
     C_CHANGE_EMAIL = 0x05,
     C_VALIDATION_MAIL = 0x17,
     C_SERVER_DATA_CRC = 0x23,
+    C_CREATE_ACCOUNT = 0x300,  // the project's own: e-mail, credential hash
 };
 const uint32_t S_SERVER_DATA = 0x17;
 const size_t SERVER_DATA_CHUNK = 4096;
@@ -62,14 +63,19 @@ void SendServerData(Conn* conn, uint32_t knownCrc) {
 const unsigned EMAIL_CHARS = 64, HASH_BYTES = 20;
 
 const RoadBranch BRANCHES[] = {
-    {ROAD_UNVALIDATED_ACCOUNT, 2},
-    {ROAD_RETURNED_ACCOUNT, 3},
+    {ROAD_UNVALIDATED_ACCOUNT, 2, -1, 0, 0, 0, 0},
+    {ROAD_RETURNED_ACCOUNT, 3, -1, 0, 0, 0, 0},
+    {ROAD_AGREEMENT_ACCOUNT, 0, 0, 16, 1, 0, 0},
+    {ROAD_CONTENT_ACCOUNT, 0, 2, 23, ROAD_CONTENT_KIND, ROAD_CONTENT_FLAGS1, ROAD_CONTENT_FLAGS2},
 };
 
 }  // namespace
 
 const wchar_t ROAD_UNVALIDATED_ACCOUNT[] = L"unvalidated@example.com";
 const wchar_t ROAD_RETURNED_ACCOUNT[] = L"returned@example.com";
+const wchar_t ROAD_AGREEMENT_ACCOUNT[] = L"agreement@example.com";
+const wchar_t ROAD_CONTENT_ACCOUNT[] = L"content@example.com";
+const wchar_t ROAD_TAKEN_ACCOUNT[] = L"taken@example.com";
 
 const RoadBranch* RoadFindBranch(const uint8_t userId[16]) {
     for (const RoadBranch& branch : BRANCHES) {
@@ -97,6 +103,13 @@ bool RoadAccountAnswer(Conn* conn, const Message& msg, const std::function<void(
         request.B(HASH_BYTES);
         step("change e-mail " + Narrow(request.S(EMAIL_CHARS)));
         SendResult(conn, transId, 0);
+        return true;
+    }
+    case C_CREATE_ACCOUNT: {
+        const uint32_t transId = request.V();
+        const std::string email = Narrow(request.S(EMAIL_CHARS));
+        step("create account " + email);
+        SendResult(conn, transId, email == Narrow(ROAD_TAKEN_ACCOUNT) ? ROAD_ERROR_ACCOUNT_TAKEN : 0);
         return true;
     }
     case C_SERVER_DATA_CRC: SendServerData(conn, request.V()); return true;

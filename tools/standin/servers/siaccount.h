@@ -4,9 +4,14 @@
 // table; its own accounts stay as they are.
 //   "unvalidated@example.com": the login reports the e-mail address
 //   refused (status 2), so the client asks for it to be validated;
-//   "returned@example.com": the validation mail came back (status 3).
+//   "returned@example.com": the validation mail came back (status 3);
+//   "agreement@example.com": an account of territory 0 that accepted an
+//   older agreement than that territory's;
+//   "content@example.com": an account of kind 10 whose flag words unlock
+//   campaigns and bonuses, so that its account page lists them.
 // Requests: the validation mail sent again (answered 0), the change of the
-// account's address (answered 0), and the client's check of its message of
+// account's address (answered 0), the creation of an account (this client's
+// own message 0x300), and the client's check of its message of
 // the day, answered with the server's file when the client's differs.
 #pragma once
 
@@ -24,7 +29,20 @@ extern const wchar_t ROAD_RETURNED_ACCOUNT[];
 struct RoadBranch {
     const wchar_t* account;
     uint32_t loginType;  // the e-mail state the login reports
+    // The login data's own: a territory of -1 keeps the road's data.
+    int32_t territory;
+    uint32_t agreement;  // the version accepted
+    uint32_t kind;
+    uint64_t flags1, flags2;
 };
+extern const wchar_t ROAD_AGREEMENT_ACCOUNT[];
+// The creation of an account is answered 0, but for this address, which an
+// account holds already.
+extern const wchar_t ROAD_TAKEN_ACCOUNT[];
+const uint32_t ROAD_ERROR_ACCOUNT_TAKEN = 17;
+extern const wchar_t ROAD_CONTENT_ACCOUNT[];
+const uint32_t ROAD_CONTENT_KIND = 10;
+const uint64_t ROAD_CONTENT_FLAGS1 = 0x3, ROAD_CONTENT_FLAGS2 = 0x20000 | 0x41 | 0x10000000 | 0x1000000000000000ull;
 // The branch of the portal account whose user id this is, or null.
 const RoadBranch* RoadFindBranch(const uint8_t userId[16]);
 // Answers an account request of the branches; false when it is none. The

@@ -186,10 +186,14 @@ void Road::Login(Conn* conn, const Message& msg) {
     Put32(&list, LIST_EXTRA_SLOTS | (ROAD_EXTRA_SLOTS + CreateExtraSlots(userId.data())) << 16);
     Put32(&list, LIST_RENAMES | ROAD_RENAME_CREDITS << 16);
     const uint8_t none[16] = {};
-    const uint8_t words[8] = {};
-    const uint32_t agreement = Is(account, ROAD_EULA_ACCOUNT) ? ROAD_AGREEMENT_VERSION - 1 : ROAD_AGREEMENT_VERSION;
-    Send(conn, MsgBuilder(S_LOGIN_DATA).V(transId).V(ROAD_TERRITORY).V(0).B(words, 8).B(words, 8)
-                   .B(ACCOUNT_GUID, 16).B(none, 16).V(ACCOUNT_KIND).Data(list.data(), (uint32_t)list.size(), 200)
+    uint32_t agreement = Is(account, ROAD_EULA_ACCOUNT) ? ROAD_AGREEMENT_VERSION - 1 : ROAD_AGREEMENT_VERSION;
+    uint32_t territory = ROAD_TERRITORY, kind = ACCOUNT_KIND;
+    uint64_t flags[2] = {0, 0};
+    if (branch && branch->territory >= 0)
+        territory = branch->territory, agreement = branch->agreement, kind = branch->kind,
+        flags[0] = branch->flags1, flags[1] = branch->flags2;
+    Send(conn, MsgBuilder(S_LOGIN_DATA).V(transId).V(territory).V(0).B(&flags[0], 8).B(&flags[1], 8)
+                   .B(ACCOUNT_GUID, 16).B(none, 16).V(kind).Data(list.data(), (uint32_t)list.size(), 200)
                    .V(agreement).V(ROAD_RENAMES_USED));
     Send(conn, MsgBuilder(S_ACCOUNT_DATA).V(transId).Data(nullptr, 0, 2048));
     if (Is(account, ROAD_MATRIX_ACCOUNT) || Is(account, ROAD_BAD_MATRIX_ACCOUNT)) {

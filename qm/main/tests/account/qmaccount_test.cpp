@@ -306,3 +306,87 @@ TEST_F(QmAccount, MatrixCardAnswered) {
     steps.resize(2);
     EXPECT_EQ(steps, (std::vector<std::string>{"login", "matrix card accepted"}));
 }
+
+// An account of territory 0 that accepted an older agreement: the
+// territory's text, one line an item, then Accept; the version accepted
+// (17) reaches the services and the login goes on.
+TEST_F(QmAccount, AgreementAccepted) {
+    LogIn(L"agreement@example.com");
+    const WindowShot shot = Step("Login: step Eula", "account-10-agreement.png", 5);
+    const std::optional<Box> eula = DialogIn(shot);
+    ASSERT_TRUE(eula) << m_run.Log();
+    const std::vector<Line> lines = LinesIn(shot, *eula);
+    ASSERT_EQ(lines.size(), 5u) << "the title, the text's three lines, the buttons";
+    const Line& buttons = lines.back();
+    ASSERT_EQ(buttons.spans.size(), 2u) << "Accept beside Decline";
+    m_player->Click((float)(buttons.spans[0].first + buttons.spans[0].second) / 2, (float)buttons.y);
+    ASSERT_TRUE(m_run.WaitLog("CharSelect: 3 characters in 3 slots", QM_STEP_MS)) << m_run.Log();
+    // The acceptance goes on the connection's queue: it may reach the server after the list.
+    std::vector<std::string> steps;
+    for (const DWORD start = GetTickCount(); GetTickCount() - start < QM_STEP_MS && steps.size() < 2; Sleep(50))
+        steps = m_servers->Steps();
+    steps.resize(2);
+    EXPECT_EQ(steps, (std::vector<std::string>{"login", "agreement 17"}));
+}
+
+namespace {
+
+// The account screens fill the window: a title at the top, the pages in a
+// panel of 560 across its middle, the buttons in the bar along the bottom.
+const Box PANEL = {352, 44, 928, 960};
+const float EDIT_ACCOUNT[2] = {78, 989};     // the select screen's Account button
+
+class QmAccountScreen : public QmAccount {
+protected:
+    // The panel's lines once there are at least so many and they stand still.
+    std::vector<Line> Panel(const char logLine[], const char picture[], size_t atLeast) {
+        if (!m_run.WaitLog(logLine, QM_STEP_MS))
+            ADD_FAILURE() << "no \"" << logLine << "\"\n" << m_run.Log();
+        const WindowShot shot = WaitForPicture(m_window, [&](const WindowShot& s) -> std::optional<size_t> {
+            const size_t n = s.width ? LinesIn(s, PANEL).size() : 0;
+            return n >= atLeast ? std::optional(n) : std::nullopt;
+        });
+        if (!shot.width) {
+            QmSave(QmCapture(m_window), (std::string("build/failed-") + picture).c_str());
+            ADD_FAILURE() << picture << ": the panel's lines never came\n" << m_run.Log();
+            return {};
+        }
+        QmSave(shot, (std::string("qm/main/tests/account/") + picture).c_str());
+        m_shot = shot;
+        return LinesIn(shot, PANEL);
+    }
+    WindowShot m_shot;
+};
+
+}  // namespace
+
+// The select screen's Account button: the account page's menu for an
+// account of the common kind, its Next lit once an item is chosen.
+TEST_F(QmAccountScreen, AccountMenu) {
+    LogIn(L"player@example.com");
+    ASSERT_TRUE(m_run.WaitLog("CharSelect: 3 characters in 3 slots", QM_STEP_MS)) << m_run.Log();
+    m_player->Click(EDIT_ACCOUNT[0], EDIT_ACCOUNT[1]);
+    const std::vector<Line> menu = Panel("Account edit: state 15", "account-17-edit-menu.png", 4);
+    ASSERT_EQ(menu.size(), 4u) << "the question, three choices";
+    // Next, greyed until a choice is made, then lit.
+    const Box next = {1130, 970, 1270, 1016};
+    EXPECT_TRUE(LinesIn(m_shot, next).empty());
+    m_player->Click((float)PANEL.x0 + 100, (float)menu[2].y);
+    const WindowShot chosen = WaitForPicture(m_window, [&](const WindowShot& s) -> std::optional<size_t> {
+        const size_t n = s.width ? LinesIn(s, next).size() : 0;
+        return n ? std::optional(n) : std::nullopt;
+    });
+    ASSERT_TRUE(chosen.width) << m_run.Log();
+    QmSave(chosen, "qm/main/tests/account/account-18-edit-chosen.png");
+}
+
+// An account of kind 10 opens its account page on the content list: the
+// campaigns its flag words unlock, the bonuses, the counted items.
+TEST_F(QmAccountScreen, AccountContent) {
+    LogIn(L"content@example.com");
+    ASSERT_TRUE(m_run.WaitLog("CharSelect: 3 characters in 3 slots", QM_STEP_MS)) << m_run.Log();
+    m_player->Click(EDIT_ACCOUNT[0], EDIT_ACCOUNT[1]);
+    ASSERT_TRUE(m_run.WaitLog("Account content: ", QM_STEP_MS)) << m_run.Log();
+    const std::vector<Line> content = Panel("Account edit: state 16", "account-19-content.png", 8);
+    ASSERT_GE(content.size(), 8u);
+}

@@ -16,6 +16,7 @@
 #include "qm/const/constint.h"
 #include "qm/ui/account/actaccount.h"
 #include "qm/ui/account/tests/actnettest.h"
+#include "qm/ui/uimsgbox.h"
 
 namespace {
 
@@ -248,4 +249,73 @@ TEST_F(ActPagesTest, EditPasswordReset) {
     result.error = 0;
     PostEvent(NETCLI_RESULT_CHECK_EMAIL, &result, sizeof(result));
     EXPECT_TRUE(FrameGetChild(m_page, ACT_EDIT_CHILD_MSGBOX));
+}
+
+// The creation screen: Next waits for the start page's choice and for a
+// complete address; Create for the four e-mail checks; a refusal leaves the
+// error box over the pages, a success the box whose confirming closes it.
+TEST_F(ActPagesTest, CreateWalksItsPagesAndCreatesOnce) {
+    m_page = FrameCreate(m_screen, 0, 0, ActCreateProc, 0);
+    unsigned state = 0;
+    const auto current = [&] {
+        FrameSendMsg(m_page, ACT_CREATE_MSG_GET_STATE, nullptr, &state);
+        return state;
+    };
+    EXPECT_EQ(current(), 2u);
+    const FrameId next = FrameGetChild(m_page, ACT_CREATE_CHILD_NEXT);
+    ASSERT_TRUE(next);
+    EXPECT_FALSE(FrameIsEnabled(next));
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(m_page, ACT_CREATE_CHILD_CANCEL)));
+    Click(FrameGetChild(FrameGetChild(m_page, ACT_CREATE_CHILD_LOGIN), ACT_CREATE_LOGIN_CHILD_CREATE));
+    EXPECT_TRUE(FrameIsEnabled(next));
+    FrameSetRect(m_page, {0, 0}, {800, 600});
+    FrameLayoutPass();
+    Click(next);
+    FrameLayoutPass();
+    EXPECT_EQ(current(), 3u);
+    m_page = FrameGetChild(m_page, ACT_CREATE_CHILD_ADDRESS);
+    ASSERT_TRUE(m_page);
+    EXPECT_FALSE(FrameIsEnabled(next)) << "an empty address";
+    Fill(ACT_ADDRESS_CHILD_FIRST, L"Ada");
+    Fill(ACT_ADDRESS_CHILD_LAST, L"Byron");
+    Fill(ACT_ADDRESS_CHILD_LINE1, L"1 Moor Lane");
+    Fill(ACT_ADDRESS_CHILD_CITY, L"Oxbridge");
+    Fill(ACT_ADDRESS_CHILD_POSTAL, L"12345");
+    Choose(1);
+    EXPECT_TRUE(FrameIsEnabled(next));
+    const FrameId screen = FrameGetParent(m_page);
+    Click(next);
+    EXPECT_EQ((m_page = screen, current()), 5u);
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(m_page, ACT_CREATE_CHILD_CANCEL)));
+    const FrameId create = FrameGetChild(m_page, ACT_CREATE_CHILD_CREATE);
+    ASSERT_TRUE(create);
+    EXPECT_FALSE(FrameIsEnabled(create));
+    m_page = FrameGetChild(screen, ACT_CREATE_CHILD_EMAIL);
+    Fill(ACT_EMAIL_CHILD_EMAIL, L"ada@example.com");
+    Fill(ACT_EMAIL_CHILD_EMAIL_VERIFY, L"ada@example.com");
+    Fill(ACT_EMAIL_CHILD_PASSWORD, L"sevenly");
+    EXPECT_FALSE(FrameIsEnabled(create)) << "the password not yet repeated";
+    Fill(ACT_EMAIL_CHILD_PASSWORD_VERIFY, L"sevenly");
+    EXPECT_TRUE(FrameIsEnabled(create));
+    m_page = screen;
+    Click(create);
+    EXPECT_TRUE(FrameGetChild(m_page, ACT_CREATE_CHILD_WAIT));
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(m_page, ACT_CREATE_CHILD_EMAIL)));
+    const uint32_t taken = 17;
+    PostEvent(NETCLI_RESULT_CREATE_ACCOUNT, &taken, sizeof(taken));
+    EXPECT_FALSE(FrameGetChild(m_page, ACT_CREATE_CHILD_WAIT));
+    EXPECT_TRUE(FrameGetChild(m_page, ACT_CREATE_CHILD_ERRORBOX));
+    EXPECT_FALSE(FrameGetChild(m_page, ACT_CREATE_CHILD_MSGBOX));
+    // A result no request waits for changes nothing.
+    const uint32_t ok = 0;
+    PostEvent(NETCLI_RESULT_CREATE_ACCOUNT, &ok, sizeof(ok));
+    EXPECT_FALSE(FrameGetChild(m_page, ACT_CREATE_CHILD_MSGBOX));
+    // Confirmed, the pages are usable again; a second try succeeds.
+    const FrameId box = FrameGetChild(m_page, ACT_CREATE_CHILD_ERRORBOX);
+    FrameNotify(box, UI_MSGBOX_NOTIFY_CONFIRMED, 0, nullptr);
+    FrameDestroy(box);
+    EXPECT_TRUE(FrameIsEnabled(FrameGetChild(m_page, ACT_CREATE_CHILD_EMAIL)));
+    Click(create);
+    PostEvent(NETCLI_RESULT_CREATE_ACCOUNT, &ok, sizeof(ok));
+    EXPECT_TRUE(FrameGetChild(m_page, ACT_CREATE_CHILD_MSGBOX));
 }
