@@ -1,7 +1,7 @@
 """The combining test models: a skeleton made for pieces (build flag 0x1) with
 a lineage skeleton, and geometry files made for it that the client merges into
 one model. The values the tests check are named here and worked out in the
-comments from the Part's rules, not from the client.
+comments from the format's rules, not from the client.
 
 Skeleton bones (index: rest, pop count, attach points; parent from the walk):
   0 root   (0, 0, 0)      pop 0, carries LINK_KEY

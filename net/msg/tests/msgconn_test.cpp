@@ -501,7 +501,7 @@ TEST(MsgPerf, RatesAndCounters) {
     EXPECT_EXIT(MsgPerfGetRate(2), testing::ExitedWithCode(1), "counter < arrsize\\(s_tables\\)");
 }
 
-// Sender mistakes are the program's own: fatal, with the Part's texts.
+// Sender mistakes are the program's own: fatal, with their fixed texts.
 TEST_F(MsgConnTest, SenderMistakesAreFatal) {
     MsgConn* mc = OpenEncrypted();
     AllMsg msg = SampleAll(MSG_ALL);

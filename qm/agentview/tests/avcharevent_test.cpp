@@ -74,7 +74,7 @@ protected:
 };
 
 // Every code and message that queues something on a view: the action or the
-// effect and its first parameters as the Parts' table gives them.
+// effect and its first parameters as the event table gives them.
 TEST_F(AvEvents, EachEventQueuesItsActionOrEffect) {
     AvChar* a = Fighter(A);
     Fighter(B, 100);

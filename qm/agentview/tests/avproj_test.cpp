@@ -163,7 +163,7 @@ TEST_F(AvProj, FliesAndIsRemovedAfterItsTime) {
 }
 
 // The model's axes: for level flight its own direction and up; for a rising
-// one the Part's transposed frame; for a vertical one finite axes about -x.
+// one the transposed frame of the flight; for a vertical one finite axes about -x.
 TEST_F(AvProj, OrientationAlongTheFlight) {
     Coord3f forward, up;
     AvProjOrientation({1, 0, 0}, &forward, &up);

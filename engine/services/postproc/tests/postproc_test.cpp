@@ -314,7 +314,7 @@ TEST_F(PostProc, CompositeChosenByTheEffects) {
         EXPECT_EQ(IGrGeosetGetVertexCount(model->m_submodel[0].geoset), slot ? 1600u : 4u) << c.name;
         EXPECT_EQ(IGrGeosetGetIndexCount(model->m_submodel[0].geoset), slot ? 9126u : 6u) << c.name;
         if (slot) {
-            // Rows outermost: vertex 41 is column 1 of row 1; its quad's triangles follow the Part's order.
+            // Rows outermost: vertex 41 is column 1 of row 1; its quad's triangles come in the mesh's own order.
             const GrGeosetData* grid = model->m_submodel[0].geoset->m_data;
             const float* v = (const float*)grid->m_vertices.Ptr() + 3 * 41;
             EXPECT_EQ(v[0], 1.0f / 39);

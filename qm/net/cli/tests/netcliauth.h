@@ -178,7 +178,7 @@ protected:
         *login = NextOf(conn, 0x38);
         return conn;
     }
-    // The server's side of a successful login: its replies in the Part's order.
+    // The server's side of a successful login: its replies in the order the service sends them.
     void AnswerLogin(standin::Conn* conn, uint32_t transId) {
         conn->Send(MsgBuilder(0x14).V(transId).V(2).Ptr(), 12);
         for (auto [guid, name] : {std::pair{CHARACTER_GUID, L"Hero"}, std::pair{OTHER_GUID, L"Other"}}) {

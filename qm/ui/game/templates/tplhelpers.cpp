@@ -22,7 +22,7 @@ const unsigned TEXT_SKILL_TEMPLATES = 54246, TEXT_EQUIP_TEMPLATES = 54245;
 const unsigned TEXT_WRONG_PROFESSION = 47356, TEXT_SECONDARY_NOT_OWNED_BOTH = 47353,
                TEXT_SECONDARY_NOT_OWNED = 47354, TEXT_SECONDARY_NOT_OWNED_PVP = 47355, TEXT_SECONDARY_LOCKED = 47352;
 // A refusal for flags none of the texts above names (only the location, or
-// none): the Part's callers would stop at an assertion; we say it plainly.
+// none) still says the template was refused, in a general text.
 const unsigned TEXT_CANNOT_APPLY = 47359;
 const uint32_t SKILL_FLAG_USE_LINKED = 0x400000;
 
