@@ -130,6 +130,7 @@ UiHooks MainUiHooks() {
     hooks.optionsProc = DlgOptionsProc;
     hooks.reauthProc = UiReauthProc;
     hooks.accountEditProc = ActEditProc;
+    hooks.accountCreateProc = ActCreateProc;
     hooks.missionRedirect = MainRedirect;
     hooks.missionRedirectHome = MainRedirectHome;
     hooks.startWorld = StartWorld;

@@ -74,7 +74,7 @@ public:
             ActCheckClicked(m_frameId, &CHECK, 1, n->childId);
             return;
         }
-        const bool edit = n->notifyId == CTL_EDIT_NOTIFY_CHANGED && n->childId != ACT_ADDRESS_CHILD_COUNTRY;
+        const bool edit = ActFieldChanged(FIELDS, FIELD_COUNT, *n);
         const bool country = n->childId == ACT_ADDRESS_CHILD_COUNTRY && n->notifyId == CTL_DROPLIST_NOTIFY_SELECTION;
         m_changed = edit || country;
         if (m_changed)

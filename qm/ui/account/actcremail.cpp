@@ -61,7 +61,7 @@ public:
     void OnChildNotify(const FrameMsgNotify* n) override {
         if (n->notifyId == FRAME_NOTIFY_CLICK && ActCheckClicked(m_frameId, CHECKS, CHECK_COUNT, n->childId))
             return;
-        if (n->notifyId == CTL_EDIT_NOTIFY_CHANGED)
+        if (ActFieldChanged(FIELDS, FIELD_COUNT, *n))
             Check();
     }
     void Get(ActEmailRecord* record) const {

@@ -113,6 +113,15 @@ void ActFieldGet(FrameId page, const ActFieldRow& row, wchar_t out[], unsigned c
         CtlEditGetText(edit, chars, out);
 }
 
+bool ActFieldChanged(const ActFieldRow rows[], unsigned count, const FrameMsgNotify& n) {
+    if (n.notifyId != CTL_EDIT_NOTIFY_CHANGED)
+        return false;
+    for (unsigned i = 0; i < count; ++i)
+        if (rows[i].kind == ACT_FIELD_EDIT && rows[i].fieldCode == n.childId)
+            return true;
+    return false;
+}
+
 // --- checks
 
 void ActChecksCreate(FrameId page, const ActCheckRow rows[], unsigned count, HFrameImageList images) {

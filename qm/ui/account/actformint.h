@@ -81,6 +81,10 @@ void ActFieldsCreate(FrameId page, const ActFieldRow rows[], unsigned count, con
 void ActFieldsLayout(CActColumn& column, FrameId page, const ActFieldRow rows[], unsigned count);
 // The text of a row's edit.
 void ActFieldGet(FrameId page, const ActFieldRow& row, wchar_t out[], unsigned chars);
+// Whether a notification is one of the rows' edits changing: a text's
+// notice that its words have come carries the same number, and comes while
+// the page is still being made when the words were at hand.
+bool ActFieldChanged(const ActFieldRow rows[], unsigned count, const FrameMsgNotify& n);
 
 // --- checks shown beside the fields
 
