@@ -390,3 +390,47 @@ TEST_F(QmAccountScreen, AccountContent) {
     const std::vector<Line> content = Panel("Account edit: state 16", "account-19-content.png", 8);
     ASSERT_GE(content.size(), 8u);
 }
+
+namespace {
+
+const float CREATE_ACCOUNT[2] = {538, 671};  // the login dialog's "Create an account"
+const float BAR_RIGHT[2] = {1200, 993};      // the bottom bar's rightmost button: Next
+const Box BAR_RIGHT_BOX = {1130, 970, 1270, 1016};
+
+}  // namespace
+
+// The login dialog's "Create an account": the creation screen's start page,
+// Next greyed until its choice is made, then the address page (whose
+// making once stopped the program) with its edits typed into.
+TEST_F(QmAccountScreen, AccountCreatePages) {
+    ASSERT_TRUE(Settled(m_window).width) << m_run.Log();
+    m_player->Click(CREATE_ACCOUNT[0], CREATE_ACCOUNT[1]);
+    const std::vector<Line> start = Panel("Account create: state 2", "account-20-create-start.png", 2);
+    ASSERT_GE(start.size(), 2u) << "the heading, the new account's button";
+    EXPECT_TRUE(LinesIn(m_shot, BAR_RIGHT_BOX).empty()) << "Next greyed until the choice";
+    m_player->Click((float)start[1].spans[0].first + 10, (float)start[1].y);
+    ASSERT_TRUE(m_run.WaitLog("Account create: state 2, next 3", QM_STEP_MS)) << m_run.Log();
+    m_player->Click(BAR_RIGHT[0], BAR_RIGHT[1]);
+    const std::vector<Line> address = Panel("Account create: state 3", "account-21-create-address.png", 9);
+    ASSERT_EQ(address.size(), 9u) << "the heading, seven labels, the check";
+    const auto field = [&](const Line& label, const wchar_t text[]) {
+        m_player->Click((float)PANEL.x0 + 300, (float)label.y + 3);
+        m_player->Type(text);
+    };
+    field(address[1], L"Ada");
+    field(address[2], L"Byron");
+    field(address[3], L"1 Moor Lane");
+    field(address[5], L"Oxbridge");
+    field(address[6], L"12345");
+    // Every edit filled, no country chosen: the address is not complete and
+    // Next stays greyed; the fields show what was typed.
+    const WindowShot typed = WaitForPicture(m_window, [&](const WindowShot& shot) -> std::optional<size_t> {
+        const Box fields = {PANEL.x0 + 150, PANEL.y0, PANEL.x1, PANEL.y1};
+        const size_t n = shot.width ? LinesIn(shot, fields).size() : 0;
+        return n >= 5 ? std::optional(n) : std::nullopt;
+    });
+    ASSERT_TRUE(typed.width) << m_run.Log();
+    QmSave(typed, "qm/main/tests/account/account-22-create-filled.png");
+    EXPECT_TRUE(LinesIn(typed, BAR_RIGHT_BOX).empty()) << "Next greyed without a country";
+    EXPECT_EQ(m_run.Log().find("Account create: state 3, next 5"), std::string::npos);
+}
