@@ -9,6 +9,7 @@
 #include "engine/controls/ctldroplist.h"
 #include "engine/controls/ctledit.h"
 #include "engine/controls/ctlframelist.h"
+#include "engine/controls/ctltext.h"
 #include "engine/controls/ctltextml.h"
 #include "engine/controls/ctlview.h"
 #include "engine/text/text.h"
@@ -110,6 +111,18 @@ TEST_F(ActPagesTest, AddressCompleteAfterEachChange) {
     EXPECT_EQ(Last(), ACT_PAGE_NOTIFY_INCOMPLETE) << "the first item is no country";
     Choose(1);
     Fill(ACT_ADDRESS_CHILD_CITY, L"");
+    EXPECT_EQ(Last(), ACT_PAGE_NOTIFY_INCOMPLETE);
+}
+
+// A label's words coming (a notice of the number an edit's change has) is
+// no change: it came while the page was still being made, before its list.
+TEST_F(ActPagesTest, TextsComingAreNoChange) {
+    Open(ActCrAddressProc);
+    const FrameId label = FrameGetChild(m_page, 2);
+    ASSERT_TRUE(label);
+    FrameNotify(label, CTLTEXT_NOTIFY_READY, 0, nullptr);
+    EXPECT_TRUE(g_reports.empty());
+    Fill(ACT_ADDRESS_CHILD_FIRST, L"Ada");
     EXPECT_EQ(Last(), ACT_PAGE_NOTIFY_INCOMPLETE);
 }
 
