@@ -635,6 +635,10 @@ void SalvageKit(const GmNote& n) {
     IGmView().salvage[1] = n.Word(1);
 }
 
+void TemplateSave(const GmNote& n) {
+    GmViewOpenTemplateSave(n.view, n.As<GmTemplatesSaveCreate>());
+}
+
 void TemplateCode(const GmNote& n) {
     const GmChatTemplateLinkMsg& link = n.As<GmChatTemplateLinkMsg>();
     GmViewOpenTemplateCode(n.view, {link.zero, link.type, link.code, link.name});
@@ -1035,7 +1039,8 @@ const Row ROWS[] = {
     {0x100001aa, 0x100001aa, VALUE, 0, nullptr, PART_102},
     {0x100001ad, 0x100001ad, VALUE, 0, nullptr, PART_102},
     {0x100001af, 0x100001af, VALUE, 0, nullptr, PART_102},
-    {0x100001b4, 0x100001b8, ANY, 0, nullptr, PART_102},
+    {0x100001b4, 0x100001b7, ANY, 0, nullptr, PART_102},
+    {0x100001b8, 0x100001b8, RECORD, sizeof(GmTemplatesSaveCreate), TemplateSave, nullptr},
     {GM_CHAT_MSG_TEMPLATE_LINK, GM_CHAT_MSG_TEMPLATE_LINK, RECORD, sizeof(GmChatTemplateLinkMsg), TemplateCode, nullptr},
     // Registered and not acted on.
     {0x10000091, 0x10000092, ANY, 0, Ignored, nullptr},

@@ -23,4 +23,9 @@ ROWS = [
     (47355, "%str1% needs %str2%, which this account's PvP characters lack."),
     (47356, "This template is for a %str1%; %str3% is a %str2%."),
     (47359, "This template cannot be applied here."),
+    (50529, "%str1%: saved as %str2%."),
+    (54103, "%str1%: %str2% could not be written."),
+    (54104, "%str1%: %str2% is no name a template can take."),
+    (50530, "Save equipment template"),
+    (50531, "Save skill template"),
 ]

@@ -5,7 +5,9 @@
 // rank and eight skills), its name and its code. Its apply button loads the
 // template onto the character: the stand-in sees the attribute ranks and the
 // skill bar (0x47, 0x10) and answers with the bar, which the HUD then shows in
-// the template's order. The pictures are kept beside this test.
+// the template's order. Its save button opens the save window, which saves
+// the template under a folder and name through the store. The pictures are
+// kept beside this test.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -125,4 +127,19 @@ TEST_F(QmTemplates, AChatLinkOpensTheCodeWindowWhoseApplyLoadsTheTemplate) {
     const WindowShot loaded = Wait("build/templates-2-loaded-failed.png", BarLoaded);
     ASSERT_TRUE(loaded.width) << m_run.Log();
     QmSave(loaded, "qm/main/tests/templates/templates-2-loaded.png", true);
+
+    // Its save button, right of apply, opens the save window with the name
+    // edit ready for a name with a folder.
+    m_player->Click(applyX + 105, applyY);
+    ASSERT_TRUE(m_run.WaitLog("Templates: the save window", QM_STEP_MS)) << m_run.Log();
+    m_player->Type(L"Arena\\Healer");
+    // The save window over the code window: its summary's icons in their row.
+    const WindowShot naming = Wait("build/templates-3-save-failed.png", [](const WindowShot& shot) {
+        return FindIcons(shot).has_value();
+    });
+    ASSERT_TRUE(naming.width) << m_run.Log();
+    QmSave(naming, "qm/main/tests/templates/templates-3-save.png", true);
+    // Enter saves it through the store under its folder, and the window goes.
+    m_player->Key(VK_RETURN);
+    ASSERT_TRUE(m_run.WaitLog("Templates: saved \"Arena\\Healer\"", QM_STEP_MS)) << m_run.Log();
 }

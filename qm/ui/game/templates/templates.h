@@ -80,3 +80,22 @@ void GmViewOpenTemplateCode(FrameId view, const GmTemplatesCodeCreate& create);
 // A skill template of the agent's current build: false (zeroed) when the
 // build is no template (more than twelve attributes).
 bool TemplatesSkillsFromAgent(AgentId agent, AccountTemplateDataSkill* data);
+
+// The save window: a build handed over by the code window saved under a name
+// (a "folder\name" path) in the template store. Create parameter: a
+// GmTemplatesSaveCreate* ({type, agent 0, the data}).
+struct GmTemplatesSaveCreate {
+    uint32_t type;
+    uint32_t agent;
+    uint8_t data[sizeof(AccountTemplateEquipData)];  // the type's record at its start
+};
+enum : unsigned {
+    TEMPLATES_SAVE_CHILD_CLOSE = 0,
+    TEMPLATES_SAVE_CHILD_SAVE = 2,
+    TEMPLATES_SAVE_CHILD_NAME = 4,
+    TEMPLATES_SAVE_CHILD_SUMMARY = 6,
+    TEMPLATES_SAVE_CHILD_NAME_LABEL = 8,
+};
+int GmTemplatesSaveProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// UI message 0x100001b8: the save window of the type, in place of an open one.
+void GmViewOpenTemplateSave(FrameId view, const GmTemplatesSaveCreate& create);

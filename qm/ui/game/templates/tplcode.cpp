@@ -220,16 +220,12 @@ void Clicked(FrameId frame, unsigned child) {
             TemplatesSkillsApply(CharCliAgentGetControlled(), w->skills);
         return;
     case TEMPLATES_CODE_CHILD_SAVE: {
-        struct {
-            uint32_t type, agent;
-            uint8_t data[sizeof(AccountTemplateEquipData)];
-        } save = {w->type, 0, {}};
+        GmTemplatesSaveCreate save = {w->type, 0, {}};
         if (w->type == ACCOUNT_TEMPLATE_TYPE_EQUIP)
             memcpy(save.data, &w->equipment, sizeof(w->equipment));
         else
             memcpy(save.data, &w->skills, sizeof(w->skills));
         FrameBroadcast(UI_MSG_TEMPLATES_SAVE, &save, sizeof(save));
-        LogPrintf(LOG_INFO, "Templates: save asked; the save window is not in the program yet");
         return;
     }
     case TEMPLATES_CODE_CHILD_LINK: Link(frame, *w); return;
@@ -259,7 +255,9 @@ int GmTemplatesCodeProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         break;
     case FRAME_MSG_CHILD_NOTIFY: {
         const FrameMsgNotify* n = (const FrameMsgNotify*)p1;
-        if (!w || !w->made)
+        // An edit with the input method on tells of a change as it loses the
+        // focus, which it does while the window's children are going.
+        if (!w || !w->made || FrameIsDestroying(frame))
             break;
         if ((n->childId == TEMPLATES_CODE_CHILD_CODE || n->childId == TEMPLATES_CODE_CHILD_NAME) &&
             n->notifyId == CTL_EDIT_NOTIFY_CHANGED) {
