@@ -17,13 +17,14 @@
 #include "qm/ui/game/gmskacq.h"
 #include "qm/ui/game/gmskill.h"
 #include "qm/ui/game/gmviewdlg.h"
+#include "qm/ui/game/templates/templates.h"
 
 namespace {
 
 const unsigned UI_MSG_DECK_BUILDER = 0x1000018b, UI_MSG_DECK_BUILDER_QUERY = 0x1000018c;
 const unsigned TEXT_TITLE = 35886, TEXT_CAPTION = 44160, TEXT_NO_NAME = 3;
 const unsigned BAR_STYLES = 0x11100, LIST_STYLES = 0x1100;
-const float BAR_SLOT_MAX = 48, LIST_GAP = 2;
+const float BAR_SLOT_MAX = 48, LIST_GAP = 2, TEMPLATES_MENU_HEIGHT = 26;
 // The dialog's size: it keeps no size of its own.
 const FrameVec2 DEFAULT_SIZE = {420, 440};
 
@@ -125,6 +126,8 @@ void ShowAgent(FrameId dialog, DeckBuilder* d, AgentId agent) {
     d->agent = agent;
     FrameSendMsg(FrameGetChild(dialog, GM_DECK_BUILDER_CHILD_SKILLS), GM_DECK_BUILDER_SKILLS_MSG_SET_AGENT,
                  (void*)(uintptr_t)agent, nullptr);
+    FrameSendMsg(FrameGetChild(dialog, GM_DECK_BUILDER_CHILD_TEMPLATES), TEMPLATES_STORAGE_MSG_SET_AGENT,
+                 (void*)(uintptr_t)agent, nullptr);
     FrameSetTitle(dialog, TextEncodeId(TEXT_TITLE));
     FrameBroadcast(UI_MSG_DECK_BUILDER, &agent, sizeof agent);
 }
@@ -133,6 +136,8 @@ void Create(FrameId dialog, const AgentId* agent) {
     DeckBuilder* d = new DeckBuilder{0};
     FrameSetUserData(dialog, (uintptr_t)d);
     FrameCreate(dialog, 0x100, GM_DECK_BUILDER_CHILD_SKILLS, SkillsProc, 0);
+    const FrameId templates = FrameCreate(dialog, 0x100, GM_DECK_BUILDER_CHILD_TEMPLATES, GmTemplatesStorageMenuProc, 0);
+    FrameSendMsg(templates, TEMPLATES_STORAGE_MSG_SET_TYPE, (void*)(uintptr_t)ACCOUNT_TEMPLATE_TYPE_SKILL, nullptr);
     FrameRegisterBroadcast(dialog, UI_MSG_DECK_BUILDER_QUERY);
     GmSkAcqCenter(dialog, DEFAULT_SIZE);
     ShowAgent(dialog, d, agent && *agent ? *agent : CharCliAgentGetControlled());
@@ -166,8 +171,13 @@ int GmDeckBuilderProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         return 0;
     case FRAME_MSG_LAYOUT: {
         const FrameRect& client = ((const FrameMsgLayout*)p1)->client;
+        // The template menu in a strip along the top right, above the skills.
+        const float strip = TEMPLATES_MENU_HEIGHT + 12;
         FrameSetRect(FrameGetChild(dialog, GM_DECK_BUILDER_CHILD_SKILLS), {client.x0, client.y0},
-                     {client.x1 - client.x0, client.y1 - client.y0});
+                     {client.x1 - client.x0, std::max(0.0f, client.y1 - client.y0 - strip)});
+        FrameSetRect(FrameGetChild(dialog, GM_DECK_BUILDER_CHILD_TEMPLATES),
+                     {client.x0 + 2, client.y1 - TEMPLATES_MENU_HEIGHT - 10},
+                     {client.x1 - client.x0 - 4, TEMPLATES_MENU_HEIGHT});
         break;
     }
     default: break;

@@ -146,6 +146,7 @@ int GmSkillCaptureProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 int GmSkillPlaceProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 int GmSkillTomeProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 const unsigned GM_DECK_BUILDER_CHILD_SKILLS = 5;
+const unsigned GM_DECK_BUILDER_CHILD_TEMPLATES = 6;  // the template storage menu
 const unsigned GM_DECK_BUILDER_SKILLS_CHILD_BAR = 2, GM_DECK_BUILDER_SKILLS_CHILD_LIST = 3;
 const unsigned GM_DECK_BUILDER_SKILLS_MSG_SET_AGENT = 70;
 const unsigned GM_ANNOUNCEMENT_CHILD_VIEW = 0;

@@ -3,6 +3,8 @@
 // and the dispatch that checks each payload against its row.
 #include "qm/ui/game/gmviewnotify.h"
 
+#include <algorithm>
+#include <cstring>
 #include <cwchar>
 #include <iterator>
 
@@ -635,8 +637,15 @@ void SalvageKit(const GmNote& n) {
     IGmView().salvage[1] = n.Word(1);
 }
 
+void TemplateLoad(const GmNote& n) {
+    GmViewOpenTemplateLoad(n.view, n.As<GmTemplatesLoadCreate>());
+}
+
 void TemplateSave(const GmNote& n) {
-    GmViewOpenTemplateSave(n.view, n.As<GmTemplatesSaveCreate>());
+    // {type, agent} alone asks for the agent's build.
+    GmTemplatesSaveCreate create = {};
+    memcpy(&create, n.data, std::min<size_t>(n.bytes, sizeof(create)));
+    GmViewOpenTemplateSave(n.view, create);
 }
 
 void TemplateCode(const GmNote& n) {
@@ -1039,8 +1048,10 @@ const Row ROWS[] = {
     {0x100001aa, 0x100001aa, VALUE, 0, nullptr, PART_102},
     {0x100001ad, 0x100001ad, VALUE, 0, nullptr, PART_102},
     {0x100001af, 0x100001af, VALUE, 0, nullptr, PART_102},
-    {0x100001b4, 0x100001b7, ANY, 0, nullptr, PART_102},
-    {0x100001b8, 0x100001b8, RECORD, sizeof(GmTemplatesSaveCreate), TemplateSave, nullptr},
+    {0x100001b4, 0x100001b5, ANY, 0, nullptr, PART_102},
+    {0x100001b6, 0x100001b6, RECORD, sizeof(GmTemplatesLoadCreate), TemplateLoad, nullptr},
+    {0x100001b7, 0x100001b7, ANY, 0, nullptr, PART_102},
+    {0x100001b8, 0x100001b8, RECORD, 2 * W, TemplateSave, nullptr},
     {GM_CHAT_MSG_TEMPLATE_LINK, GM_CHAT_MSG_TEMPLATE_LINK, RECORD, sizeof(GmChatTemplateLinkMsg), TemplateCode, nullptr},
     // Registered and not acted on.
     {0x10000091, 0x10000092, ANY, 0, Ignored, nullptr},

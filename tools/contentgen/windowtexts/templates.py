@@ -28,4 +28,13 @@ ROWS = [
     (54104, "%str1%: %str2% is no name a template can take."),
     (50530, "Save equipment template"),
     (50531, "Save skill template"),
+    (59775, "Open"),
+    (59046, "Refresh"),
+    (50524, "%str1%: loaded \"%str3%\" from %str2%."),
+    (54096, "%str1%: the code of \"%str3%\" in %str2% is damaged."),
+    (54097, "%str1%: \"%str3%\" in %str2% could not be read."),
+    (54098, "%str1%: \"%str3%\" in %str2% could not be loaded."),
+    (54455, "Load a template"),
+    (54457, "Save as a template"),
+    (59953, "Template code"),
 ]

@@ -22,7 +22,7 @@ const unsigned BAR_LEFT = 440, BAR_TOP = 954;
 const uint32_t ELITE_NAME = 0xE6B932;
 // The list's row of the second copy of the skill owned twice (Stone Ward),
 // its icon's middle, and the HUD slot it is dragged to.
-const float WARD_ROW[2] = {55, 726};
+const float WARD_ROW[2] = {55, 764};  // below the template entries
 const unsigned DROP_SLOT = 3, SLOT = 50;
 
 // The leftmost gold pixel of the list's elite name above the HUD: where it is.

@@ -41,11 +41,11 @@ bool Green(uint32_t c) {
     return (c >> 8 & 255) > 110 && (c >> 16 & 255) < 40 && (c & 255) < 40;
 }
 
-// The code window's summary: the template's eight icons in a row, 40 wide,
-// skill 8 first. Its upper left corner, or none.
-std::optional<std::pair<unsigned, unsigned>> FindIcons(const WindowShot& shot) {
-    for (unsigned y = 100; y + 40 < shot.height && y < 900; y += 2)
-        for (unsigned x = 300; x + 8 * 40 < 1000; ++x) {
+// A summary: the template's eight icons in a row, 40 wide, skill 8 first,
+// from fromX and above toY. Its upper left corner, or none.
+std::optional<std::pair<unsigned, unsigned>> FindIcons(const WindowShot& shot, unsigned fromX = 300, unsigned toY = 900) {
+    for (unsigned y = 100; y + 40 < shot.height && y < toY; y += 2)
+        for (unsigned x = fromX; x + 8 * 40 < 1000; ++x) {
             bool all = true;
             for (unsigned i = 0; i < SKILLS && all; ++i)
                 all = IconColour(shot.Pixel(x + i * 40 + 12, y + 12), ICONS[SKILLS - 1 - i]);
@@ -69,6 +69,13 @@ bool BarLoaded(const WindowShot& shot) {
             return false;
     return true;
 }
+
+// The deck builder (at the lower left) has its template entries along its
+// top; the load window opens over its lower part: its list's second row, its
+// right edge and its load button.
+const float DECK_LOAD[2] = {138, 574};
+const float LOAD_HEALER[2] = {55, 748}, LOAD_BUTTON[2] = {245, 972};
+const unsigned LOAD_WINDOW_RIGHT = 410, LOAD_WINDOW_BOTTOM = 940;
 
 using QmTemplates = QmProgramTest;
 
@@ -142,4 +149,26 @@ TEST_F(QmTemplates, AChatLinkOpensTheCodeWindowWhoseApplyLoadsTheTemplate) {
     // Enter saves it through the store under its folder, and the window goes.
     m_player->Key(VK_RETURN);
     ASSERT_TRUE(m_run.WaitLog("Templates: saved \"Arena\\Healer\"", QM_STEP_MS)) << m_run.Log();
+
+    // The code window closed, a click on the HUD bar opens the deck builder;
+    // its template menu's load entry opens the load window.
+    m_player->Click(applyX + 210, applyY);
+    m_player->Click((float)BAR_LEFT + 25, (float)BAR_TOP + 25);
+    ASSERT_TRUE(m_run.WaitLog("Templates: the storage menu of type 0 for agent 1", QM_STEP_MS)) << m_run.Log();
+    m_player->Click(DECK_LOAD[0], DECK_LOAD[1]);
+    ASSERT_TRUE(m_run.WaitLog("Templates: the load window of type 0", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Templates: the list of \"\\\" holds 1 entries", QM_STEP_MS)) << m_run.Log();
+    m_player->DoubleClick(60, 734);
+    ASSERT_TRUE(m_run.WaitLog("Templates: the list of \"\\Arena\" holds 2 entries", QM_STEP_MS)) << m_run.Log();
+    // Below the parent entry, the template: selected, its summary shows its
+    // eight skills, and load is lit.
+    m_player->Click(LOAD_HEALER[0], LOAD_HEALER[1]);
+    const WindowShot listed = Wait("build/templates-4-list-failed.png", [](const WindowShot& shot) {
+        const auto at = FindIcons(shot, 0, LOAD_WINDOW_BOTTOM);
+        return at && at->first < LOAD_WINDOW_RIGHT;
+    });
+    ASSERT_TRUE(listed.width) << m_run.Log();
+    QmSave(listed, "qm/main/tests/templates/templates-4-list.png", true);
+    m_player->Click(LOAD_BUTTON[0], LOAD_BUTTON[1]);
+    ASSERT_TRUE(m_run.WaitLog("Templates: load of \"Healer\": text 50524", QM_STEP_MS)) << m_run.Log();
 }

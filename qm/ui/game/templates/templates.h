@@ -99,3 +99,56 @@ enum : unsigned {
 int GmTemplatesSaveProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 // UI message 0x100001b8: the save window of the type, in place of an open one.
 void GmViewOpenTemplateSave(FrameId view, const GmTemplatesSaveCreate& create);
+
+// The template list: the folders and templates of one type directly inside
+// its current folder, with the parent entry ".." below the top.
+struct TemplatesListSelection {
+    uint32_t id;          // folder or template id; 0 the parent entry (or none)
+    uint32_t isTemplate;  // nothing selected reads {0, 1}
+};
+enum : unsigned {
+    TEMPLATES_LIST_MSG_GET_PATH = 70,       // p1: wchar_t[ACCOUNT_TEMPLATE_PATH_CHARS], "" the top
+    TEMPLATES_LIST_MSG_GET_SELECTION = 71,  // p1: TemplatesListSelection*
+    TEMPLATES_LIST_MSG_ENTER = 72,          // into the selected folder (the parent entry: up)
+    TEMPLATES_LIST_MSG_RELOAD = 73,         // the type's templates again from disk
+    TEMPLATES_LIST_MSG_SET_TARGET = 75,     // p1: agent; its templates that cannot apply sort last, greyed
+    TEMPLATES_LIST_MSG_SET_TYPE = 76,       // p1: type (ACCOUNT_TEMPLATE_TYPES: none)
+};
+enum : unsigned {
+    TEMPLATES_LIST_NOTIFY_FOLDER = 6,     // the folder changed
+    TEMPLATES_LIST_NOTIFY_ACTIVATED = 7,  // param: the template entry's code (2 id + 1)
+    TEMPLATES_LIST_NOTIFY_SELECTION = 8,  // data: const TemplatesListSelection*
+};
+enum : unsigned {
+    TEMPLATES_LIST_CHILD_ROWS = 0,
+    TEMPLATES_LIST_CHILD_PATH = 1,
+};
+int GmTemplatesListProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+
+// The load window: a type's templates listed by folder, the selected one's
+// summary, and load onto the target. Create parameter: a GmTemplatesLoadCreate*.
+struct GmTemplatesLoadCreate {
+    uint32_t type;
+    uint32_t agent;
+};
+enum : unsigned {
+    TEMPLATES_LOAD_CHILD_CLOSE = 0,
+    TEMPLATES_LOAD_CHILD_LOAD = 1,
+    TEMPLATES_LOAD_CHILD_OPEN = 2,
+    TEMPLATES_LOAD_CHILD_RELOAD = 3,
+    TEMPLATES_LOAD_CHILD_LIST = 4,
+    TEMPLATES_LOAD_CHILD_SUMMARY = 5,
+};
+int GmTemplatesLoadProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// UI message 0x100001b6: the load window of the type, unless one is open or
+// the map is a game map.
+void GmViewOpenTemplateLoad(FrameId view, const GmTemplatesLoadCreate& create);
+
+// The storage menu beside a build: load, save and code entries for its agent
+// and type, opened through the game view's template messages.
+enum : unsigned {
+    TEMPLATES_STORAGE_MSG_SET_AGENT = 70,  // p1: agent, 0 none
+    TEMPLATES_STORAGE_MSG_SET_TYPE = 71,   // p1: type (ACCOUNT_TEMPLATE_TYPES: none)
+};
+const unsigned TEMPLATES_STORAGE_CHILD_FIRST = 1;  // + entry: 0 code, 1 load, 3 save
+int GmTemplatesStorageMenuProc(const FrameMsgHdr* hdr, void* p1, void* p2);

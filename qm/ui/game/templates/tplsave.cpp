@@ -187,7 +187,14 @@ int GmTemplatesSaveProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     return FrameCallBaseProc(hdr, p1, p2);
 }
 
-void GmViewOpenTemplateSave(FrameId view, const GmTemplatesSaveCreate& create) {
+void GmViewOpenTemplateSave(FrameId view, const GmTemplatesSaveCreate& given) {
+    GmTemplatesSaveCreate create = given;
+    // An agent's build is taken now; equipment from an agent is not kept yet.
+    AccountTemplateDataSkill skills = {};
+    if (create.agent && create.type == ACCOUNT_TEMPLATE_TYPE_SKILL && TemplatesSkillsFromAgent(create.agent, &skills)) {
+        memcpy(create.data, &skills, sizeof(skills));
+        create.agent = 0;
+    }
     if (create.type >= ACCOUNT_TEMPLATE_TYPES || create.agent) {
         LogPrintf(LOG_WARNING, "Templates: a save window of type %u for agent %u refused", create.type, create.agent);
         return;
