@@ -7,8 +7,10 @@
 
 #include "base/rtl/array.h"
 #include "engine/agent/agent.h"
+#include "engine/controls/ctldef.h"
 #include "engine/frame/frame.h"
 #include "qm/account/accttemplate.h"
+#include "qm/ui/game/gmskacq.h"
 
 // Why a template cannot be applied (a bit set).
 const uint32_t TEMPLATE_APPLY_ERROR_LOCATION = 0x1;  // observing, or not in an outpost
@@ -152,3 +154,30 @@ enum : unsigned {
 };
 const unsigned TEMPLATES_STORAGE_CHILD_FIRST = 1;  // + entry: 0 code, 1 load, 3 save
 int GmTemplatesStorageMenuProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+
+// What the template dialogs' procedures share: the class, the window's
+// record freed on destroy, centred on create, measure and layout. DONE: the
+// procedure returns 0; BASE: it calls its base; OTHER: the message is its own.
+enum TemplatesDialogStep { TEMPLATES_DIALOG_OTHER, TEMPLATES_DIALOG_DONE, TEMPLATES_DIALOG_BASE };
+template <class Window, class Param>
+TemplatesDialogStep TemplatesDialogCommon(const FrameMsgHdr* hdr, void* p1, void (*create)(FrameId, const Param*),
+                                          FrameVec2 (*size)(FrameId), void (*layout)(FrameId, const FrameMsgLayout&)) {
+    const FrameId frame = hdr->frameId;
+    switch (hdr->msgId) {
+    case FRAME_MSG_CLASS_INFO: ((FrameMsgClassInfo*)p1)->baseProc = CtlDefProc; return TEMPLATES_DIALOG_DONE;
+    case FRAME_MSG_CREATE:
+        create(frame, (const Param*)*(const uintptr_t*)p1);
+        GmSkAcqCenter(frame, size(frame));
+        return TEMPLATES_DIALOG_BASE;
+    case FRAME_MSG_DESTROY:
+        delete (Window*)FrameGetUserData(frame);
+        FrameSetUserData(frame, 0);
+        return TEMPLATES_DIALOG_BASE;
+    case FRAME_MSG_MEASURE: *((const FrameMsgMeasure*)p1)->result = size(frame); return TEMPLATES_DIALOG_DONE;
+    case FRAME_MSG_LAYOUT:
+        if (FrameGetUserData(frame))
+            layout(frame, *(const FrameMsgLayout*)p1);
+        return TEMPLATES_DIALOG_BASE;
+    default: return TEMPLATES_DIALOG_OTHER;
+    }
+}

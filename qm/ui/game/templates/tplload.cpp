@@ -131,7 +131,8 @@ FrameVec2 Size(FrameId frame) {
     return {WIDTH, SPACE + LIST_HEIGHT + SPACE + SummaryHeight(frame) + SPACE + GM_SKACQ_BUTTON_HEIGHT + SPACE + CAPTION};
 }
 
-void Layout(FrameId frame, const FrameRect& r) {
+void Layout(FrameId frame, const FrameMsgLayout& l) {
+    const FrameRect& r = l.client;
     float bottom = r.y0 + SPACE;
     const FrameVec2 button = {BUTTON_WIDTH, GM_SKACQ_BUTTON_HEIGHT};
     FrameSetRect(Child(frame, TEMPLATES_LOAD_CHILD_CLOSE), {r.x1 - SPACE - BUTTON_WIDTH, bottom}, button);
@@ -175,21 +176,12 @@ void ListNotified(FrameId frame, const FrameMsgNotify& n) {
 int GmTemplatesLoadProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     const FrameId frame = hdr->frameId;
     LoadWindow* w = !frame || hdr->msgId == FRAME_MSG_CREATE ? nullptr : Of(frame);  // class messages have no frame
+    switch (TemplatesDialogCommon<LoadWindow, GmTemplatesLoadCreate>(hdr, p1, Create, Size, Layout)) {
+    case TEMPLATES_DIALOG_DONE: return 0;
+    case TEMPLATES_DIALOG_BASE: return FrameCallBaseProc(hdr, p1, p2);
+    default: break;
+    }
     switch (hdr->msgId) {
-    case FRAME_MSG_CLASS_INFO: ((FrameMsgClassInfo*)p1)->baseProc = CtlDefProc; return 0;
-    case FRAME_MSG_CREATE:
-        Create(frame, (const GmTemplatesLoadCreate*)*(const uintptr_t*)p1);
-        GmSkAcqCenter(frame, Size(frame));
-        break;
-    case FRAME_MSG_DESTROY:
-        delete w;
-        FrameSetUserData(frame, 0);
-        break;
-    case FRAME_MSG_MEASURE: *((const FrameMsgMeasure*)p1)->result = Size(frame); return 0;
-    case FRAME_MSG_LAYOUT:
-        if (w)
-            Layout(frame, ((const FrameMsgLayout*)p1)->client);
-        break;
     case FRAME_MSG_CHILD_NOTIFY: {
         const FrameMsgNotify* n = (const FrameMsgNotify*)p1;
         if (!w || !w->made || FrameIsDestroying(frame))

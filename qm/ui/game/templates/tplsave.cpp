@@ -145,21 +145,12 @@ void Layout(FrameId frame, const FrameMsgLayout& l) {
 int GmTemplatesSaveProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     const FrameId frame = hdr->frameId;
     SaveWindow* w = !frame || hdr->msgId == FRAME_MSG_CREATE ? nullptr : Of(frame);  // class messages have no frame
+    switch (TemplatesDialogCommon<SaveWindow, GmTemplatesSaveCreate>(hdr, p1, Create, Size, Layout)) {
+    case TEMPLATES_DIALOG_DONE: return 0;
+    case TEMPLATES_DIALOG_BASE: return FrameCallBaseProc(hdr, p1, p2);
+    default: break;
+    }
     switch (hdr->msgId) {
-    case FRAME_MSG_CLASS_INFO: ((FrameMsgClassInfo*)p1)->baseProc = CtlDefProc; return 0;
-    case FRAME_MSG_CREATE:
-        Create(frame, (const GmTemplatesSaveCreate*)*(const uintptr_t*)p1);
-        GmSkAcqCenter(frame, Size(frame));
-        break;
-    case FRAME_MSG_DESTROY:
-        delete w;
-        FrameSetUserData(frame, 0);
-        break;
-    case FRAME_MSG_MEASURE: *((const FrameMsgMeasure*)p1)->result = Size(frame); return 0;
-    case FRAME_MSG_LAYOUT:
-        if (w)
-            Layout(frame, *(const FrameMsgLayout*)p1);
-        break;
     case FRAME_MSG_CHILD_NOTIFY: {
         const FrameMsgNotify* n = (const FrameMsgNotify*)p1;
         // An edit with the input method on tells of a change as it loses the
