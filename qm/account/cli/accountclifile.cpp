@@ -122,28 +122,31 @@ unsigned Save(unsigned type, const wchar_t namePath[], const char code[], bool o
 
 }  // namespace
 
-bool AccountCliTemplateGetSkills(unsigned templateId, AccountTemplateDataSkill* data, unsigned* error) {
+namespace {
+
+// A template's data of one type, read once; zeroed with the error when the
+// template is of the other type or could not be read.
+template <class Data>
+bool Get(unsigned templateId, unsigned type, Data AccountCliTemplateRecord::*member, Data* data, unsigned* error) {
     AccountCliTemplateRecord* record = Live(templateId);
     Read(record);
-    const bool ok = record->type == ACCOUNT_TEMPLATE_TYPE_SKILL && record->readError == ACCOUNT_TEMPLATE_SUCCESS;
-    SetError(error, record->type == ACCOUNT_TEMPLATE_TYPE_SKILL ? record->readError : ACCOUNT_TEMPLATE_ERROR_FILE);
+    const bool ok = record->type == type && record->readError == ACCOUNT_TEMPLATE_SUCCESS;
+    SetError(error, record->type == type ? record->readError : ACCOUNT_TEMPLATE_ERROR_FILE);
     if (ok)
-        *data = record->skills;
+        *data = record->*member;
     else
         memset(data, 0, sizeof(*data));
     return ok;
 }
 
+}  // namespace
+
+bool AccountCliTemplateGetSkills(unsigned templateId, AccountTemplateDataSkill* data, unsigned* error) {
+    return Get(templateId, ACCOUNT_TEMPLATE_TYPE_SKILL, &AccountCliTemplateRecord::skills, data, error);
+}
+
 bool AccountCliTemplateGetEquipment(unsigned templateId, AccountTemplateEquipData* data, unsigned* error) {
-    AccountCliTemplateRecord* record = Live(templateId);
-    Read(record);
-    const bool ok = record->type == ACCOUNT_TEMPLATE_TYPE_EQUIP && record->readError == ACCOUNT_TEMPLATE_SUCCESS;
-    SetError(error, record->type == ACCOUNT_TEMPLATE_TYPE_EQUIP ? record->readError : ACCOUNT_TEMPLATE_ERROR_FILE);
-    if (ok)
-        *data = record->equipment;
-    else
-        memset(data, 0, sizeof(*data));
-    return ok;
+    return Get(templateId, ACCOUNT_TEMPLATE_TYPE_EQUIP, &AccountCliTemplateRecord::equipment, data, error);
 }
 
 unsigned AccountCliTemplateSaveSkills(unsigned store, const wchar_t namePath[], const AccountTemplateDataSkill& data,

@@ -209,30 +209,31 @@ void AccountCliTemplateReload(unsigned type) {
     context->state[type] = ACCOUNT_TEMPLATE_STATE_NONE;
 }
 
-bool AccountCliTemplateFindDir(unsigned type, const wchar_t filter[], unsigned* dirId) {
-    AccountCliContext* context = IAccountCliContext();
-    for (unsigned i = *dirId; i < context->dirs.Count(); ++i) {
-        const AccountCliTemplateDir& dir = context->dirs[i];
-        if (dir.live && dir.type == type && DirectlyIn(dir.path, filter)) {
-            *dirId = i + 1;
+namespace {
+
+// The next live entry of the type directly in the filter's folder from the
+// cursor on (the cursor then past it), or the cursor back at 0 when none is.
+template <class Entry>
+bool FindNext(const TArray<Entry>& entries, unsigned type, const wchar_t filter[], unsigned* cursor) {
+    for (unsigned i = *cursor; i < entries.Count(); ++i) {
+        const Entry& entry = entries[i];
+        if (entry.live && entry.type == type && DirectlyIn(entry.path, filter)) {
+            *cursor = i + 1;
             return true;
         }
     }
-    *dirId = 0;
+    *cursor = 0;
     return false;
 }
 
+}  // namespace
+
+bool AccountCliTemplateFindDir(unsigned type, const wchar_t filter[], unsigned* dirId) {
+    return FindNext(IAccountCliContext()->dirs, type, filter, dirId);
+}
+
 bool AccountCliTemplateFindDirEx(unsigned type, const wchar_t filter[], unsigned* templateId) {
-    AccountCliContext* context = IAccountCliContext();
-    for (unsigned i = *templateId; i < context->templates.Count(); ++i) {
-        const AccountCliTemplateRecord& record = context->templates[i];
-        if (record.live && record.type == type && DirectlyIn(record.path, filter)) {
-            *templateId = i + 1;
-            return true;
-        }
-    }
-    *templateId = 0;
-    return false;
+    return FindNext(IAccountCliContext()->templates, type, filter, templateId);
 }
 
 const wchar_t* AccountCliTemplateGetDirName(unsigned dirId) {
