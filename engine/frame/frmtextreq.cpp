@@ -8,16 +8,22 @@
 
 namespace {
 
+// A frame's own request (message 54 with its param), or its title or hotkey
+// (param = which), which the non-client texts keep.
 struct RequestKey {
     FrameId frameId;
     uintptr_t param;
+    bool nonclient;
     unsigned GetHash() const {
-        uint8_t bytes[sizeof(frameId) + sizeof(param)];
+        uint8_t bytes[sizeof(frameId) + sizeof(param) + 1];
         memcpy(bytes, &frameId, sizeof(frameId));
         memcpy(bytes + sizeof(frameId), &param, sizeof(param));
+        bytes[sizeof(bytes) - 1] = nonclient;
         return HashData(bytes, sizeof(bytes));
     }
-    bool operator==(const RequestKey& other) const { return frameId == other.frameId && param == other.param; }
+    bool operator==(const RequestKey& other) const {
+        return frameId == other.frameId && param == other.param && nonclient == other.nonclient;
+    }
 };
 
 struct FrameTextRequest {
@@ -33,7 +39,9 @@ void Decoded(const wchar_t text[], void* param) {
     const RequestKey key = request->key;
     s_textRequests.Unlink(request);
     delete request;
-    if (FrameIsValid(key.frameId)) {
+    if (key.nonclient)
+        FrameNonclientTextDecoded(key.frameId, (unsigned)key.param, text);
+    else if (FrameIsValid(key.frameId)) {
         FrameMsgTextReady ready = {key.param, text};
         CMsgSend(FrameFromId(key.frameId), FRAME_MSG_TEXT_READY, &ready, nullptr);
     }
@@ -46,6 +54,37 @@ void Cancel(FrameTextRequest* request) {
     delete request;
 }
 
+
+void Request(const RequestKey& key, const wchar_t codedText[]) {
+    if (FrameTextRequest* pending = s_textRequests.Find(key))
+        Cancel(pending);
+    FrameTextRequest* request = new FrameTextRequest{key, {}};
+    s_textRequests.Insert(request);
+    // The decoder may answer before it returns.
+    if (s_decoder.decode)
+        s_decoder.decode(codedText, Decoded, request);
+}
+
+void CancelAll(FrameId frameId, bool nonclientOnly) {
+    for (FrameTextRequest* request = s_textRequests.Head(); request;) {
+        FrameTextRequest* next = s_textRequests.Next(request);
+        if (request->key.frameId == frameId && (request->key.nonclient || !nonclientOnly))
+            Cancel(request);
+        request = next;
+    }
+}
+
+void DecodeNonclient(FrameId frameId, unsigned which, const wchar_t encoded[]) {
+    if (encoded[0])
+        Request({frameId, which, true}, encoded);
+    else
+        FrameNonclientTextDecoded(frameId, which, L"");
+}
+
+void CancelNonclient(FrameId frameId) {
+    CancelAll(frameId, true);
+}
+
 }  // namespace
 
 void FrameTextSetDecoder(const FrameTextDecoder* decoder) {
@@ -56,24 +95,11 @@ void FrameRequestText(FrameId frameId, const wchar_t codedText[], uintptr_t para
     ASSERT(frameId);
     ASSERT_TEXT(codedText, "string");
     FrameValidate(frameId);
-    const RequestKey key = {frameId, param};
-    if (FrameTextRequest* pending = s_textRequests.Find(key))
-        Cancel(pending);
-    FrameTextRequest* request = new FrameTextRequest{key, {}};
-    s_textRequests.Insert(request);
-    // The decoder may answer before it returns.
-    if (s_decoder.decode)
-        s_decoder.decode(codedText, Decoded, request);
+    Request({frameId, param, false}, codedText);
 }
 
 void FrameTextRequestsDestroy(Frame* frame) {
-    const FrameId id = frame->Id();
-    for (FrameTextRequest* request = s_textRequests.Head(); request;) {
-        FrameTextRequest* next = s_textRequests.Next(request);
-        if (request->key.frameId == id)
-            Cancel(request);
-        request = next;
-    }
+    CancelAll(frame->Id(), false);
 }
 
 unsigned FrTextPendingRequests() {
@@ -86,4 +112,6 @@ unsigned FrTextPendingRequests() {
 void FrameTextFillHooks(FrameHooks* hooks) {
     hooks->fontScale = FrameGetFontScale;
     hooks->styleFontHeight = FrTextGetStyleFontHeight;
+    hooks->textDecode = DecodeNonclient;
+    hooks->textDecodeCancel = CancelNonclient;
 }

@@ -99,3 +99,24 @@ TEST_F(FrameTextRequests, ATextReadyAtOnceArrivesBeforeTheRequestReturns) {
     EXPECT_EQ(g_ready, (std::vector<std::wstring>{L"3=now:cached"}));
     EXPECT_EQ(FrTextPendingRequests(), 0u);
 }
+
+// A window's caption and hotkey go through the same decoder; until it answers
+// they read empty, and a frame that goes takes its pending decodes with it.
+TEST_F(FrameTextRequests, TitlesAndHotkeysAreDecodedByTheTextDecoder) {
+    FrameId window = Create(), gone = Create();
+    FrameSetTitle(window, L"\x0108\x0101");
+    FrameSetHotkey(window, L"\x0109");
+    FrameSetTitle(gone, L"\x010A");
+    EXPECT_STREQ(FrameGetTitle(window), L"");
+    ASSERT_EQ(g_decodes.size(), 3u);
+    FrameDestroy(gone);
+    EXPECT_TRUE(g_decodes[2].cancelled);
+    Finish();
+    EXPECT_STREQ(FrameGetTitle(window), L"text:\x0108\x0101");
+    EXPECT_STREQ(FrameGetHotkey(window), L"text:\x0109");
+    EXPECT_TRUE(g_ready.empty());  // no message 54 for a caption
+
+    FrameSetHotkey(window, L"");  // nothing to decode
+    EXPECT_STREQ(FrameGetHotkey(window), L"");
+    EXPECT_EQ(FrTextPendingRequests(), 0u);
+}
