@@ -497,8 +497,8 @@ ROWS += [(845, "Chat"), (722, "All"), (723, "Guild"), (724, "Team"), (725, "Team
          (721, "Trade"), (27504, "Alliance"), (716, "Notices"), (730, "Name"),
          (728, "Press Enter to chat"), (729, "Message"),
          (1643, "<a=1>%str1%</a>: <quote>%str2%"), (1644, "<a=1>%str1%</a> (observed): <quote>%str2%"),
-         (36304, "<a=1>%str1%</a> (party): <quote>%str2%"), (2067, "%str1% [%str2%]"),
-         (100270, "<c=%str1%>[%str2%]</c>"), (57736, "[Match] "),
+         (36304, "<a=1>%str1%</a> (party): <quote>%str2%"), (2067, "%str1% \\[%str2%\\]"),
+         (100270, "<c=%str1%>\\[%str2%\\]</c>"), (57736, "\\[Match\\] "),
          (75648, "Skill template: "), (75647, "Equipment template: "),
          (63457, "The line cannot take more.")]
 

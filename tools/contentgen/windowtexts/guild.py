@@ -5,7 +5,7 @@ successes and failures."""
 
 ROWS = [
     (1344, "Guild"),
-    (510, "%str1% [%str2%]"),
+    (510, "%str1% \\[%str2%\\]"),
     (512, "Leave guild hall"),
     (31242, "Rating %num1%   Faction %num2%   Rank %num3%\nTerritory: %str1%   Champions: %str2%   Side: %str3%"),
     (537, "None"),

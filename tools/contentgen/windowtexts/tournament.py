@@ -57,7 +57,7 @@ ROWS = [
     (61760, "Registered"), (61761, "Waiting"), (61762, "Ready"), (61763, "Playing"), (63121, "Lost"),
     (63126, "Withdrawn"), (61764, "Won the round"), (61765, "Lost the round"), (63123, "Advanced"),
     (63122, "Bye"), (63125, "Disqualified"), (63247, "Champion"),
-    (2654, "%str1% [%str2%]"),
+    (2654, "%str1% \\[%str2%\\]"),
     # The stand-in's tournaments.
     (63600, "Harbour Cup"),
     (63601, "%str1% %str2% %str3%"),

@@ -134,6 +134,8 @@ TEST_F(QmGuild, TheWindowWaitsForTheGuildThenShowsTheRosterByRank) {
         QmSave(QmCapture(m_window), "build/guild-1-roster-failed.png");
     ASSERT_TRUE(roster.width) << m_run.Log();
     QmSave(roster, "qm/main/tests/guild/guild-1-roster.png", true);
+    // The name line's brackets around the tag are text, not a grammar tag.
+    EXPECT_EQ(QmLogLinesWith(m_run.Log(), "Invalid text fixup"), "");
 }
 
 TEST_F(QmGuild, AMembersActionRunsAsATransactionAfterAsking) {
