@@ -8,9 +8,14 @@
 
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/handle.h"
+#include "base/rtl/exe/file.h"
+#include "engine/gr/grbuild.h"
+#include "engine/gr/grfvf.h"
+#include "engine/gr/grtexture.h"
 #include "engine/gr/grmaterial.h"
 #include "engine/gr/grrender.h"
 #include "engine/gr/grxform.h"
+#include "qm/agentview/agentview.h"
 #include "qm/const/constworld.h"
 #include "qm/ui/game/map/gmmapchunkio.h"
 
@@ -18,6 +23,11 @@ namespace {
 
 const float NONE = std::numeric_limits<float>::infinity();
 const uint32_t SATELLITE_TEXTURE_FLAGS = 0x170;
+const unsigned PAPER_FILE = 72168, TRAIL_FILE = 66630, MARKER_FILE = 111829;
+const unsigned OVER_PASS = 6;               // the trail and markers' render pass
+const float PAPER_REPEAT_UNITS = 192;       // world-map units of one paper texture
+const float MARKER_SIZE = 24, MARKER_FADE = 36;  // world-map units
+const float MARKER_TURN = 0.0625f * 2 * 3.14159265f;  // a turn in 16 s
 
 uint32_t White(uint32_t alpha) {
     return alpha << 24 | 0xFFFFFF;
@@ -39,6 +49,24 @@ HGrMaterial TileMaterial(HGrTexture texture) {
     return GrMaterialCreate(1, &texture, &op, &layer, nullptr, nullptr, 0x3E0, 0);
 }
 
+// A material of one archive texture (the texture's reference goes with it).
+HGrMaterial FileMaterial(unsigned file, int op, uint32_t layer, unsigned sortOrder) {
+    wchar_t path[FILE_PSEUDO_PATH_CHARS];
+    ArchiveFileIdToPath(file, 0, path, FILE_PSEUDO_PATH_CHARS);
+    HGrTexture texture = GrTextureCreateFromFile(path, GR_TEXTURE_NO_LOD_REDUCTION);
+    HGrMaterial material = GrMaterialCreate(1, &texture, &op, &layer, nullptr, nullptr, 0x3E0, sortOrder);
+    if (texture)
+        HandleClose(HandleToRec(texture));
+    return material;
+}
+
+HGrModel QuadModel(const float rect[4], HGrMaterial material) {
+    HGrModel model = material ? GrBuildQuadModel(rect, 0, GR_BUILD_TEX_UNIT, material) : nullptr;
+    if (material)
+        GrMaterialClose(material);
+    return model;
+}
+
 // A world-map rectangle in model space: y negated, so north is up.
 void ModelSpace(const float rect[4], float out[4]) {
     out[0] = rect[0], out[1] = -rect[3], out[2] = rect[2], out[3] = -rect[1];
@@ -51,6 +79,7 @@ void CMapView::Init(unsigned world, uint32_t flags, CMapChunkIo* io) {
     m_flags = flags;
     m_markerKind = -1;
     m_marker[0] = m_marker[1] = {NONE, NONE};
+    m_markerAngle[0] = m_markerAngle[1] = 0;
     m_time = 0, m_transparency = 0, m_amount = 1, m_markerScale = 1;
     const ConstWorldData& w = ConstWorldGetData(world);
     m_chunkCX = w.chunkCX, m_chunkCY = w.chunkCY;
@@ -69,14 +98,15 @@ void CMapView::Init(unsigned world, uint32_t flags, CMapChunkIo* io) {
     BuildEdge();
     BuildParchment();
     BuildSatellite();
-    for (HGrModel m : {m_parchment, m_satellite, m_edge})
+    BuildOverlays();
+    for (HGrModel m : {m_parchment, m_satellite, m_edge, m_paper})
         Identity(m);
     m_groups.assign(1, 0);
     Update(0);
 }
 
 void CMapView::Destroy() {
-    for (HGrModel* m : {&m_parchment, &m_satellite, &m_edge})
+    for (HGrModel* m : {&m_parchment, &m_satellite, &m_edge, &m_paper, &m_trailModel, &m_markerModel[0], &m_markerModel[1]})
         if (*m) {
             GrModelClose(*m);
             *m = nullptr;
@@ -85,6 +115,12 @@ void CMapView::Destroy() {
         if (t)
             HandleClose(HandleToRec(t));
     m_satelliteTextures.clear();
+    if (m_trail) {
+        GrDynasetClose(m_trail);
+        m_trail = nullptr;
+    }
+    m_trailPoints.clear();
+    m_trailCell[0] = m_trailCell[1] = ~0u;
     m_list.clear();
     m_groups.clear();
     m_chunks.Destroy();
@@ -149,11 +185,75 @@ void CMapView::BuildEdge() {
     }
 }
 
+// The paper over the whole world, the trail's dynaset and the two markers,
+// each half of the marker sheet.
+void CMapView::BuildOverlays() {
+    const float world[4] = {0, -(float)(m_chunkCY * GM_MAP_CHUNK_UNITS), (float)(m_chunkCX * GM_MAP_CHUNK_UNITS), 0};
+    m_paper = QuadModel(world, FileMaterial(PAPER_FILE, 15, 0xE1A, 0));
+    if (m_paper) {
+        GrTransformIdentity(GR_TRANSFORM_TEXTURE);
+        GrTransformScaleUniform(GR_TRANSFORM_TEXTURE,
+                                (float)(std::min(m_chunkCX, m_chunkCY) * GM_MAP_CHUNK_UNITS) / PAPER_REPEAT_UNITS);
+        GrModelSetTextureTransform(m_paper, 0);
+    }
+    m_trail = GrDynasetCreate(GR_FVF_POSITION | GR_FVF_TEXCOORDS(1), 0);
+    if (m_trail) {
+        HGrMaterial material = FileMaterial(TRAIL_FILE, 7, 402, 15);
+        HGrGeometry geometry = GrGeometry(m_trail);
+        m_trailModel = material ? GrModelCreate(1, &geometry, &material, nullptr, nullptr) : nullptr;
+        if (material)
+            GrMaterialClose(material);
+        if (m_trailModel) {
+            GrModelSetRenderPass(m_trailModel, OVER_PASS);
+            Identity(m_trailModel);
+        }
+    }
+    const float unit[4] = {-0.5f, -0.5f, 0.5f, 0.5f};
+    for (HGrModel& marker : m_markerModel) {
+        marker = QuadModel(unit, FileMaterial(MARKER_FILE, 7, 2458, 0));
+        if (!marker)
+            continue;
+        GrModelSetVisible(marker, false);
+        GrModelSetRenderPass(marker, OVER_PASS);
+        GrTransformIdentity(GR_TRANSFORM_TEXTURE);
+        GrModelSetTextureTransform(marker, 0);
+    }
+}
+
+// The dots are written again only when the player steps into another cell.
+void CMapView::UpdateTrail() {
+    if (!m_trailEnabled || !m_trail || !GmMapRectIsValid(m_mapRect))
+        return;
+    unsigned dims[2] = {};
+    const uint16_t* grid = AvMapGetGrid(dims);
+    unsigned cell[2];
+    GmMapTrailCell(m_mapRect, dims, m_player, cell);
+    if (cell[0] == m_trailCell[0] && cell[1] == m_trailCell[1])
+        return;
+    m_trailCell[0] = cell[0], m_trailCell[1] = cell[1];
+    GmMapTrailPoints(grid, dims, m_mapRect, &m_trailPoints);
+    // A 16-bit index reaches 16384 dots; a larger grid shows its first ones.
+    const unsigned n = (unsigned)std::min<size_t>(m_trailPoints.size(), 0x10000 / 4);
+    uint16_t* indices = GrDynasetLockIndices(m_trail, 6 * n);
+    auto* vertices = (GmMapGridVertex*)GrDynasetLockVertices(m_trail, 4 * n);
+    if (indices && vertices)
+        for (unsigned i = 0; i < n; ++i)
+            GmMapTrailQuad(m_trailPoints[i], 4 * i, vertices + 4 * i, indices + 6 * i);
+    GrDynasetUnlockVertices(m_trail, {0, -(float)(m_chunkCY * GM_MAP_CHUNK_UNITS), 0},
+                            {(float)(m_chunkCX * GM_MAP_CHUNK_UNITS), 0, 0});
+    GrDynasetUnlockIndices(m_trail);
+}
+
 void CMapView::Update(float elapsed) {
     m_time += elapsed;
     m_chunks.Update(elapsed);
     m_chunks.RequestChunks(m_firstVisible[0], m_firstVisible[1], m_visible[0], m_visible[1], m_time);
     m_chunks.Evict(m_time);
+    if (!std::isinf(m_marker[1].x)) {
+        m_markerAngle[1] -= elapsed * MARKER_TURN;
+        if (m_markerAngle[1] < 0)
+            m_markerAngle[1] += 2 * 3.14159265f;
+    }
 }
 
 void CMapView::SetMapRect(const GmMapRect& rect) {
@@ -214,9 +314,22 @@ void CMapView::SetPlayerPosition(const GmMapPoint& p) {
 }
 
 void CMapView::SetMarkers(int32_t kind, const GmMapPoint& p0, const GmMapPoint& p1) {
-    // The markers' art is not drawn yet; the kind is the host's to compare.
+    // The kind is the host's to compare.
     m_markerKind = kind;
     m_marker[0] = p0, m_marker[1] = p1;
+    m_markerAngle[0] = GmMapMarkerAngle(m_mapRect, m_player, p0);
+    for (unsigned i = 0; i < 2; ++i) {
+        const bool shown = !std::isinf(m_marker[i].x);
+        if (!m_markerModel[i])
+            continue;
+        GrModelSetVisible(m_markerModel[i], shown);
+        if (!shown)
+            continue;
+        GrTransformIdentity(GR_TRANSFORM_TEXTURE);
+        GrTransformTranslate(GR_TRANSFORM_TEXTURE, {i == 0 ? 0.5f : 0.0f, 0, 0});
+        GrTransformScale(GR_TRANSFORM_TEXTURE, {0.5f, 1, 1});
+        GrModelSetTextureTransform(m_markerModel[i], 0);
+    }
 }
 
 void CMapView::ClearMarkers() {
@@ -251,6 +364,8 @@ void CMapView::AddChunkModels(float x) {
             m_drawn.chunkAlpha = std::max(m_drawn.chunkAlpha, alpha);
         }
     CloseGroup();
+    m_markerAlpha = GmMapLevel(x * m_transparency * 255);
+    m_markerToDraw = std::isinf(m_marker[0].x) ? 1 : 0;
 }
 
 void CMapView::AddSatelliteModel(float x) {
@@ -267,10 +382,13 @@ void CMapView::AddSatelliteModel(float x) {
     CloseGroup();
     m_drawn.satellite = true;
     m_drawn.satelliteAlpha = alpha;
+    m_markerToDraw = 1;
+    m_markerAlpha = alpha;
 }
 
 void CMapView::Render() {
     m_drawn = {};
+    UpdateTrail();
     const float* r = m_renderRect;
     GrTransformIdentity(GR_TRANSFORM_VIEW);
     GrTransformTranslate(GR_TRANSFORM_VIEW, {-r[0], r[3], 0});
@@ -285,6 +403,18 @@ void CMapView::Render() {
         AddChunkModels(std::sqrt(std::sqrt(m_amount)));
         if (m_amount < 1)
             AddSatelliteModel(1 - m_amount);
+    }
+    const uint32_t paperGrey = GmMapLevel(m_amount * 255 * m_transparency);
+    if (m_paper) {
+        GrModelSetColor(m_paper, Grey(paperGrey));
+        m_list.push_back(m_paper);
+        m_drawn.paper = true;
+    }
+    CloseGroup();
+    if (m_trailEnabled && m_trailModel) {
+        GrModelSetColor(m_trailModel, Grey(paperGrey));
+        m_list.push_back(m_trailModel);
+        m_drawn.trailDots = (unsigned)m_trailPoints.size();
     }
     if (m_edge) {
         GrModelSetColor(m_edge, Grey(P));
@@ -303,5 +433,23 @@ void CMapView::Render() {
 }
 
 void CMapView::RenderMarker() {
-    // The markers' art is not drawn yet.
+    const unsigned i = m_markerToDraw;
+    const GmMapPoint& p = m_marker[i];
+    if (std::isinf(p.x) || !m_markerModel[i])
+        return;
+    GrTransformIdentity(GR_TRANSFORM_WORLD);
+    GrTransformTranslate(GR_TRANSFORM_WORLD, {p.x, -p.y, 0});
+    GrTransformScaleUniform(GR_TRANSFORM_WORLD, MARKER_SIZE * m_markerScale);
+    GrTransformRotate(GR_TRANSFORM_WORLD, m_markerAngle[i], {0, 0, -1});
+    GrModelSetWorldTransform(m_markerModel[i], 0);
+    uint32_t alpha = m_markerAlpha;
+    // Close to the player the marker gives way to the arrow.
+    const float dx = p.x - m_player.x, dy = p.y - m_player.y, d2 = dx * dx + dy * dy;
+    if (m_amount == 1 && d2 <= MARKER_FADE * MARKER_FADE)
+        alpha = GmMapLevel((float)alpha * std::sqrt(d2) / MARKER_FADE);
+    GrModelSetColor(m_markerModel[i], White(alpha));
+    GrModelSetCameraArray(1, &m_markerModel[i]);
+    GrDeviceRender(nullptr, 1, &m_markerModel[i], 0);
+    m_drawn.marker = (int)i;
+    m_drawn.markerAlpha = alpha;
 }

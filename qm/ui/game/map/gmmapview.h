@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/gr/grdyn.h"
 #include "engine/gr/grmodel.h"
 #include "engine/gr/grtexture.h"
 #include "qm/ui/game/map/gmmap.h"
@@ -42,6 +43,20 @@ float GmMapEdgeBand(const float bounds[4], const float data[4]);
 unsigned GmMapVisibleChunks(float extent);
 // An alpha or grey level from a float: floored, low 8 bits kept.
 uint32_t GmMapLevel(float value);
+
+// The trail: the visited grid's cells are 1152 game units; a non-zero word is
+// one point, bits 0-5 its x and bits 6-11 its y fraction of the cell in 63ths.
+const unsigned GM_MAP_TRAIL_CELL = 1152;
+// The player's cell (column, row) of the grid over the current map, clamped into it.
+void GmMapTrailCell(const GmMapRect& map, const unsigned dims[2], const GmMapPoint& player, unsigned cell[2]);
+// Every point of the grid, row-major, in world-map units.
+void GmMapTrailPoints(const uint16_t* grid, const unsigned dims[2], const GmMapRect& map,
+                      std::vector<GmMapPoint>* points);
+// A point's dot in model space: four vertices and six indices from first on.
+void GmMapTrailQuad(const GmMapPoint& p, unsigned first, GmMapGridVertex vertices[4], uint16_t indices[6]);
+// The quest marker's heading: from the map's middle, or from the player when
+// the player stands beyond it; 0 without a marker or a map.
+float GmMapMarkerAngle(const GmMapRect& map, const GmMapPoint& player, const GmMapPoint& marker);
 
 class CMapView {
 public:
@@ -80,6 +95,10 @@ public:
         uint32_t chunkAlpha = 0;
         bool satellite = false;
         uint32_t satelliteAlpha = 0;
+        unsigned trailDots = 0;  // 0 when the trail is not drawn
+        bool paper = false;
+        int marker = -1;  // the marker drawn, -1 none
+        uint32_t markerAlpha = 0;
     };
     const Drawn& LastDrawn() const { return m_drawn; }
     unsigned VisibleColumns() const { return m_visible[0]; }
@@ -87,6 +106,7 @@ public:
     const float* OuterRect() const { return m_outer; }
     unsigned EdgeBuilds() const { return m_edgeBuilds; }
     const CMapChunkCache& Chunks() const { return m_chunks; }
+    float MarkerAngle(unsigned marker) const { return m_markerAngle[marker]; }
 
 private:
     unsigned m_world = 0;
@@ -96,7 +116,12 @@ private:
     uint32_t m_satelliteCX = 0, m_satelliteCY = 0, m_satelliteSide = 0;
     CMapChunkCache m_chunks;
     std::unique_ptr<CMapChunkIo> m_ownIo;
-    HGrModel m_parchment = nullptr, m_satellite = nullptr, m_edge = nullptr;
+    HGrModel m_parchment = nullptr, m_satellite = nullptr, m_edge = nullptr, m_paper = nullptr;
+    HGrModel m_markerModel[2] = {};
+    HGrDynaset m_trail = nullptr;
+    HGrModel m_trailModel = nullptr;
+    unsigned m_trailCell[2] = {~0u, ~0u};
+    std::vector<GmMapPoint> m_trailPoints;
     std::vector<HGrTexture> m_satelliteTextures;
     float m_outer[4] = {}, m_bounds[4] = {}, m_data[4] = {};
     unsigned m_edgeBuilds = 0;
@@ -108,6 +133,9 @@ private:
     GmMapPoint m_player = {0, 0};
     int32_t m_markerKind = -1;
     GmMapPoint m_marker[2] = {};
+    float m_markerAngle[2] = {};
+    unsigned m_markerToDraw = 0;
+    uint32_t m_markerAlpha = 0;
     bool m_trailEnabled = false;
     float m_time = 0, m_transparency = 0, m_amount = 1, m_markerScale = 1;
     std::vector<HGrModel> m_list;
@@ -117,6 +145,8 @@ private:
     void BuildParchment();
     void BuildSatellite();
     void BuildEdge();
+    void BuildOverlays();
+    void UpdateTrail();
     void WriteSatelliteAlpha(const GmMapRange& texels);
     void CloseGroup() { m_groups.push_back((unsigned)m_list.size()); }
     void AddChunkModels(float x);

@@ -3,7 +3,9 @@
 // full-map image cut into blocks, and the camera's clamping and conversions.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "qm/ui/game/map/gmmapcamera.h"
@@ -152,3 +154,64 @@ TEST(GmMapCamera, FollowingMovesTheCurrentCentreTowardsTheTarget) {
 }
 
 }  // namespace
+
+// The visited grid over a map at (1000, 2000)-(1100, 2060): a cell is 1152
+// game units, 12 world-map units; a word's low six bits are its x and the
+// next six its y in 63ths of the cell.
+TEST(GmMapTrail, TheGridsWordsArePointsAndThePlayersCellIsClamped) {
+    const GmMapRect map = {1000, 2000, 1100, 2060};
+    const unsigned dims[2] = {3, 2};
+    const uint16_t grid[6] = {0, 63, 0,  //
+                              63 << 6, 0, 21 | 42 << 6};
+    std::vector<GmMapPoint> points = {{1, 1}};
+    GmMapTrailPoints(grid, dims, map, &points);
+    ASSERT_EQ(points.size(), 3u) << "one point a non-zero word, row by row";
+    EXPECT_FLOAT_EQ(points[0].x, 1000 + 24) << "the second cell's right edge";
+    EXPECT_FLOAT_EQ(points[0].y, 2060);
+    EXPECT_FLOAT_EQ(points[1].x, 1000);
+    EXPECT_FLOAT_EQ(points[1].y, 2060 - 24) << "the second row's lower edge";
+    EXPECT_FLOAT_EQ(points[2].x, 1000 + 24 + 4);
+    EXPECT_FLOAT_EQ(points[2].y, 2060 - 12 - 8);
+    GmMapTrailPoints(nullptr, dims, map, &points);
+    EXPECT_TRUE(points.empty()) << "no grid, no trail";
+
+    struct {
+        GmMapPoint player;
+        unsigned column, row;
+    } const cases[] = {
+        {{1000, 2060}, 0, 0}, {{1013, 2047}, 1, 1}, {{1099, 2001}, 2, 1},
+        {{900, 3000}, 0, 0},  {{5000, -5000}, 2, 1}, {{NAN, NAN}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        unsigned cell[2];
+        GmMapTrailCell(map, dims, c.player, cell);
+        EXPECT_EQ(cell[0], c.column) << c.player.x;
+        EXPECT_EQ(cell[1], c.row) << c.player.y;
+    }
+}
+
+TEST(GmMapTrail, ADotIsAnEightUnitQuadInModelSpace) {
+    GmMapGridVertex v[4];
+    uint16_t i[6];
+    GmMapTrailQuad({100, 50}, 8, v, i);
+    EXPECT_FLOAT_EQ(v[0].x, 96);
+    EXPECT_FLOAT_EQ(v[0].y, -54);
+    EXPECT_FLOAT_EQ(v[3].x, 104);
+    EXPECT_FLOAT_EQ(v[3].y, -46);
+    EXPECT_EQ(v[3].u, 1);
+    EXPECT_EQ(v[3].v, 1);
+    const uint16_t expected[6] = {8, 11, 10, 8, 9, 11};
+    EXPECT_TRUE(std::equal(i, i + 6, expected));
+}
+
+// The marker points away from the map's middle, unless the player stands
+// beyond it: then from the player to it.
+TEST(GmMapMarker, PointsFromTheMiddleOrFromAPlayerBeyondIt) {
+    const GmMapRect map = {0, 0, 100, 100};
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_NEAR(GmMapMarkerAngle(map, {50, 50}, {80, 50}), 0, 1e-6) << "east of the middle";
+    EXPECT_NEAR(GmMapMarkerAngle(map, {50, 50}, {50, 80}), -1.5707963f, 1e-6) << "south, y down";
+    EXPECT_NEAR(std::fabs(GmMapMarkerAngle(map, {90, 50}, {80, 50})), 3.1415926f, 1e-6) << "the player beyond: westward";
+    EXPECT_EQ(GmMapMarkerAngle(map, {50, 50}, {inf, inf}), 0);
+    EXPECT_EQ(GmMapMarkerAngle({5, 5, 5, 9}, {50, 50}, {80, 50}), 0) << "no map";
+}
