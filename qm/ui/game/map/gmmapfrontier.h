@@ -53,6 +53,19 @@ std::vector<GmMapChain> GmMapTraceContours(const std::vector<GmMapFieldSample>& 
 // fadeStart, 255 from fadeEnd on, linear between.
 unsigned GmMapRibbonAlpha(float other, float fadeStart, float fadeEnd);
 
+// The ribbons' strips along the chains: per intercept P its point Q 32 units
+// into the own territory (against the gradient); per segment the pair
+// (Q, alpha, (u, 1)) and (P, alpha, (u, 0)), two triangles a segment. A
+// segment both of whose ends fade to 0 is left out and begins a new strip,
+// as does a running u past +-1000 (brought back by 1000).
+struct GmMapRibbonVertex {
+    float x, y, z;
+    uint32_t colour;
+    float u, v;
+};
+void GmMapRibbonGeometry(const std::vector<GmMapChain>& chains, float textureScale, float fadeStart, float fadeEnd,
+                         std::vector<GmMapRibbonVertex>* vertices, std::vector<uint16_t>* indices);
+
 class CMapFrontier {
 public:
     CMapFrontier();

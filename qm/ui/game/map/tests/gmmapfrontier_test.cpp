@@ -196,3 +196,56 @@ TEST(GmMapFrontier, FarApartTheRibbonsFadeOut) {
 }
 
 }  // namespace
+
+// A straight frontier up the y axis with the faction's side to the west: the
+// strip's inner edge 32 units west, its texture once along every 64 units at
+// scale 0.5 (twice the 32-unit width), two triangles a segment.
+TEST(GmMapRibbon, AStripAlongTheChainOnTheFactionsSide) {
+    GmMapChain line = {{{0, 0, {1, 0}, 1}, {0, 64, {2, 0}, 1}, {0, 128, {1, 0}, 1}}, false};
+    std::vector<GmMapRibbonVertex> v;
+    std::vector<uint16_t> i;
+    GmMapRibbonGeometry({line}, 0.5f, 0.17f, 0.18f, &v, &i);
+    ASSERT_EQ(v.size(), 6u);
+    EXPECT_FLOAT_EQ(v[0].x, -32);
+    EXPECT_FLOAT_EQ(v[0].v, 1);
+    EXPECT_FLOAT_EQ(v[1].x, 0);
+    EXPECT_FLOAT_EQ(v[1].v, 0);
+    EXPECT_FLOAT_EQ(v[2].y, 64);
+    EXPECT_FLOAT_EQ(v[2].u, 1);
+    EXPECT_FLOAT_EQ(v[5].u, 2);
+    EXPECT_EQ(v[0].colour, 0xFFFFFFFFu);
+    EXPECT_EQ(i, (std::vector<uint16_t>{0, 1, 2, 2, 1, 3, 2, 3, 4, 4, 3, 5}));
+
+    // Where the other side's influence is weak at both ends the ribbon stops
+    // and begins a new strip; a closed chain returns to its first point.
+    GmMapChain loop = {{{0, 0, {1, 0}, 1}, {0, 64, {1, 0}, 0}, {0, 128, {1, 0}, 0}, {64, 64, {1, 0}, 1}}, true};
+    GmMapRibbonGeometry({loop}, 0.5f, 0.17f, 0.18f, &v, &i);
+    EXPECT_EQ(v.size(), 4u + 6u) << "segments 0-1 (one strip), 2-3 and 3-0 (another); 1-2 faded out";
+    EXPECT_EQ(i.size(), 3u * 6u);
+    EXPECT_EQ(v[1].colour >> 24, 255u);
+    EXPECT_EQ(v[3].colour >> 24, 0u);
+    EXPECT_FLOAT_EQ(v.back().y, 0) << "the loop's last segment ends at its first point";
+}
+
+// Two locations of the two factions 100 units apart: the frontier is their
+// bisector, where the other side's influence is about 0.286, so faction 0's
+// ribbon shows at full alpha on its own side, 32 units wide.
+TEST(GmMapRibbon, TwoOpposedLocationsGiveAFullRibbonOnTheBisector) {
+    CMapFrontier frontier;
+    frontier.SetFalloff(20, 500, 1000, 0);
+    frontier.SetRasterSquareSize(25);
+    frontier.SetSource(1, 0, -50, 0);
+    frontier.SetSource(2, 1, 50, 0);
+    std::vector<GmMapRibbonVertex> v;
+    std::vector<uint16_t> i;
+    GmMapRibbonGeometry(frontier.Chains(0), 0.5f, 0.17f, 0.18f, &v, &i);
+    bool middle = false;
+    for (size_t k = 0; k + 1 < v.size(); k += 2)
+        if (std::fabs(v[k + 1].y) < 30) {
+            middle = true;
+            EXPECT_NEAR(v[k + 1].x, 0, 1) << "on the bisector";
+            EXPECT_NEAR(v[k].x, -32, 1) << "32 units into faction 0's side";
+            EXPECT_EQ(v[k].colour >> 24, 255u);
+        }
+    EXPECT_TRUE(middle);
+}
