@@ -152,6 +152,7 @@ UiHooks MainUiHooks() {
     hooks.missionGetDistrictLanguage = MissionDistrictLanguage;
     hooks.missionGetDistrict = MissionDistrict;
     hooks.missionIsObserver = MissionIsObserver;
+    hooks.missionIsGameMaster = MissionCliIsGameMaster;
     hooks.chatShutdown = ChatShutdown;
     return hooks;
 }

@@ -191,6 +191,11 @@ int OnMapTransfer(const void* msg, uintptr_t) {
     return 1;
 }
 
+int OnPlayerFlags(const void* msg, uintptr_t) {
+    CharCliWorldOnPlayerFlags(CWords(msg).U(0));
+    return 1;
+}
+
 int OnClass(const void* msg, uintptr_t) {
     const CWords m(msg);
     if (m.U(3) > 0xFF || m.U(4) > 0xFF)
@@ -426,6 +431,7 @@ const uint32_t s1C3[] = {CHAR_S_PLAYER_AGENT, V, V};
 const uint32_t s1C4[] = {CHAR_S_AGENT_READY, V};
 const uint32_t s1C5[] = {CHAR_S_AGENT_REMOVE, V};
 const uint32_t s1C7[] = {CHAR_S_MAP_TRANSFER, V, V, V, V};
+const uint32_t s1CD[] = {CHAR_S_PLAYER_FLAGS, V};
 
 const uint32_t s1C8[] = {CHAR_S_CREATE_READY, V, V};
 const uint32_t s1C9[] = {CHAR_S_CREATE_PROFESSION, V, V};
@@ -524,6 +530,7 @@ const MsgRecvDef s_recvs[] = {
     CHAR_RECV(s1CA, OnCreated),     CHAR_RECV(s1CB, OnCreateFailed), CHAR_RECV(s1CC, OnCreateItem),
     CHAR_RECV(s1C6, OnAgentName),   CHAR_RECV(s1E8, OnScreenEffect),
     CHAR_RECV(s1E4, OnMinimapStroke), CHAR_RECV(s1C7, OnMapTransfer),
+    CHAR_RECV(s1CD, OnPlayerFlags),
     CHAR_RECV(sA6, OnSpeech),       CHAR_RECV(s1F6, OnMissionClock), CHAR_RECV(s1F7, OnExperience),
     CHAR_RECV(s1F0, OnCinematicBegin), CHAR_RECV(s1F1, OnCinematicEnd), CHAR_RECV(s1F2, OnCinematicSkipCount),
     CHAR_RECV(s1D8, OnOwnParty),

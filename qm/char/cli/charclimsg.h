@@ -55,6 +55,8 @@ enum : uint32_t {
     // The player leaves the map for another on the same game server, whose
     // entry follows: mission, map kind, district (signed), district language
     CHAR_S_MAP_TRANSFER = 0x1c7,
+    // The player's flags on this map (MISSION_PLAYER_*): this client's own number.
+    CHAR_S_PLAYER_FLAGS = 0x1cd,
     // Texts for the player: this client's own numbers.
     CHAR_S_ANNOUNCEMENT = 0x1e0,  // coded text (256 characters)
     CHAR_S_BULLET_TEXT = 0x1e1,   // flags, coded text (256 characters)

@@ -65,6 +65,14 @@ bool CharCliWorldOnMapEnter(const CharCliMapEntry& entry) {
     return true;
 }
 
+bool CharCliWorldOnPlayerFlags(uint32_t flags) {
+    if (!ICharCliContext()->worldEntered)
+        return Drop("player flags outside a map,", flags);
+    MissionCliSetPlayerFlags(flags);
+    LogPrintf(LOG_INFO, "CharCli: player flags 0x%x", flags);
+    return true;
+}
+
 bool CharCliWorldOnMapTransfer(const CharCliMapEntry& entry) {
     const CharCliContext* c = ICharCliContext();
     // While the map loads, or once a transfer has left it, there is no map to leave.
@@ -152,6 +160,7 @@ void CharCliWorldLeave() {
     CharCliEventReset();
     AgentDestroyAll(1);
     MissionCliSetPlayerId(0);
+    MissionCliSetPlayerFlags(0);
     MissionCliSetMap(MISSION_MAP_NONE);
     MissionCliSetMission(MISSION_NONE);
     MissionCliSetDistrict(-1, MISSION_LANGUAGES);

@@ -41,6 +41,8 @@ struct CharCliMapEntry {
 bool CharCliWorldOnMapEnter(const CharCliMapEntry& entry);
 // A transfer names the next map as an entry does, without the player.
 bool CharCliWorldOnMapTransfer(const CharCliMapEntry& entry);
+// The player's flags on the map entered (outside one: dropped).
+bool CharCliWorldOnPlayerFlags(uint32_t flags);
 // A player's character names its player (0: none), who holds it before the
 // views hear of the agent, so that they know whose it is from the start.
 bool CharCliWorldOnAgent(const AgentState& state, uint32_t playerId);

@@ -69,6 +69,16 @@ const MissionCliCape* MissionCliGetTeamCape(unsigned partyId);
 bool MissionCliIsObserver();
 void MissionCliSetObserver(bool observer);
 
+// The player's flags on this map, as the server sends them: bit 1 and bit 2
+// what their callers make of them (bit 2 lets the world map's Ctrl+Shift
+// click walk the character there), bit 3 a game master. Cleared when the
+// map is left.
+const uint32_t MISSION_PLAYER_FLAG_1 = 0x2, MISSION_PLAYER_FLAG_2 = 0x4, MISSION_PLAYER_GAME_MASTER = 0x8;
+void MissionCliSetPlayerFlags(uint32_t flags);
+bool MissionCliIsFlag1();
+bool MissionCliIsFlag2();
+bool MissionCliIsGameMaster();
+
 // Whether the map's region shows the alternate art (skill icons, effect
 // files); what the mission channel stores when the map's state arrives.
 bool MissionCliIsAltRegion();

@@ -23,6 +23,7 @@ struct MissionCliContext {
     TArray<MissionCliConfigValue> config;
     uint32_t playerId = 0;
     bool observer = false;
+    uint32_t playerFlags = 0;
     bool altRegion = false;
     unsigned map = MISSION_MAP_NONE;
     unsigned mission = MISSION_NONE;

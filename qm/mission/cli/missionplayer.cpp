@@ -24,3 +24,19 @@ bool MissionCliIsAltRegion() {
 void MissionCliSetAltRegion(bool altRegion) {
     IMissionCliContext()->altRegion = altRegion;
 }
+
+void MissionCliSetPlayerFlags(uint32_t flags) {
+    IMissionCliContext()->playerFlags = flags;
+}
+
+bool MissionCliIsFlag1() {
+    return IMissionCliContext()->playerFlags & MISSION_PLAYER_FLAG_1;
+}
+
+bool MissionCliIsFlag2() {
+    return IMissionCliContext()->playerFlags & MISSION_PLAYER_FLAG_2;
+}
+
+bool MissionCliIsGameMaster() {
+    return IMissionCliContext()->playerFlags & MISSION_PLAYER_GAME_MASTER;
+}

@@ -22,7 +22,7 @@ void Perform(unsigned action, AgentId target, bool single) {
 }
 
 const GmViewInputHooks HOOKS = {
-    GmCoreActionGetKind, Perform, nullptr, CharCliRequestCallTarget, nullptr, nullptr, nullptr,
+    GmCoreActionGetKind, Perform, nullptr, CharCliRequestCallTarget, MissionCliIsGameMaster, MissionCliIsFlag2, nullptr,
 };
 
 }  // namespace

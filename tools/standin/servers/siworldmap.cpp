@@ -10,15 +10,18 @@ namespace {
 enum : uint32_t {
     S_EXPLORED_FIELD = 0x2a0,  // width, height
     S_EXPLORED_CELL = 0x2a1,   // x, y
+    S_PLAYER_FLAGS = 0x1cd,    // flags
+    PLAYER_FLAG_WALK_BY_MAP = 0x4,
 };
 const uint32_t v = MSG_FIELD_U32;
 
 }  // namespace
 
 void WorldMapServerDefs(Defs* defs) {
-    const uint32_t field[] = {S_EXPLORED_FIELD, v, v}, cell[] = {S_EXPLORED_CELL, v, v};
+    const uint32_t field[] = {S_EXPLORED_FIELD, v, v}, cell[] = {S_EXPLORED_CELL, v, v}, flags[] = {S_PLAYER_FLAGS, v};
     defs->Add(field, 3);
     defs->Add(cell, 3);
+    defs->Add(flags, 2);
 }
 
 MsgBuilder ExploredField(uint32_t width, uint32_t height) {
@@ -43,6 +46,8 @@ void ExploredWalk::Send(Conn* conn, float playerX, float playerY, const std::fun
         m_sent = true;
         standin::Send(conn, ExploredField(WORLD_MAP_FIELD[0], WORLD_MAP_FIELD[1]));
         step("explored field");
+        // The player may walk by the world map.
+        standin::Send(conn, MsgBuilder(S_PLAYER_FLAGS).V(PLAYER_FLAG_WALK_BY_MAP));
     }
     int32_t cell[2];
     WorldMapCellOf(playerX, playerY, cell);

@@ -2,7 +2,9 @@
 // asked (`RoadServers::WorldMapWorld`), it gives the player an explored field
 // the size of world 0's (0x2a0 {width, height}, this client's own number)
 // and explores the cells around the player's place as the player walks
-// (0x2a1 {x, y}, each with the block of 3 x 3 around it). See
+// (0x2a1 {x, y}, each with the block of 3 x 3 around it); with the field the
+// player's flags (0x1cd, this client's own number) let the player walk by the
+// world map (flag 0x4). See
 // qm/char/cli/charcliexploredmsg.cpp for the client's side.
 #pragma once
 

@@ -288,7 +288,7 @@ TEST_F(CharCliChannel, EveryMessageAtItsBoundsKeepsTheConnection) {
             }
         }
     }
-    EXPECT_EQ(sent, (unsigned)std::size(bounds) * 238);
+    EXPECT_EQ(sent, (unsigned)std::size(bounds) * 239);
     Take();
     Send(CharTag(7, 1));
     EXPECT_EQ(Take(), std::vector<std::string>{"tag 7 1"});

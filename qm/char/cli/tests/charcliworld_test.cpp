@@ -297,3 +297,18 @@ TEST_F(CharCliWorld, TheServerNamesACharacter) {
     EXPECT_EQ(Dropped(), 2u);
     EXPECT_EQ(std::wstring(CharCliAgentGetName(WORLD_AGENT_STANDING)), CodedLiteral(WORLD_FIGURE_NAME));
 }
+
+// The player's flags hold on the map they came on, and go with it.
+TEST_F(CharCliWorld, ThePlayersFlagsHoldUntilTheMapIsLeft) {
+    Send(MsgBuilder(CHAR_S_PLAYER_FLAGS).V(MISSION_PLAYER_FLAG_2));
+    EXPECT_EQ(Dropped(), 1u) << "no map to hold them";
+    EXPECT_FALSE(MissionCliIsFlag2());
+    Entered();
+    Send(MsgBuilder(CHAR_S_PLAYER_FLAGS).V(MISSION_PLAYER_FLAG_2 | MISSION_PLAYER_GAME_MASTER));
+    EXPECT_TRUE(MissionCliIsFlag2());
+    EXPECT_TRUE(MissionCliIsGameMaster());
+    EXPECT_FALSE(MissionCliIsFlag1());
+    CharCliWorldLeave();
+    EXPECT_FALSE(MissionCliIsFlag2());
+    EXPECT_FALSE(MissionCliIsGameMaster());
+}

@@ -142,6 +142,19 @@ TEST_F(QmWorldMap, ShowsTheExploredWorldAroundThePlayerZoomsPansAndFollows) {
     });
     ASSERT_TRUE(back.width) << m_run.Log();
     QmSave(back, "qm/main/tests/worldmap/worldmap-4-followed.png", true);
+
+    // The server lets this player walk by the map: Ctrl+Shift and a click
+    // west of the player sends the character there, and drags nothing.
+    const auto drags = [&] { return QmLogLinesWith(m_run.Log(), "MapWindow: dragged to"); };
+    const std::string dragsBefore = drags();
+    m_player->Hold(VK_CONTROL, true);
+    m_player->Hold(VK_SHIFT, true);
+    m_player->Click(followed.view.MidX() - 40, followed.view.MidY());
+    m_player->Hold(VK_SHIFT, false);
+    m_player->Hold(VK_CONTROL, false);
+    ASSERT_TRUE(m_run.WaitLog("MapWindow: walk to", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(WaitStep("world: map point")) << m_run.Log();
+    EXPECT_EQ(drags(), dragsBefore) << "the click walked, it did not drag";
 }
 
 // A mission of its own full-map picture, played outside an outpost: the

@@ -18,11 +18,13 @@
 #include "engine/gr/grrender.h"
 #include "engine/gr/grtexture.h"
 #include "engine/gr/grxform.h"
+#include "engine/event/event.h"
 #include "engine/map/map.h"
 #include "engine/text/text.h"
 #include "qm/agentview/agentview.h"
 #include "qm/char/cli/charcli.h"
 #include "qm/char/cli/charclihero.h"
+#include "qm/char/cli/charclimove.h"
 #include "qm/char/cli/charcliquest.h"
 #include "qm/const/constmission.h"
 #include "qm/const/constworld.h"
@@ -217,6 +219,17 @@ void CMapWindow::PlaceArrow() {
 }
 
 void CMapWindow::OnMouseDown(const FrameMsgMouse& m) {
+    // A player the server lets walk by the map goes where Ctrl+Shift clicks.
+    const unsigned walk = EVENT_MOD_CTRL | EVENT_MOD_SHIFT;
+    if (MissionCliIsFlag2() && (m.modifiers & walk) == walk) {
+        float game[4] = {};
+        if (MapIsCreated())
+            MapGetRect(game);
+        const GmMapPoint p = camera->MapToGame(game, camera->FrameToMap(m.x, m.y));
+        LogPrintf(LOG_INFO, "MapWindow: walk to (%.0f, %.0f)", p.x, p.y);
+        CharCliRequestMoveToMapPoint({p.x, p.y, 0, 0});
+        return;
+    }
     for (auto it = layers.rbegin(); it != layers.rend(); ++it)
         if ((*it)->OnMouseDown(&m))
             return;
