@@ -23,6 +23,7 @@
 #include "base/rtl/log.h"
 #include "engine/gr/grdevice.h"
 #include "engine/map/map.h"
+#include "qm/account/cli/accountcli.h"
 #include "qm/agentview/agentview.h"
 #include "qm/alert/alert.h"
 #include "qm/chat/chat.h"
@@ -121,6 +122,7 @@ UiHooks MainUiHooks() {
     hooks.downloadCancelRequests = DownloadCancelRequests;
     hooks.downloadRequest = RequestFile;
     hooks.netStatusEnable = UiNetStatusEnable;
+    hooks.accountFeatureAvailable = AccountCliGetFeatureAvailable;
     hooks.screenshotPrepare = UiScreenshotPrepare;
     hooks.screenshotCapture = UiScreenshotCapture;
     hooks.loadingProc = UiLoadingProc;

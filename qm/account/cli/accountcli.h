@@ -83,3 +83,18 @@ bool AccountCliTemplateDelete(unsigned templateId, unsigned* error);
 
 // Whether the text is a template code, and its type (ACCOUNT_TEMPLATE_TYPES: none).
 unsigned AccountCliTemplateImportCode(const wchar_t code[]);
+
+// The account's features, as the game server tells them: each a count and
+// the uses of it spent. A feature past ACCOUNT_FEATURES or a slot past the
+// two is refused with a log line; a change broadcasts
+// UI_MSG_ACCOUNT_FEATURE {feature, slot, value}.
+const unsigned ACCOUNT_FEATURES = 132;
+const unsigned ACCOUNT_FEATURE_SLOT_COUNT = 0, ACCOUNT_FEATURE_SLOT_USED = 1, ACCOUNT_FEATURE_SLOTS = 2;
+const unsigned UI_MSG_ACCOUNT_FEATURE = 0x10000001;
+bool AccountCliFeatureSet(unsigned feature, unsigned slot, uint32_t value);
+// 0 for a feature out of range.
+uint32_t AccountCliGetFeatureCount(unsigned feature);
+// The uses left: the count less the used, not below 0.
+uint32_t AccountCliGetFeatureAvailable(unsigned feature);
+// Forgets them all (the account is left), without broadcasts.
+void AccountCliFeatureClear();

@@ -32,6 +32,7 @@ struct AccountCliContext {
     unsigned state[ACCOUNT_TEMPLATE_TYPES];
     TArray<AccountCliTemplateRecord> templates;
     TArray<AccountCliTemplateDir> dirs;
+    uint32_t features[ACCOUNT_FEATURES][ACCOUNT_FEATURE_SLOTS] = {};
 };
 
 AccountCliContext* IAccountCliContext();

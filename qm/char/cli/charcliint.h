@@ -12,6 +12,7 @@
 #include "qm/char/cli/charcliskill.h"
 #include "qm/char/cli/charcliview.h"
 #include "qm/char/cli/charcliworld.h"
+#include "qm/const/constmission.h"
 
 struct CharCliPlayer {
     uint32_t id;
@@ -94,6 +95,8 @@ struct CharCliContext {
     TArray<CharCliSkillBar> skillBars;
     CharCliBuffs buffs;
     CharCliStats stats;
+    uint32_t missionCounters[2] = {};      // the mission effect's first and second
+    uint8_t missionStates[MISSIONS] = {};  // CHAR_MISSION_* bits
     uint32_t vendorAgent = 0;  // the character of the last service offer, 0 none
 };
 

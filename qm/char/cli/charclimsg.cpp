@@ -12,6 +12,7 @@
 #include "qm/cinematic/cli/cinematiccli.h"
 #include "qm/char/cli/charcliacq.h"
 #include "qm/char/cli/charcliactivity.h"
+#include "qm/char/cli/charclimission.h"
 #include "qm/char/cli/charclibuild.h"
 #include "qm/char/cli/charclihero.h"
 #include "qm/char/cli/charclibuff.h"
@@ -580,7 +581,8 @@ void CharCliChannelRegister() {
     MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_sends, (unsigned)std::size(s_sends), s_recvs,
                        (unsigned)std::size(s_recvs));
     // The other tables of the game connection: items, players, quests, the party, buffs,
-    // owned skills, attributes, titles, the stylist's look, the skills offered and skill activations.
+    // owned skills, attributes, titles, the stylist's look, the account's features, the
+    // mission effect, the skills offered and skill activations.
     ItemCliChannelRegister();
     unsigned credits = 0;
     const MsgRecvDef* creditsRecvs = MissionCliCreditsChannelGetRecvDefs(&credits);
@@ -594,6 +596,8 @@ void CharCliChannelRegister() {
     CharCliAttribChannelRegister();
     CharCliTitleChannelRegister();
     CharCliStyleChannelRegister();
+    CharCliFeatureChannelRegister();
+    CharCliMissionChannelRegister();
     CharCliVoteChannelRegister();
     CharCliVendorChannelRegister();
     CharCliAcqChannelRegister();

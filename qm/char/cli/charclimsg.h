@@ -175,6 +175,10 @@ enum : uint32_t {
 const unsigned UI_MSG_OPEN_STYLIST = 0x10000043;  // the broadcast of CHAR_S_OPEN_STYLIST
 void CharCliRequestAppearanceChange(uint32_t appearance);
 void CharCliStyleChannelRegister();
+// The account's features as the game server tells them (the project's own
+// message; the account client stores them): {feature, slot, value}.
+const uint32_t CHAR_S_ACCOUNT_FEATURE = 0x350;
+void CharCliFeatureChannelRegister();
 // A report of another player (reason below CHAR_VOTES, asserted): the
 // project's own message, {reason, name}. An empty name or one past
 // CHAR_VOTE_NAME_CHARS is refused with a log line.

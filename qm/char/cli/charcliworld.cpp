@@ -5,6 +5,7 @@
 #include "base/rtl/log.h"
 #include "qm/char/cli/charclibuff.h"
 #include "qm/char/cli/charcliint.h"
+#include "qm/char/cli/charclimission.h"
 #include "qm/mission/cli/missioncli.h"
 
 namespace {
@@ -157,6 +158,7 @@ void CharCliWorldLeave() {
     CharCliPlayerClearAll();
     CharCliSkillBarClearAll();
     CharCliBuffClearAll();
+    CharCliMissionCounterClear();
     CharCliEventReset();
     AgentDestroyAll(1);
     MissionCliSetPlayerId(0);

@@ -89,7 +89,8 @@ FrameId CreateIcon(Monitor* m, unsigned code, FrameProc proc, uintptr_t create) 
 
 void AddTargetBuff(Monitor* m, const CharCliTargetBuff& buff) {
     if (buff.skill == GM_EFFECT_SKILL_MISSION) {
-        // The mission effect icon is not in the program yet; its buff shows nothing.
+        if (!FrameGetChild(m->frame, GM_EFFECT_CODE_MISSION))
+            CreateIcon(m, GM_EFFECT_CODE_MISSION, GmEffectMissionProc, m->agent);
     } else if (buff.skill < CHAR_BUFF_ID_LIMIT && !FrameGetChild(m->frame, GM_EFFECT_SKILL_FIRST + buff.skill)) {
         const GmEffectSkillCreate create = {m->agent, buff.skill};
         if (const FrameId icon = CreateIcon(m, GM_EFFECT_SKILL_FIRST + buff.skill, GmEffectSkillProc, (uintptr_t)&create))

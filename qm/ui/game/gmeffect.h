@@ -143,6 +143,23 @@ struct GmEffectSpecialTip {
     bool withName;
 };
 GmEffectSpecialTip GmEffectGetSpecialTip(bool morale, bool controlled, uint32_t value);
+// The mission effect icon (create record: the agent), there while the agent
+// carries a buff of GM_EFFECT_SKILL_MISSION.
+int GmEffectMissionProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// The current mission's state for it, from the record's type and world and
+// the mission's progress bits: types 5 and 6 can be completed, complete with
+// both bits; worlds 2, 4, 5 and 6 use medals, world 0 not. Another world of
+// those types has no rule: false with a log line, and nothing completable.
+struct GmEffectMissionState {
+    bool canBeCompleted, usesMedals, isComplete;
+};
+bool GmEffectGetMissionState(uint32_t type, uint32_t world, unsigned progress, GmEffectMissionState* out);
+// A mission of this flag counts the effect: it is not finished while the second counter runs.
+const uint32_t GM_EFFECT_MISSION_FLAG_COUNTED = 0x10000000;
+bool GmEffectMissionFinished(const GmEffectMissionState& state, uint32_t flags, uint32_t second);
+// Its tip: the text and, for a counting mission, the first counter.
+GmEffectSpecialTip GmEffectGetMissionTip(const GmEffectMissionState& state, uint32_t flags, uint32_t first,
+                                         uint32_t second);
 // The morale icon's number: the difference from neutral as a signed percentage, cut to 5 characters.
 const unsigned GM_EFFECT_MORALE_CHARS = 6;
 const wchar_t* GmEffectFormatMorale(int32_t morale, wchar_t out[GM_EFFECT_MORALE_CHARS]);

@@ -1,19 +1,22 @@
 // The stylist window (floating dialog 15, "HairStyle"): a preview doll of the
 // chosen look, Random, the sex-change box, the cost line and Apply, which
-// sends the new look (0x5b) when a use of the needed feature is there. The
+// asks and sends the new look (0x5b) when a use of the needed feature is there. The
 // choice rows of small dolls and the size slider are not in the program yet.
 #include "base/rtl/log.h"
 #include "base/rtl/random.h"
 #include "engine/controls/ctlbtn.h"
 #include "engine/controls/ctldef.h"
 #include "engine/controls/ctltext.h"
+#include "engine/dialog/dlgmsg.h"
 #include "engine/text/text.h"
+#include "qm/account/cli/accountcli.h"
 #include "qm/char/cli/charcliappear.h"
 #include "qm/char/cli/charclimsg.h"
 #include "qm/composite/composite.h"
 #include "qm/const/constappear.h"
 #include "qm/ui/controls/uictl.h"
 #include "qm/ui/controls/uictldlg.h"
+#include "qm/ui/controls/uimsgdlg.h"
 #include "qm/ui/game/gmdoll.h"
 #include "qm/ui/game/gmstylist.h"
 
@@ -21,16 +24,19 @@ namespace {
 
 enum : unsigned {
     CHILD_APPLY = 0, CHILD_CANCEL = 1, CHILD_RANDOM = 3, CHILD_PREVIEW = 4, CHILD_COST = 11, CHILD_GENDER = 12,
+    CHILD_ASK = 19,
 };
 const unsigned TEXT_APPLY = 56283, TEXT_CANCEL = 24, TEXT_RANDOM = 34, TEXT_GENDER = 84439;
+const unsigned TEXT_OK = 23, TEXT_YES = 25, TEXT_NO = 26;
+// The game's confirmation (yes and no) and notice (OK) boxes.
+const unsigned ASK_STYLE = 0x294000, NOTICE_STYLE = 0x288000;
 const unsigned PREVIEW_STYLE = DOLL_STYLE_BACKGROUND | FRAME_STYLE_NORMALISED;
 const float W = 320, PREVIEW_H = 300, GAP = 8, BUTTON_W = 100, BUTTON_H = 24, TEXT_H = 20;
 const unsigned HIGHEST_SIZE = 15;
 
-// The uses of the stylist's features the account has; the account client
-// does not keep them yet.
-unsigned FeatureUses(unsigned) {
-    return 0;
+// The uses of the stylist's features the account has left.
+unsigned FeatureUses(unsigned feature) {
+    return AccountCliGetFeatureAvailable(feature);
 }
 
 class CGmStylist : public CUiCtl {
@@ -49,6 +55,7 @@ public:
         FrameSendMsg(preview, DOLL_MSG_MOUSE, (void*)mouse, nullptr);
         FrameSendMsg(preview, DOLL_MSG_VIEW, (void*)view, nullptr);
         FrameCreate(m_frameId, 0, CHILD_COST, CtlTextProc, 0, L"CostText");
+        FrameRegisterBroadcast(m_frameId, UI_MSG_ACCOUNT_FEATURE);
         CountChoices();
         Update();
     }
@@ -65,6 +72,11 @@ public:
         *((const FrameMsgMeasure*)p1)->result = {W, PREVIEW_H + TEXT_H + 2 * BUTTON_H + 4 * GAP};
     }
     void OnChildNotify(const FrameMsgNotify* n) override {
+        if (n->childId == CHILD_ASK) {
+            if (n->notifyId == DLG_MSG_NOTIFY_YES)
+                Send();
+            return;
+        }
         if (n->notifyId != CTL_BTN_NOTIFY_CLICKED)
             return;
         switch (n->childId) {
@@ -79,6 +91,8 @@ public:
         default: break;
         }
     }
+    // The cost line follows the uses the server tells.
+    void OnFeatureChanged() { Update(); }
 
 private:
     FrameId Child(unsigned code) const { return FrameGetChild(m_frameId, code); }
@@ -130,13 +144,26 @@ private:
                   (int)m_choice.face, (int)m_choice.color, (int)m_choice.style, (int)m_choice.skin, m_choice.size,
                   m_choice.flipSex ? ", other sex" : "");
     }
+    // Apply asks before a use is spent; without a use left it only says so.
     void Apply() {
         const unsigned uses101 = FeatureUses(GM_STYLIST_FEATURE), uses102 = FeatureUses(GM_STYLIST_FEATURE_SEX);
         const uint32_t text = GmStylistApplyText(m_choice.flipSex, uses101, uses102, false);
-        if (text == GM_STYLIST_TEXT_NO_USE) {
+        if (const FrameId old = Child(CHILD_ASK))
+            FrameDestroy(old);
+        const bool notice = text == GM_STYLIST_TEXT_NO_USE;
+        const FrameId ask = FrameCreate(m_frameId, notice ? NOTICE_STYLE : ASK_STYLE, CHILD_ASK, UiMsgDlgProc,
+                                        (uintptr_t)TextEncodeId(text), L"Ask");
+        FramePushClass(ask, UiCtlDlgProc, 0);
+        if (notice) {
+            FrameSendMsg(ask, DLG_MSG_MSG_SET_OK, (void*)TextEncodeId(TEXT_OK), nullptr);
             LogPrintf(LOG_INFO, "Stylist: no use of the feature left");
             return;
         }
+        FrameSendMsg(ask, DLG_MSG_MSG_SET_YES, (void*)TextEncodeId(TEXT_YES), nullptr);
+        FrameSendMsg(ask, DLG_MSG_MSG_SET_NO, (void*)TextEncodeId(TEXT_NO), nullptr);
+        LogPrintf(LOG_INFO, "Stylist: asking with text %u", text);
+    }
+    void Send() {
         const uint32_t look = GmStylistComposeAppearance(m_player, m_choice);
         LogPrintf(LOG_INFO, "Stylist: new look %x", look);
         CharCliRequestAppearanceChange(look);
@@ -153,6 +180,10 @@ private:
 int GmHairStyleProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     if (hdr->msgId == FRAME_MSG_CLASS_INFO) {
         ((FrameMsgClassInfo*)p1)->baseProc = CtlDefProc;
+        return 0;
+    }
+    if (hdr->msgId == UI_MSG_ACCOUNT_FEATURE) {
+        UiCtlInstance::Ptr<CGmStylist>(*hdr)->OnFeatureChanged();
         return 0;
     }
     return UiCtlInstanceProc<CGmStylist>(hdr, p1, p2);

@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "tools/standin/servers/sihud.h"
+#include "tools/standin/servers/simissionfx.h"
 #include "tools/standin/simsgsend.h"
 
 namespace standin {
@@ -103,6 +104,7 @@ void BuffBook::Give(Conn* conn, uint32_t player, uint32_t target, const std::fun
     const MsgBuilder upkeep = BuffUpkeepAdded(player, BUFF_UPKEEP_SKILL, 1, BUFF_UPKEEP_ID, target);
     conn->Send(upkeep.Ptr(), upkeep.Size());
     m_upkeep = true;
+    MissionFxGive(conn, player, target);
     const MsgBuilder experience = HudExperience(HUD_EXPERIENCE, HUD_LEVEL, HUD_LEVEL_START, HUD_LEVEL_END);
     conn->Send(experience.Ptr(), experience.Size());
     for (const auto& stat : BUFF_STATS_GIVEN) {

@@ -2,6 +2,8 @@
 
 #include "tools/standin/servers/sicompass.h"
 #include "tools/standin/servers/sicreate.h"
+#include "tools/standin/servers/sifeatures.h"
+#include "tools/standin/servers/simissionfx.h"
 #include "tools/standin/servers/sihud.h"
 #include "tools/standin/servers/siitem.h"
 #include "tools/standin/servers/sinpc.h"
@@ -153,6 +155,8 @@ const Defs& WorldServerDefs() {
         SkillServerDefs(&defs);
         BuffServerDefs(&defs);
         SkillMonServerDefs(&defs);
+        FeaturesServerDefs(&defs);
+        MissionFxServerDefs(&defs);
         AttribServerDefs(&defs);
         TitleServerDefs(&defs);
         SkillListServerDefs(&defs);
@@ -200,8 +204,10 @@ void World::Storage(Conn* conn) {
 }
 
 void World::Stylist(Conn* conn) {
-    if (m_entered)
-        m_items.OpenStylist(conn);
+    if (!m_entered)
+        return;
+    FeaturesSendStylist(conn);
+    m_items.OpenStylist(conn);
 }
 
 void World::SkillOffer(Conn* conn, uint32_t offers) {

@@ -1,9 +1,11 @@
 // The effects monitors and the attributes window in the program against the
 // stand-ins: the stand-in game server gives the player buffs of three skills
-// (one of them twice), a morale of 110 and a counter, and one it maintains on
-// the standing figure; the HUD's effects monitor under the compass shows the
-// morale and counter icons and one icon per skill, from the right edge in the
-// sort groups' order, and the maintained one stands at the lower
+// (one of them twice), the mission effect's buff with its counters at 3 and
+// 2, a morale of 110 and a counter, and one it maintains on the standing
+// figure; the HUD's effects monitor under the compass shows the mission
+// effect icon (its bar three fifths full), the morale and counter icons and
+// one icon per skill, from the right edge in the sort groups' order, and the
+// maintained one stands at the lower
 // right; a double click on it asks the server to drop it, whose answer takes
 // it away. The attributes window ('H') shows the experience the server told
 // as a quarter-full bar, its factions page and its account page, and opens
@@ -32,15 +34,41 @@ const uint32_t UPKEEP_ICON = 0x46AA50;
 unsigned Left(unsigned place) {
     return EFFECTS_RIGHT - (place + 1) * ICON;
 }
-// The morale (110: a bonus, on green) and the counter (on grey) come first,
-// then the skills.
-const unsigned FIRST_SKILL_PLACE = 2;
+// The mission effect (finished, as the stand-in's mission cannot be
+// completed: on brown), the morale (110: a bonus, on green) and the counter
+// (on grey) come first, then the skills.
+const unsigned MORALE_PLACE = 1, FIRST_SKILL_PLACE = 3;
 bool Greenish(uint32_t c) {
     const int r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
     return g > r + 25 && g > b + 25;
 }
+bool Brownish(uint32_t c) {
+    const int r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
+    return r > g + 20 && g > b + 10;
+}
+bool Gold(uint32_t c) {
+    const int r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
+    return r > 170 && g > 130 && b < 80;
+}
+// The mission effect's bar along the icon's foot: the columns from its left
+// end to the last gold one, out of the bar's 0.85 of the icon.
+float MissionBarFill(const WindowShot& shot) {
+    const unsigned x0 = Left(0), bar = ICON * 85 / 100;
+    unsigned last = 0, first = ICON;
+    for (unsigned y = EFFECTS_TOP + ICON - 8; y < EFFECTS_TOP + ICON; ++y)
+        for (unsigned x = 0; x < ICON; ++x)
+            if (Gold(shot.Pixel(x0 + x, y))) {
+                first = x < first ? x : first;
+                last = x > last ? x : last;
+            }
+    return first < last ? (float)(last - first + 1) / (float)bar : 0;
+}
 bool EffectsShown(const WindowShot& shot) {
-    if (!shot.width || !Greenish(shot.Pixel(Left(0) + 4, EFFECTS_TOP + 4)))
+    if (!shot.width || !Brownish(shot.Pixel(Left(0) + 4, EFFECTS_TOP + 4)) ||
+        !Greenish(shot.Pixel(Left(MORALE_PLACE) + 4, EFFECTS_TOP + 4)))
+        return false;
+    const float fill = MissionBarFill(shot);
+    if (fill < 0.5f || fill > 0.7f)
         return false;
     for (unsigned i = 0; i < 3; ++i)
         if (!IconColour(shot.Pixel(Left(FIRST_SKILL_PLACE + i) + 12, EFFECTS_TOP + 12), EFFECT_ICONS[i]))

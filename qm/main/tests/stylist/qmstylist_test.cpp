@@ -1,6 +1,9 @@
-// The stylist in the program against the stand-ins: the game server opens
-// the window (the project's own 0x220), which shows the player's look on its
-// preview doll, framed on the head. The picture is kept beside this test.
+// The stylist in the program against the stand-ins: the game server tells
+// the account's stylist visits (the project's own 0x350) and opens the
+// window (0x220), which shows the player's look on its preview doll, framed
+// on the head. Ticking the sex change shows the cost line of the sex-change
+// visit; Apply asks with its question, and yes confirms: the new look goes
+// to the server (0x5b). The pictures are kept beside this test.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -20,6 +23,13 @@ class QmStylist : public QmProgramTest {};
 // green above blue) fills much of it, left of the world's figures. The
 // world's light of the hour tints it, so no one colour is fixed.
 const unsigned WINDOW_RIGHT = 350, FACE_PIXELS = 5000;
+// The window stands at the lower left: the sex-change box above the preview,
+// Apply at the foot, the cost line over it.
+const float GENDER[2] = {78, 911}, APPLY[2] = {78, 979};
+const unsigned COST_AREA[4] = {10, 930, 340, 962};
+// The question in the middle of the window: its yes button.
+const float YES[2] = {600, 557};
+const unsigned YES_CAPTION[4] = {570, 549, 630, 565};
 
 unsigned LargestSkinArea(const WindowShot& s) {
     std::map<uint32_t, unsigned> counts;
@@ -36,13 +46,29 @@ unsigned LargestSkinArea(const WindowShot& s) {
     return most;
 }
 
-// The pixels two pictures of one size differ in.
-unsigned Changed(const WindowShot& a, const WindowShot& b) {
+// The pixels two pictures of one size differ in, within a rectangle.
+unsigned Changed(const WindowShot& a, const WindowShot& b, unsigned x0 = 0, unsigned y0 = 0, unsigned x1 = ~0u,
+                 unsigned y1 = ~0u) {
     unsigned n = 0;
-    for (unsigned y = 0; y < a.height; ++y)
-        for (unsigned x = 0; x < a.width; ++x)
+    for (unsigned y = y0; y < a.height && y < y1; ++y)
+        for (unsigned x = x0; x < a.width && x < x1; ++x)
             n += a.Pixel(x, y) != b.Pixel(x, y);
     return n;
+}
+// Light text pixels in a rectangle.
+unsigned Light(const WindowShot& s, const unsigned area[4]) {
+    unsigned n = 0;
+    for (unsigned y = area[1]; y < area[3]; ++y)
+        for (unsigned x = area[0]; x < area[2]; ++x) {
+            const uint32_t p = s.Pixel(x, y);
+            n += (p >> 16 & 255) > 170 && (p >> 8 & 255) > 170 && (p & 255) > 170;
+        }
+    return n;
+}
+// The hexadecimal word after a marker in the log; 0 without one.
+uint32_t HexAfter(const std::string& log, const std::string& marker) {
+    const size_t at = log.find(marker);
+    return at == std::string::npos ? 0 : (uint32_t)std::stoul(log.substr(at + marker.size()), nullptr, 16);
 }
 
 }  // namespace
@@ -62,4 +88,29 @@ TEST_F(QmStylist, TheServerOpensTheWindowWithThePlayersLook) {
     QmSave(open, "qm/main/tests/stylist/stylist-1-open.png", true);
     // Nothing changed yet: Apply waits and nothing went out.
     EXPECT_EQ(m_run.Log().find("Stylist: new look"), std::string::npos);
+    EXPECT_EQ(Light(open, COST_AREA), 0u);
+
+    // The sex change needs the sex-change visit: its cost line shows.
+    m_player->Click(GENDER[0], GENDER[1]);
+    ASSERT_TRUE(m_run.WaitLog(", other sex", QM_STEP_MS)) << m_run.Log();
+    const WindowShot cost = Wait("build/stylist-2-cost-failed.png", [&](const WindowShot& s) {
+        return s.width == open.width && Light(s, COST_AREA) > 40;
+    });
+    ASSERT_TRUE(cost.width) << m_run.Log();
+    QmSave(cost, "qm/main/tests/stylist/stylist-2-cost.png", true);
+
+    // Apply asks whether to spend the visit; yes sends the look.
+    m_player->Click(APPLY[0], APPLY[1]);
+    ASSERT_TRUE(m_run.WaitLog("Stylist: asking with text 87544", QM_STEP_MS)) << m_run.Log();
+    const WindowShot asking = Wait("build/stylist-3-ask-failed.png", [&](const WindowShot& s) {
+        return s.width == cost.width && Changed(s, cost, WINDOW_RIGHT, 0, s.width, s.height) > 2000 &&
+               Light(s, YES_CAPTION) > 5;
+    });
+    ASSERT_TRUE(asking.width) << m_run.Log();
+    QmSave(asking, "qm/main/tests/stylist/stylist-3-ask.png", true);
+    m_player->Click(YES[0], YES[1]);
+    ASSERT_TRUE(m_run.WaitLog("Stylist: new look ", QM_STEP_MS)) << m_run.Log();
+    const uint32_t look = HexAfter(m_run.Log(), "Stylist: new look ");
+    ASSERT_NE(look, 0u) << m_run.Log();
+    ASSERT_TRUE(WaitStep("world: appearance change " + std::to_string(look))) << m_run.Log();
 }

@@ -12,7 +12,9 @@
 #include "base/rtl/tests/logcapture.h"
 #include "engine/frame/frame.h"
 #include "engine/text/text.h"
+#include "engine/controls/ctlprogress.h"
 #include "qm/char/cli/charclibuff.h"
+#include "qm/char/cli/charclimission.h"
 #include "qm/char/cli/charcliworld.h"
 #include "qm/param/param.h"
 #include "qm/pref/pref.h"
@@ -296,6 +298,83 @@ TEST_F(GmEffectFrames, TheCounterAndMoraleIconsStandWhileTheyAreNotNeutral) {
     EXPECT_TRUE(FrameGetChild(m_target, GM_EFFECT_CODE_COUNTER));
     FrameSendMsg(m_target, GM_EFFECT_MSG_SET_AGENT, (void*)(uintptr_t)OTHER, nullptr);
     EXPECT_EQ(Codes(m_target), (std::vector<unsigned>{GM_EFFECT_CODE_MORALE}));
+}
+
+TEST_F(GmEffectFrames, TheMissionIconStandsFirstWhileItsBuffIsCarriedAndBarsTheCounters) {
+    FrameSendMsg(m_target, GM_EFFECT_MSG_SET_AGENT, (void*)(uintptr_t)AGENT, nullptr);
+    Buff(3, 11);
+    Buff(GM_EFFECT_SKILL_MISSION, 12);
+    Buff(GM_EFFECT_SKILL_MISSION, 13);
+    // No skill icon of its own; before the others.
+    EXPECT_EQ(Codes(m_target), (std::vector<unsigned>{GM_EFFECT_CODE_MISSION, S + 3}));
+    const FrameId icon = FrameGetChild(m_target, GM_EFFECT_CODE_MISSION);
+    const FrameId bar = FrameGetChild(icon, 2), number = FrameGetChild(icon, 3);
+    auto barAt = [&] {
+        unsigned current = 0, max = 0;
+        FrameSendMsg(bar, CTL_PROGRESS_MSG_GET_CURRENT, nullptr, &current);
+        FrameSendMsg(bar, CTL_PROGRESS_MSG_GET_MAX, nullptr, &max);
+        return std::vector<unsigned>{current, max};
+    };
+    // Both counters 0: no bar and no number.
+    EXPECT_FALSE(FrameIsShown(bar));
+    EXPECT_FALSE(FrameIsShown(number));
+    CharCliMissionCounterSet(3, 0);
+    EXPECT_TRUE(FrameIsShown(bar));
+    EXPECT_EQ(barAt(), (std::vector<unsigned>{3, 3}));
+    EXPECT_FALSE(FrameIsShown(number));
+    CharCliMissionCounterSet(3, 2);
+    EXPECT_EQ(barAt(), (std::vector<unsigned>{3, 5}));
+    EXPECT_TRUE(FrameIsShown(number));
+    // It goes with the last of its buffs.
+    ASSERT_TRUE(CharCliBuffRemoveTarget(AGENT, 12));
+    EXPECT_TRUE(FrameGetChild(m_target, GM_EFFECT_CODE_MISSION));
+    ASSERT_TRUE(CharCliBuffRemoveTarget(AGENT, 13));
+    EXPECT_EQ(Codes(m_target), (std::vector<unsigned>{S + 3}));
+}
+
+TEST(GmEffect, TheMissionStateFollowsTheTypeTheWorldAndTheProgress) {
+    const struct {
+        uint32_t type, world;
+        unsigned progress;
+        bool known, can, medals, complete;
+    } cases[] = {
+        {0, 0, 3, true, false, false, false},  {5, 0, 2, true, true, false, false},
+        {5, 0, 3, true, true, false, true},    {6, 2, 1, true, true, true, false},
+        {6, 6, 3, true, true, true, true},     {5, 4, 3, true, true, true, true},
+        {5, 1, 3, false, false, false, false}, {6, 7, 3, false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        CLogCapture log;
+        GmEffectMissionState state;
+        EXPECT_EQ(GmEffectGetMissionState(c.type, c.world, c.progress, &state), c.known) << c.type << " " << c.world;
+        EXPECT_EQ(state.canBeCompleted, c.can) << c.type << " " << c.world;
+        EXPECT_EQ(state.usesMedals, c.medals) << c.type << " " << c.world;
+        EXPECT_EQ(state.isComplete, c.complete) << c.type << " " << c.world;
+        EXPECT_EQ(log.Count(L"has no completion rule"), c.known ? 0u : 1u);
+    }
+    // Finished: complete or not completable, unless a counting mission's second counter runs.
+    const GmEffectMissionState open = {true, true, false}, done = {true, true, true}, none = {};
+    EXPECT_FALSE(GmEffectMissionFinished(open, 0, 0));
+    EXPECT_TRUE(GmEffectMissionFinished(done, 0, 0));
+    EXPECT_TRUE(GmEffectMissionFinished(none, 0, 2));
+    EXPECT_FALSE(GmEffectMissionFinished(done, GM_EFFECT_MISSION_FLAG_COUNTED, 2));
+    EXPECT_TRUE(GmEffectMissionFinished(done, GM_EFFECT_MISSION_FLAG_COUNTED, 0));
+    const struct {
+        GmEffectMissionState state;
+        uint32_t flags, second;
+        unsigned text;
+        bool number;
+    } tips[] = {
+        {done, GM_EFFECT_MISSION_FLAG_COUNTED, 0, 64879, true}, {open, GM_EFFECT_MISSION_FLAG_COUNTED, 1, 64880, true},
+        {done, 0, 0, 64875, false}, {open, 0, 0, 64876, false}, {{true, false, false}, 0, 0, 64877, false},
+        {none, 0, 0, 64878, false},
+    };
+    for (const auto& t : tips) {
+        const GmEffectSpecialTip tip = GmEffectGetMissionTip(t.state, t.flags, 7, t.second);
+        EXPECT_EQ(tip.text, t.text);
+        EXPECT_EQ(tip.withNumber, t.number);
+        EXPECT_EQ(tip.number, t.number ? 7u : 0u);
+    }
 }
 
 TEST(GmEffect, TheCounterAndMoraleTipsNameAnotherAgent) {
