@@ -26,6 +26,7 @@
 #include "qm/ui/controls/uictltip.h"
 #include "qm/ui/game/gmchat.h"
 #include "qm/ui/game/gmeffect.h"
+#include "qm/ui/game/gmquestcomplete.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ const unsigned LAYER = 5;
 const uint32_t OPEN_COLOUR = 0xC0285090, FINISHED_COLOUR = 0xC0806020;  // images 0 and 1
 const uint32_t BAR_FINISHED = 0xFFCCAA00, BAR_OPEN = 0xFFCC0000;
 const uint32_t TEXT_WHITE = 0xFFFFFFFF;
+// The mission effect's state changed: the quest completions' last message.
+const unsigned UI_MSG_MISSION_STATE = QUEST_MSG_DONE_3;
 const float BAR_WIDTH = 0.85f, BAR_Y = 0.04f, NUMBER_RIGHT = 0.89f, NUMBER_Y = 0.125f;
 
 // The current mission's state, from its record and its progress.
@@ -77,7 +80,7 @@ public:
         FrameSendMsg(number, CTLTEXT_MSG_SET_EFFECT, (void*)(uintptr_t)NUMBER_EFFECT, nullptr);
         FrameSetDepthLayer(number, 1);
         FrameSetMouseFlags(number, 0, ~0u);
-        for (unsigned msg : {UI_MSG_MISSION_COUNTERS, UI_MSG_BUFF_REMOVED, PREF_MSG_FLAG_CHANGED})
+        for (unsigned msg : {UI_MSG_MISSION_COUNTERS, UI_MSG_MISSION_STATE, UI_MSG_BUFF_REMOVED, PREF_MSG_FLAG_CHANGED})
             FrameRegisterBroadcast(m_frameId, msg);
         Refresh();
     }
@@ -202,6 +205,7 @@ int GmEffectMissionProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         if (FrameGetBroadcastBytes() >= 2 * sizeof(uint32_t))
             UiCtlInstance::Ptr<CMissionIcon>(*hdr)->Refresh();
         return 0;
+    case UI_MSG_MISSION_STATE: UiCtlInstance::Ptr<CMissionIcon>(*hdr)->Refresh(); return 0;
     case UI_MSG_BUFF_REMOVED: UiCtlInstance::Ptr<CMissionIcon>(*hdr)->OnBuffRemoved(); return 0;
     case PREF_MSG_FLAG_CHANGED:
         if (p1 && ((const PrefMsg*)p1)->pref == GM_EFFECT_PREF_NO_TIPS)

@@ -1,5 +1,5 @@
 // The stylist window (floating dialog 15, "HairStyle"): a preview doll of the
-// chosen look, Random, the sex-change box, the cost line and Apply, which
+// chosen look, the visits left, Random, the sex-change box, the cost line and Apply, which
 // asks and sends the new look (0x5b) when a use of the needed feature is there. The
 // choice rows of small dolls and the size slider are not in the program yet.
 #include "base/rtl/log.h"
@@ -24,10 +24,10 @@ namespace {
 
 enum : unsigned {
     CHILD_APPLY = 0, CHILD_CANCEL = 1, CHILD_RANDOM = 3, CHILD_PREVIEW = 4, CHILD_COST = 11, CHILD_GENDER = 12,
-    CHILD_ASK = 19,
+    CHILD_INFO = 10, CHILD_ASK = 19,
 };
 const unsigned TEXT_APPLY = 56283, TEXT_CANCEL = 24, TEXT_RANDOM = 34, TEXT_GENDER = 84439;
-const unsigned TEXT_OK = 23, TEXT_YES = 25, TEXT_NO = 26;
+const unsigned TEXT_OK = 23, TEXT_YES = 25, TEXT_NO = 26, TEXT_VISITS = 87540, TEXT_NO_VISITS = 87739;
 // The game's confirmation (yes and no) and notice (OK) boxes.
 const unsigned ASK_STYLE = 0x294000, NOTICE_STYLE = 0x288000;
 const unsigned PREVIEW_STYLE = DOLL_STYLE_BACKGROUND | FRAME_STYLE_NORMALISED;
@@ -55,21 +55,24 @@ public:
         FrameSendMsg(preview, DOLL_MSG_MOUSE, (void*)mouse, nullptr);
         FrameSendMsg(preview, DOLL_MSG_VIEW, (void*)view, nullptr);
         FrameCreate(m_frameId, 0, CHILD_COST, CtlTextProc, 0, L"CostText");
+        FrameCreate(m_frameId, 0, CHILD_INFO, CtlTextProc, 0, L"InfoText");
         FrameRegisterBroadcast(m_frameId, UI_MSG_ACCOUNT_FEATURE);
         CountChoices();
         Update();
     }
     void OnLayout(void* p1) override {
         const FrameRect& c = ((const FrameMsgLayout*)p1)->client;
-        FrameSetRect(Child(CHILD_PREVIEW), {c.x0, c.y1 - PREVIEW_H}, {c.x1 - c.x0, PREVIEW_H});
-        FrameSetRect(Child(CHILD_GENDER), {c.x0, c.y1 - PREVIEW_H - GAP - BUTTON_H}, {BUTTON_W, BUTTON_H});
-        FrameSetRect(Child(CHILD_RANDOM), {c.x1 - BUTTON_W, c.y1 - PREVIEW_H - GAP - BUTTON_H}, {BUTTON_W, BUTTON_H});
+        FrameSetRect(Child(CHILD_INFO), {c.x0, c.y1 - TEXT_H}, {c.x1 - c.x0, TEXT_H});
+        const float top = c.y1 - TEXT_H - GAP;
+        FrameSetRect(Child(CHILD_PREVIEW), {c.x0, top - PREVIEW_H}, {c.x1 - c.x0, PREVIEW_H});
+        FrameSetRect(Child(CHILD_GENDER), {c.x0, top - PREVIEW_H - GAP - BUTTON_H}, {BUTTON_W, BUTTON_H});
+        FrameSetRect(Child(CHILD_RANDOM), {c.x1 - BUTTON_W, top - PREVIEW_H - GAP - BUTTON_H}, {BUTTON_W, BUTTON_H});
         FrameSetRect(Child(CHILD_COST), {c.x0, c.y0 + BUTTON_H + GAP}, {c.x1 - c.x0, TEXT_H});
         FrameSetRect(Child(CHILD_APPLY), {c.x0, c.y0}, {BUTTON_W, BUTTON_H});
         FrameSetRect(Child(CHILD_CANCEL), {c.x1 - BUTTON_W, c.y0}, {BUTTON_W, BUTTON_H});
     }
     void OnMeasure(void* p1) override {
-        *((const FrameMsgMeasure*)p1)->result = {W, PREVIEW_H + TEXT_H + 2 * BUTTON_H + 4 * GAP};
+        *((const FrameMsgMeasure*)p1)->result = {W, PREVIEW_H + 2 * TEXT_H + 2 * BUTTON_H + 5 * GAP};
     }
     void OnChildNotify(const FrameMsgNotify* n) override {
         if (n->childId == CHILD_ASK) {
@@ -138,6 +141,9 @@ private:
         const bool changed = GmStylistLookChanged(m_player, m_choice);
         const unsigned uses101 = FeatureUses(GM_STYLIST_FEATURE), uses102 = FeatureUses(GM_STYLIST_FEATURE_SEX);
         CtlTextSetCodedText(Child(CHILD_COST), TextEncodeId(GmStylistCostText(m_choice.flipSex, uses101, uses102)));
+        const TextParam visits[] = {{TEXT_PARAM_NUM1, uses101}, {TEXT_PARAM_NUM1 + 1, uses102}, {}};
+        CtlTextSetCodedText(Child(CHILD_INFO), uses101 || uses102 ? TextEncodeParams(TEXT_VISITS, visits)
+                                                                  : TextEncodeId(TEXT_NO_VISITS));
         FrameShow(Child(CHILD_COST), changed);
         FrameEnable(Child(CHILD_APPLY), changed);
         LogPrintf(LOG_INFO, "Stylist: look %x, face %d, colour %d, style %d, skin %d, size %u%s", look,

@@ -4,6 +4,7 @@ ROWS = [
     (34, "Random"),
     (84433, "Stylist"),
     (84439, "Change sex"),
+    (87540, "Stylist visits left: %num1%. Sex-change visits left: %num2%."),
     (87541, "This change uses one stylist visit."),
     (87542, "This change uses one visit of the sex-change stylist."),
     (87543, "Use a stylist visit for the new look?"),

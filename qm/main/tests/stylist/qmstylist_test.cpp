@@ -1,7 +1,7 @@
 // The stylist in the program against the stand-ins: the game server tells
 // the account's stylist visits (the project's own 0x350) and opens the
-// window (0x220), which shows the player's look on its preview doll, framed
-// on the head. Ticking the sex change shows the cost line of the sex-change
+// window (0x220), which shows the visits left and the player's look on its
+// preview doll, framed on the head. Ticking the sex change shows the cost line of the sex-change
 // visit; Apply asks with its question, and yes confirms: the new look goes
 // to the server (0x5b). The pictures are kept beside this test.
 #include <gtest/gtest.h>
@@ -27,6 +27,8 @@ const unsigned WINDOW_RIGHT = 350, FACE_PIXELS = 5000;
 // Apply at the foot, the cost line over it.
 const float GENDER[2] = {78, 911}, APPLY[2] = {78, 979};
 const unsigned COST_AREA[4] = {10, 930, 340, 962};
+// The visits left, under the caption.
+const unsigned INFO_AREA[4] = {20, 562, 250, 578};
 // The question in the middle of the window: its yes button.
 const float YES[2] = {600, 557};
 const unsigned YES_CAPTION[4] = {570, 549, 630, 565};
@@ -82,7 +84,7 @@ TEST_F(QmStylist, TheServerOpensTheWindowWithThePlayersLook) {
     ASSERT_TRUE(m_run.WaitLog("Stylist: look", QM_STEP_MS)) << m_run.Log();
     const WindowShot open = Wait("build/stylist-1-open-failed.png", [&](const WindowShot& s) {
         return s.width == before.width && s.height == before.height && Changed(s, before) > WINDOW_PIXELS &&
-               LargestSkinArea(s) > FACE_PIXELS;
+               LargestSkinArea(s) > FACE_PIXELS && Light(s, INFO_AREA) > 40;
     });
     ASSERT_TRUE(open.width) << m_run.Log();
     QmSave(open, "qm/main/tests/stylist/stylist-1-open.png", true);
