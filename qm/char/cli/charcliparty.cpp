@@ -8,6 +8,7 @@
 #include "base/rtl/array.h"
 #include "base/rtl/log.h"
 #include "engine/frame/frame.h"
+#include "qm/char/cli/charclibundle.h"
 #include "qm/char/cli/charcliint.h"
 #include "qm/net/cli/netcli.h"
 #include "qm/party/cli/partycli.h"
@@ -67,6 +68,7 @@ void CharCliPartyChannelRegister() {
     MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_sends, (unsigned)std::size(s_sends), s_recvs,
                        (unsigned)std::size(s_recvs));
     PartyCliChannelRegister();
+    CharCliBundleChannelRegister();
 }
 
 const MsgRecvDef* CharCliPartyChannelGetRecvDefs(unsigned* count) {

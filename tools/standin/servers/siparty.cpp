@@ -17,6 +17,7 @@ const uint32_t C_WORLD_ACTIONS[] = {0x2c, 0x39, 0x3f, 0x45, 0, 0x57};
 const uint32_t v = MSG_FIELD_U32;
 const unsigned KINDS = 3;
 const uint32_t S_PARTY_RECORDS = 0x250, S_HERO_ORDERS = 0x251;
+const uint32_t S_BUNDLE_TAKEN = 0x360, S_BUNDLE_DROPPED = 0x361;
 const uint32_t C_AI_MODE = 0x17, C_COMMAND_TARGET = 0x18, C_COMMAND_CANCEL = 0x19;
 const unsigned RECORD_FIELDS = 1 + 3 * (1 + PARTY_SENT_MAX) + 1 + 3 * PARTY_SENT_MAX;
 
@@ -50,6 +51,9 @@ void WorldPartyDefs(Defs* defs) {
     defs->Add(records, (unsigned)std::size(records));
     const uint32_t orders[] = {S_HERO_ORDERS, v, v, v};
     defs->Add(orders, 4);
+    const uint32_t taken[] = {S_BUNDLE_TAKEN, v, v}, dropped[] = {S_BUNDLE_DROPPED, v};
+    defs->Add(taken, 3);
+    defs->Add(dropped, 2);
 }
 
 void WorldSelectDefs(Defs* defs) {
@@ -108,6 +112,14 @@ MsgBuilder WorldHeroOrders(uint32_t agent, uint32_t mode, uint32_t target) {
     return MsgBuilder(S_HERO_ORDERS).V(agent).V(mode).V(target);
 }
 
+MsgBuilder WorldBundleTaken(uint32_t agent, uint32_t item) {
+    return MsgBuilder(S_BUNDLE_TAKEN).V(agent).V(item);
+}
+
+MsgBuilder WorldBundleDropped(uint32_t agent) {
+    return MsgBuilder(S_BUNDLE_DROPPED).V(agent);
+}
+
 void OwnParty::Tick(Conn* conn, bool entered, const std::function<void(const std::string&)>& step) {
     if (!m_asked || m_sent || !entered)
         return;
@@ -145,6 +157,8 @@ void OwnParty::Tick(Conn* conn, bool entered, const std::function<void(const std
     Orders& first = Of(PARTY_AGENT_HERO_A);
     first.target = WORLD_AGENT_STANDING;
     Send(conn, WorldHeroOrders(first.agent, first.mode, first.target));
+    m_bundleCarrier = PARTY_AGENT_HERO_B;
+    Send(conn, WorldBundleTaken(m_bundleCarrier, PARTY_BUNDLE_ITEM));
     step("party");
 }
 
@@ -173,7 +187,15 @@ bool OwnParty::Answer(Conn* conn, const Message& msg, const std::function<void(c
         Send(conn, WorldHeroOrders(o.agent, o.mode, o.target));
         return true;
     }
-    case C_COMMAND_CANCEL: step("cancel " + std::to_string(r.V())); return true;
+    case C_COMMAND_CANCEL: {
+        const uint32_t agent = r.V();
+        step("cancel " + std::to_string(agent));
+        if (agent == m_bundleCarrier) {
+            m_bundleCarrier = 0;
+            Send(conn, WorldBundleDropped(agent));
+        }
+        return true;
+    }
     default: return false;
     }
 }

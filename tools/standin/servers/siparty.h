@@ -56,6 +56,12 @@ MsgBuilder WorldPartyRecords(uint32_t partyId, const std::vector<uint32_t>& play
                              const std::vector<PartyHero>& heroes, const std::vector<uint32_t>& henchmen,
                              const std::vector<uint32_t>& teamAgents);  // 0x250
 MsgBuilder WorldHeroOrders(uint32_t agent, uint32_t mode, uint32_t target);  // 0x251
+// Player 7's second hero carries a bundle (item PARTY_BUNDLE_ITEM) from the
+// start, in this client's own 0x360 {agent, item}; a cancel of a hero that
+// carries one lets it go (0x361 {agent}).
+const uint32_t PARTY_BUNDLE_ITEM = 40;
+MsgBuilder WorldBundleTaken(uint32_t agent, uint32_t item);  // 0x360
+MsgBuilder WorldBundleDropped(uint32_t agent);               // 0x361
 
 class OwnParty {
 public:
@@ -70,6 +76,7 @@ private:
         uint32_t agent, mode, target;
     };
     std::vector<Orders> m_orders;
+    uint32_t m_bundleCarrier = 0;
     Orders& Of(uint32_t agent);
 };
 

@@ -4,10 +4,12 @@
 // 0xFFFF, an eighth hero of one player), and the party window at the upper
 // left of the game view lists the players, each with the heroes it brought,
 // the henchman and the pet. A click on the player's first hero opens its
-// commander panel, whose stance buttons and command button go out as the
-// orders 0x17 and 0x18; a click on the pet opens the pet's panel, whose
-// standing stance withdraws its target and sets the stance. The pictures are
-// kept beside this test.
+// commander panel (the portrait, the health bar, the stance buttons, the
+// command button over the skill bar), whose stance buttons and command button
+// go out as the orders 0x17 and 0x18; the second hero carries a bundle, and
+// its command has it let go (0x19). A click on the pet opens the pet's panel,
+// whose standing stance withdraws its target and sets the stance. The
+// pictures are kept beside this test.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -25,15 +27,22 @@ namespace {
 // upper left of the 1280 x 1024 window.
 const unsigned WINDOW[4] = {10, 60, 230, 260};
 // The lines of the roster are 20 high under the caption: the player's, then its heroes'.
-const float HERO_LINE[2] = {60, 120};
+const float HERO_LINE[2] = {60, 120}, SECOND_HERO_LINE[2] = {60, 140};
 const float PET_LINE[2] = {40, 242};
-// The commander panels open along the bottom of the game view: the name,
-// the three stance buttons, the command button.
-const unsigned PANEL[4] = {0, 955, 400, 1000};
-const float AVOID_COMBAT[2] = {876, 963}, COMMAND[2] = {648, 990};
-// The pet's panel opens over it, one row lower: it has no command button.
-const float PET_AVOID_COMBAT[2] = {876, 991};
-const unsigned PET_STANCE_ROW[4] = {450, 985, 850, 997};
+// The commander panels open at the lower left of the game view, 380 wide:
+// the portrait at the left with the name and the health and energy bars
+// beside it, the three stance buttons, the command button, the skill bar.
+const unsigned PANEL[4] = {0, 850, 396, 1004};
+const unsigned PORTRAIT[4] = {4, 852, 66, 918};
+const unsigned HEALTH[4] = {90, 856, 396, 874};
+const unsigned SKILLS[4] = {4, 956, 396, 1002};
+const float AVOID_COMBAT[2] = {290, 914}, COMMAND[2] = {200, 942};
+// The pet's panel opens under it, over the skill bar: the portrait and the
+// health bar, then the stance buttons; it has no command button.
+const float PET_AVOID_COMBAT[2] = {290, 991};
+const unsigned PET_STANCE_ROW[4] = {160, 984, 265, 998};
+const unsigned PET_AVOID_ROW[4] = {290, 984, 396, 998};
+const unsigned PET_HEALTH[4] = {90, 932, 396, 950};
 
 // The checked stance button's face.
 bool Lit(uint32_t c) {
@@ -42,6 +51,17 @@ bool Lit(uint32_t c) {
 }
 bool PanelDark(uint32_t c) {
     return (c >> 16 & 255) < 60 && (c >> 8 & 255) < 60 && (c & 255) < 90;
+}
+bool HealthRed(uint32_t c) {
+    return (c >> 16 & 255) > 170 && (c >> 8 & 255) < 80 && (c & 255) < 80;
+}
+// What the doll draws: anything but the panel's dark ground.
+bool Figure(uint32_t c) {
+    return !PanelDark(c);
+}
+// The skill slots' light frames.
+bool SlotFrame(uint32_t c) {
+    return (c >> 16 & 255) > 170 && (c >> 8 & 255) > 170 && (c & 255) > 120;
 }
 unsigned CountIn(const WindowShot& shot, const unsigned box[4], bool (*kind)(uint32_t)) {
     unsigned count = 0;
@@ -80,12 +100,17 @@ TEST_F(QmParty, TheWindowFollowsTheOwnPartyAndItsPanelsOrderTheHeroes) {
     // A click on the first hero's line opens its commander panel.
     m_player->Click(HERO_LINE[0], HERO_LINE[1]);
     const WindowShot panel = WaitForPicture(m_window, [&](const WindowShot& shot) -> std::optional<bool> {
-        return shot.width && CountIn(shot, PANEL, PanelDark) > 3000 ? std::optional(true) : std::nullopt;
+        return shot.width && CountIn(shot, PANEL, PanelDark) > 3000 && CountIn(shot, HEALTH, HealthRed) > 2000 &&
+                       CountIn(shot, PORTRAIT, Figure) > 500
+                   ? std::optional(true)
+                   : std::nullopt;
     });
     if (!panel.width)
         QmSave(QmCapture(m_window), "build/party-2-commander-failed.png");
     ASSERT_TRUE(panel.width) << m_run.Log();
     QmSave(panel, "qm/main/tests/party/party-2-commander.png", true);
+    // The skill bar's eight slots along the bottom.
+    EXPECT_GT(CountIn(panel, SKILLS, SlotFrame), 400u);
     // Its stance buttons and its command (the hero is after the standing
     // figure: the command calls it back) go out as the hero's orders.
     m_player->Click(AVOID_COMBAT[0], AVOID_COMBAT[1]);
@@ -93,16 +118,33 @@ TEST_F(QmParty, TheWindowFollowsTheOwnPartyAndItsPanelsOrderTheHeroes) {
     m_player->Click(COMMAND[0], COMMAND[1]);
     ASSERT_TRUE(WaitStep("world: target 0 of 12")) << m_run.Log();
 
+    // The second hero's panel takes the first's place (the same corner); its
+    // hero carries a bundle, which the command has it let go.
+    m_player->Click(SECOND_HERO_LINE[0], SECOND_HERO_LINE[1]);
+    ASSERT_TRUE(m_run.WaitLog("Party: a commander panel shows agent 13", QM_STEP_MS)) << m_run.Log();
+    const WindowShot bundle = Wait("build/party-4-bundle-failed.png", [&](const WindowShot& shot) {
+        return CountIn(shot, HEALTH, HealthRed) > 2000;
+    });
+    ASSERT_TRUE(bundle.width) << m_run.Log();
+    QmSave(bundle, "qm/main/tests/party/party-4-bundle.png", true);
+    m_player->Click(COMMAND[0], COMMAND[1]);
+    ASSERT_TRUE(WaitStep("world: cancel 13")) << m_run.Log();
+
     // The pet's line opens the pet's panel.
     m_player->Click(PET_LINE[0], PET_LINE[1]);
-    // Its panel over the hero's, one row lower, its stance (Guard) lit.
-    const WindowShot pet = WaitForPicture(m_window, [&](const WindowShot& shot) -> std::optional<bool> {
-        return shot.width && CountIn(shot, PET_STANCE_ROW, Lit) > 2000 ? std::optional(true) : std::nullopt;
+    // Its panel under the hero's, its stance (Guard) lit, its health shown.
+    const WindowShot pet = Wait("build/party-3-pet-failed.png", [&](const WindowShot& shot) {
+        return CountIn(shot, PET_STANCE_ROW, Lit) > 800 && CountIn(shot, PET_HEALTH, HealthRed) > 2000;
     });
     ASSERT_TRUE(pet.width) << m_run.Log();
     // A standing stance withdraws any target first.
     m_player->Click(PET_AVOID_COMBAT[0], PET_AVOID_COMBAT[1]);
     ASSERT_TRUE(WaitStep("world: target 0 of 15")) << m_run.Log();
     ASSERT_TRUE(WaitStep("world: stance 2 of 15")) << m_run.Log();
-    QmSave(QmCapture(m_window), "qm/main/tests/party/party-3-pet.png", true);
+    // The reported stance lights its button.
+    const WindowShot avoiding = Wait("build/party-3-pet-failed.png", [&](const WindowShot& shot) {
+        return CountIn(shot, PET_AVOID_ROW, Lit) > 800;
+    });
+    ASSERT_TRUE(avoiding.width) << m_run.Log();
+    QmSave(avoiding, "qm/main/tests/party/party-3-pet.png", true);
 }

@@ -119,9 +119,17 @@ int GmAgentCommanderProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 const unsigned PT_COMMANDER_MSG_SET_AGENT = 70;  // p1: the agent
 enum : unsigned {
     PT_COMMANDER_CHILD_MODE0 = 0,  // .. 2: the stance buttons
+    PT_COMMANDER_CHILD_PORTRAIT = 3,
+    PT_COMMANDER_CHILD_EFFECTS = 4,
+    PT_COMMANDER_CHILD_SKILLS = 5,
+    PT_COMMANDER_CHILD_ENERGY = 6,
+    PT_COMMANDER_CHILD_HEALTH = 7,
     PT_COMMANDER_CHILD_COMMAND = 8,
-    PT_COMMANDER_CHILD_NAME = 10,  // the name and the bars' stand-in: the agent's line
+    PT_COMMANDER_CHILD_UPKEEP = 9,
+    PT_COMMANDER_CHILD_NAME = 10,  // the agent's name over the bars
 };
+// The pet panel's children besides the stance buttons.
+const unsigned PT_PET_CHILD_PORTRAIT = 4, PT_PET_CHILD_EFFECTS = 5, PT_PET_CHILD_HEALTH = 6, PT_PET_CHILD_UPKEEP = 7;
 int GmPetCommanderProc(const FrameMsgHdr* hdr, void* p1, void* p2);  // create param: the pet agent
 const unsigned PT_PET_MSG_GET_AGENT = 70;  // p2: AgentId*
 const unsigned UI_MSG_PET_COMMANDER_CLOSED = 0x100001ab;  // {pet agent}

@@ -1,7 +1,9 @@
-// The hero and pet commander panels: the agent's name, three stance buttons
-// and, for a hero, the command button that sends it after the selection or
-// calls it back. A pet's fight button doubles as that command: it sends the
-// pet after the selection, or back to its standing stance.
+// The hero and pet commander panels: the agent's portrait, its health (and
+// a hero's energy) bar, its effects under the panel, three stance buttons
+// and, for a hero, the command button that sends it after the selection,
+// calls it back or has it let go of the bundle it carries, over its skill
+// bar. A pet's fight button doubles as that command: it sends the pet after
+// the selection, or back to its standing stance.
 #include <iterator>
 
 #include "base/os/win32/core/ederror.h"
@@ -12,11 +14,16 @@
 #include "engine/text/text.h"
 #include "qm/agentview/agentview.h"
 #include "qm/char/cli/charcliagent.h"
+#include "qm/char/cli/charclibundle.h"
 #include "qm/char/cli/charcliparty.h"
 #include "qm/mission/cli/missioncli.h"
+#include "qm/item/cli/itemcli.h"
 #include "qm/party/cli/partycli.h"
 #include "qm/ui/controls/uictl.h"
 #include "qm/ui/controls/uictldlg.h"
+#include "qm/ui/game/gmagentstatus.h"
+#include "qm/ui/game/gmeffect.h"
+#include "qm/ui/game/gmskill.h"
 #include "qm/ui/game/gmviewdlg.h"
 #include "qm/ui/game/party/ptint.h"
 
@@ -27,8 +34,13 @@ const unsigned TEXT_HERO_TITLE = 50497, TEXT_AGENT_TITLE = 44155, TEXT_PET_TITLE
 const unsigned TEXT_MODE_TIPS[CHAR_AI_MODES] = {44156, 44157, 44158};
 const unsigned TEXT_MODE_NAMES[CHAR_AI_MODES] = {58774, 58775, 58776};
 const unsigned TEXT_SEND = 56285, TEXT_CALL_BACK = 56286, TEXT_SELECT = 56287, TEXT_OUTPOST = 56288;
+const unsigned TEXT_DROP = 57912, TEXT_UNKNOWN = 704;
 const unsigned MSG_AGENT_NAME_CHANGED = 0x1000001e;
-const float GAP = 4, BUTTON_HEIGHT = 24;
+const unsigned ENERGY_STYLE = 0x90100, HEALTH_STYLE = 0xa0100, EFFECTS_STYLE = 0x4100, UPKEEP_STYLE = 0x6100;
+const unsigned SKILLS_STYLE_GAME = 0x14100, SKILLS_STYLE_OUTPOST = 0x16100;
+const float GAP = 3, BUTTON_HEIGHT = 24, PORTRAIT = 64, PANEL_WIDTH = 380;
+const float SKILL_SLOTS = 8;
+const float EFFECTS_GAP = 9, EFFECTS_BETWEEN = 3, UPKEEP_ICON_MOST = 26, PET_ICON = 26;
 
 // The player's hero entry of the agent, or null.
 const PartyCliHeroEntry* OwnHero(AgentId agent) {
@@ -61,10 +73,23 @@ public:
             const FrameId b = FrameCreate(m_frameId, MODE_STYLE, PT_COMMANDER_CHILD_MODE0 + mode, UiCtlBtnProc, 0);
             CtlBtnSetCodedText(b, TextEncodeId(TEXT_MODE_NAMES[mode]));
         }
-        if (!m_pet)
+        static const AgentId s_none = 0;
+        PtPortraitCreate(m_frameId, Portrait());
+        FrameCreate(m_frameId, HEALTH_STYLE, Health(),
+                    GmAgentStatusProc, (uintptr_t)&s_none, L"Health");
+        FrameCreate(m_frameId, EFFECTS_STYLE, Effects(), GmEffectProc,
+                    0);
+        FrameCreate(m_frameId, UPKEEP_STYLE, Upkeep(), GmEffectProc, 0);
+        if (!m_pet) {
+            FrameCreate(m_frameId, ENERGY_STYLE, PT_COMMANDER_CHILD_ENERGY, GmAgentStatusProc, (uintptr_t)&s_none,
+                        L"Energy");
+            FrameCreate(m_frameId, MissionCliGetMap() == MISSION_MAP_GAME ? SKILLS_STYLE_GAME : SKILLS_STYLE_OUTPOST,
+                        PT_COMMANDER_CHILD_SKILLS, GmSkillBarProc, 0, L"Skills");
             FrameCreate(m_frameId, COMMAND_STYLE, PT_COMMANDER_CHILD_COMMAND, UiCtlBtnProc, 0);
+        }
         for (unsigned m : {UI_MSG_HERO_AI_MODE, UI_MSG_HERO_TARGET, MSG_AGENT_NAME_CHANGED,
-                           UI_MSG_HERO_COMMANDER_RENUMBERED, UI_MSG_HERO_COMMANDER_IS_OPEN})
+                           UI_MSG_HERO_COMMANDER_RENUMBERED, UI_MSG_HERO_COMMANDER_IS_OPEN, UI_MSG_BUNDLE_TAKEN,
+                           UI_MSG_BUNDLE_DROPPED})
             FrameRegisterBroadcast(m_frameId, m);
         FrameRegisterBroadcast(m_frameId, 0x10000020);  // the selection changed
         if (m_pet) {
@@ -87,23 +112,51 @@ public:
             PressCommand();
         Refresh();
     }
+    // From the top: the portrait at the left with the name and the bars
+    // beside it, the stance buttons, then a hero's command button over its
+    // skill bar; the effects hang under the panel's bottom edge.
     void OnLayout(void* p1) override {
         const FrameMsgLayout& l = *(const FrameMsgLayout*)p1;
-        const float x = l.client.x0, w = l.client.x1 - l.client.x0;
-        float top = l.client.y1 - PT_LINE_HEIGHT;
-        FrameSetRect(FrameGetChild(m_frameId, PT_COMMANDER_CHILD_NAME), {x, top}, {w, PT_LINE_HEIGHT});
+        const float x = l.client.x0, w = l.client.x1 - l.client.x0, y0 = l.client.y0;
+        float top = l.client.y1 - PORTRAIT;
+        Place(Portrait(), x, top, PORTRAIT, PORTRAIT);
+        const float bx = x + PORTRAIT + GAP, bw = w - PORTRAIT - GAP;
+        Place(PT_COMMANDER_CHILD_NAME, bx, top + PORTRAIT - PT_LINE_HEIGHT, bw, PT_LINE_HEIGHT);
+        const float bar = (PORTRAIT - PT_LINE_HEIGHT) / 2;
+        Place(Health(), bx, top + bar, bw, bar);
+        if (!m_pet)
+            Place(PT_COMMANDER_CHILD_ENERGY, bx, top, bw, bar);
         top -= GAP + BUTTON_HEIGHT;
-        const float bw = (w - 2 * GAP) / CHAR_AI_MODES;
+        const float mw = (w - 2 * GAP) / CHAR_AI_MODES;
         for (unsigned mode = 0; mode < CHAR_AI_MODES; ++mode)
-            FrameSetRect(FrameGetChild(m_frameId, PT_COMMANDER_CHILD_MODE0 + mode), {x + mode * (bw + GAP), top},
-                         {bw, BUTTON_HEIGHT});
-        if (const FrameId command = FrameGetChild(m_frameId, PT_COMMANDER_CHILD_COMMAND))
-            FrameSetRect(command, {x, top - GAP - BUTTON_HEIGHT}, {w, BUTTON_HEIGHT});
+            Place(PT_COMMANDER_CHILD_MODE0 + mode, x + mode * (mw + GAP), top, mw, BUTTON_HEIGHT);
+        if (!m_pet) {
+            top -= GAP + BUTTON_HEIGHT;
+            Place(PT_COMMANDER_CHILD_COMMAND, x, top, w, BUTTON_HEIGHT);
+            Place(PT_COMMANDER_CHILD_SKILLS, x, y0, w, top - GAP - y0);
+        }
+        // The maintained effects first under the edge, the others below them.
+        const float icon = m_pet ? PET_ICON : SkillsHeight(w);
+        float under = y0 - EFFECTS_GAP;
+        for (const unsigned code : {Upkeep(), Effects()}) {
+            const FrameId f = FrameGetChild(m_frameId, code);
+            if (!f)
+                continue;
+            const float size = code == Upkeep() && !m_pet && icon > UPKEEP_ICON_MOST ? UPKEEP_ICON_MOST : icon;
+            FrameSendMsg(f, GM_EFFECT_MSG_SET_ICON_SIZE, (void*)&size, nullptr);
+            const float h = FrameMeasure(f, {w, 0}).y;
+            under -= h;
+            FrameSetRect(f, {x, under}, {w, h});
+            under -= EFFECTS_BETWEEN;
+        }
     }
     void OnMeasure(void* p1) override {
         const FrameMsgMeasure& m = *(const FrameMsgMeasure*)p1;
-        const unsigned rows = m_pet ? 1 : 2;
-        *m.result = {m.innerWidth, PT_LINE_HEIGHT + rows * (GAP + BUTTON_HEIGHT)};
+        const float w = PANEL_WIDTH;
+        float h = PORTRAIT + GAP + BUTTON_HEIGHT;
+        if (!m_pet)
+            h += GAP + BUTTON_HEIGHT + GAP + SkillsHeight(w);
+        *m.result = {w, h};
     }
 
     int OnMessage(const FrameMsgHdr& hdr, void* p1, void* p2) {
@@ -139,6 +192,11 @@ public:
             if ((AgentId)(uintptr_t)p1 == m_agent)
                 *(int*)p2 = 1;
             return 1;
+        case UI_MSG_BUNDLE_TAKEN:
+        case UI_MSG_BUNDLE_DROPPED:
+            if (p1 && FrameGetBroadcastBytes() >= sizeof(uint32_t) && *(const uint32_t*)p1 == m_agent)
+                Refresh();
+            return 1;
         case 0x10000020: Refresh(); return 1;
         default: return 0;
         }
@@ -148,11 +206,37 @@ protected:
     ~CPtCommander() = default;
 
 private:
+    // The pet's panel numbers its children its own way.
+    unsigned Portrait() const { return m_pet ? PT_PET_CHILD_PORTRAIT : (unsigned)PT_COMMANDER_CHILD_PORTRAIT; }
+    unsigned Effects() const { return m_pet ? PT_PET_CHILD_EFFECTS : (unsigned)PT_COMMANDER_CHILD_EFFECTS; }
+    unsigned Upkeep() const { return m_pet ? PT_PET_CHILD_UPKEEP : (unsigned)PT_COMMANDER_CHILD_UPKEEP; }
+    unsigned Health() const { return m_pet ? PT_PET_CHILD_HEALTH : (unsigned)PT_COMMANDER_CHILD_HEALTH; }
+    void Place(unsigned code, float x, float y, float w, float h) const {
+        if (const FrameId f = FrameGetChild(m_frameId, code))
+            FrameSetRect(f, {x, y}, {w > 0 ? w : 0, h > 0 ? h : 0});
+    }
+    // The skill bar is one row of eight square slots.
+    float SkillsHeight(float width) const {
+        return FrameGetChild(m_frameId, PT_COMMANDER_CHILD_SKILLS) ? width / SKILL_SLOTS : 0;
+    }
     void SetAgent(AgentId agent) {
         if (agent == m_agent)
             return;
         m_agent = agent;
+        LogPrintf(LOG_INFO, "Party: a commander panel shows agent %u", agent);
         Title();
+        PtPortraitShow(FrameGetChild(m_frameId, Portrait()), agent);
+        // The effects monitors and the bars take the agent with the same message.
+        static_assert(GM_EFFECT_MSG_SET_AGENT == GM_AGENT_STATUS_MSG_SET_AGENT);
+        for (const unsigned code : {Effects(), Upkeep(), Health()})
+            FrameSendMsg(FrameGetChild(m_frameId, code), GM_EFFECT_MSG_SET_AGENT, (void*)(uintptr_t)agent, nullptr);
+        if (!m_pet) {
+            FrameSendMsg(FrameGetChild(m_frameId, PT_COMMANDER_CHILD_ENERGY), GM_AGENT_STATUS_MSG_SET_AGENT,
+                         (void*)(uintptr_t)agent, nullptr);
+            FrameSendMsg(FrameGetChild(m_frameId, PT_COMMANDER_CHILD_SKILLS), SKILL_BAR_MSG_SET_AGENT,
+                         (void*)(uintptr_t)agent, nullptr);
+        }
+        FrameInvalidateLayout(m_frameId);
         Refresh();
         FrameBroadcast(m_pet ? UI_MSG_PET_COMMANDER_OPENED : UI_MSG_HERO_COMMANDER_OPENED, &agent, sizeof(agent));
     }
@@ -201,16 +285,21 @@ private:
             return;
         const bool gameMap = MissionCliGetMap() == MISSION_MAP_GAME, hero = OwnHero(m_agent) != nullptr;
         const AgentId target = OrdersOf(m_agent).target, selection = Commandable(m_agent);
-        FrameEnable(command, gameMap && hero && (target || selection));
-        CtlBtnSetCodedText(command, CommandText(gameMap, target, selection));
+        const uint32_t bundle = CharCliAgentGetBundle(m_agent);
+        FrameEnable(command, gameMap && hero && (bundle || target || selection));
+        CtlBtnSetCodedText(command, CommandText(gameMap, bundle, target, selection));
     }
-    const wchar_t* CommandText(bool gameMap, AgentId target, AgentId selection) const {
+    const wchar_t* CommandText(bool gameMap, uint32_t bundle, AgentId target, AgentId selection) const {
         TArray<wchar_t> name, other;
         TextBufferAppendCoded(&name, PtUtilAgentName(m_agent));
-        if (!gameMap)
-            return TextEncodeId(TEXT_OUTPOST);
         unsigned id = TEXT_SELECT;
-        if (target || selection) {
+        if (bundle) {
+            const wchar_t* item = ItemCliGetName(bundle);
+            TextBufferAppendCoded(&other, item && *item ? item : TextEncodeId(TEXT_UNKNOWN));
+            id = TEXT_DROP;
+        } else if (!gameMap) {
+            return TextEncodeId(TEXT_OUTPOST);
+        } else if (target || selection) {
             TextBufferAppendCoded(&other, PtUtilAgentName(target ? target : selection));
             id = target ? TEXT_CALL_BACK : TEXT_SEND;
         }
@@ -239,6 +328,14 @@ private:
         CharCliHeroSetAiMode(m_agent, requested);
     }
     void PressCommand() {
+        if (CharCliAgentGetBundle(m_agent)) {
+            // The controlled character lets go itself; a hero is told to.
+            if (m_agent == CharCliAgentGetControlled())
+                ItemCliRequestDropBundle();
+            else
+                CharCliHeroCommandCancel(m_agent);
+            return;
+        }
         if (!OwnHero(m_agent))
             return;
         CharCliHeroCommandTarget(m_agent, OrdersOf(m_agent).target ? 0 : Commandable(m_agent));

@@ -15,6 +15,11 @@ const unsigned PT_NOTIFY_ENTRY_SELECT = 7;  // an entry's own: param PtSelection
 // to the game view.
 const unsigned UI_MSG_PET_COMMANDER_OPEN = 0x100001ad;  // {pet agent}
 
+// The commander panels' portrait: a doll child showing a copy of the agent's
+// figure (none for an agent without a view).
+FrameId PtPortraitCreate(FrameId panel, unsigned code);
+void PtPortraitShow(FrameId doll, AgentId agent);
+
 // A line of text at the top of a frame; colour by selection.
 FrameId PtLineCreate(FrameId parent, unsigned code, const wchar_t codedText[]);
 void PtLineSelect(FrameId line, bool selected);
