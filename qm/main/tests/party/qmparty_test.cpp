@@ -29,6 +29,7 @@ const unsigned WINDOW[4] = {10, 60, 230, 260};
 // The lines of the roster are 20 high under the caption: the player's, then its heroes'.
 const float HERO_LINE[2] = {60, 120}, SECOND_HERO_LINE[2] = {60, 140};
 const float PET_LINE[2] = {40, 242};
+const float PETS_HEADER_CHECK[2] = {37, 220};
 // The commander panels open at the lower left of the game view, 380 wide:
 // the portrait at the left with the name and the health and energy bars
 // beside it, the three stance buttons, the command button, the skill bar.
@@ -147,4 +148,18 @@ TEST_F(QmParty, TheWindowFollowsTheOwnPartyAndItsPanelsOrderTheHeroes) {
     });
     ASSERT_TRUE(avoiding.width) << m_run.Log();
     QmSave(avoiding, "qm/main/tests/party/party-3-pet.png", true);
+
+    // The pets' header folds its list away and opens it again; the header stays.
+    m_player->Click(PETS_HEADER_CHECK[0], PETS_HEADER_CHECK[1]);
+    ASSERT_TRUE(m_run.WaitLog("Party roster: the pets folded", QM_STEP_MS)) << m_run.Log();
+    const WindowShot folded = Wait("build/party-5-folded-failed.png", [&](const WindowShot& shot) {
+        return PartyTextRows(shot, WINDOW) == 7;
+    });
+    ASSERT_TRUE(folded.width) << m_run.Log();
+    QmSave(folded, "qm/main/tests/party/party-5-folded.png", true);
+    m_player->Click(PETS_HEADER_CHECK[0], PETS_HEADER_CHECK[1]);
+    ASSERT_TRUE(m_run.WaitLog("Party roster: the pets shown", QM_STEP_MS)) << m_run.Log();
+    EXPECT_TRUE(Wait("build/party-5-shown-failed.png",
+                     [&](const WindowShot& shot) { return PartyTextRows(shot, WINDOW) >= 8; })
+                    .width);
 }

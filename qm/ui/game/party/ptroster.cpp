@@ -12,6 +12,7 @@
 #include "qm/party/cli/partycli.h"
 #include "qm/ui/controls/uictl.h"
 #include "qm/ui/controls/uictldlg.h"
+#include "qm/ui/controls/uictlgroupheader.h"
 #include "qm/ui/game/party/ptint.h"
 
 namespace {
@@ -21,6 +22,7 @@ const unsigned TEXT_PETS = 51862, TEXT_ALLIES = 56559;
 const unsigned ENTRY_STYLE_MASK = 0x7fff;
 const unsigned LIST_LAST = 5;
 const unsigned ROSTER_MOUSE_FLAGS = 17;
+const unsigned HEADER_STYLE = 0x2300;
 const float HEADER_HEIGHT = 22;
 
 const unsigned ROSTER_MSGS[] = {PARTY_MSG_HENCHMAN_ADD, PARTY_MSG_HENCHMAN_REMOVE, PARTY_MSG_HENCHMAN_CLEAR,
@@ -32,6 +34,13 @@ unsigned HeaderOf(unsigned list) {
     if (list == PT_ROSTER_LIST_PETS)
         return PT_ROSTER_HEADER_PETS;
     return list == PT_ROSTER_LIST_ALLIES ? (unsigned)PT_ROSTER_HEADER_ALLIES : 0u;
+}
+
+// The list under a header, or none.
+unsigned ListOf(unsigned header) {
+    if (header == PT_ROSTER_HEADER_PETS)
+        return PT_ROSTER_LIST_PETS;
+    return header == PT_ROSTER_HEADER_ALLIES ? (unsigned)PT_ROSTER_LIST_ALLIES : LIST_LAST + 1;
 }
 
 class CPtRoster final : public CUiCtl {
@@ -74,6 +83,15 @@ public:
             }
     }
     void OnChildNotify(const FrameMsgNotify* n) override {
+        // A header opened or closed shows or hides its list; the header stays.
+        if (const unsigned list = ListOf(n->childId);
+            list <= LIST_LAST && n->notifyId == UI_GROUP_HEADER_NOTIFY_TOGGLED) {
+            FrameShow(FrameGetChild(m_frameId, list), n->notifyParam != 0);
+            LogPrintf(LOG_INFO, "Party roster: the %s %s", list == PT_ROSTER_LIST_PETS ? "pets" : "allies",
+                      n->notifyParam ? "shown" : "folded");
+            Changed();
+            return;
+        }
         if (n->childId <= LIST_LAST && n->notifyId == FRAME_NOTIFY_EX) {
             const FrameMsgNotify* item = (const FrameMsgNotify*)n->notifyParam;
             if (item && item->notifyId == PT_NOTIFY_ENTRY_SELECT && item->notifyParam)
@@ -205,11 +223,10 @@ private:
     void MakeHeader(unsigned code, unsigned text) {
         const wchar_t* coded = TextEncodeId(text);
         ASSERT_TEXT(coded, "codedHeaderText");
-        // A line with the group's name: the game's collapsible header is
-        // its controls' own.
-        const FrameId header = PtLineCreate(m_frameId, code, coded);
-        const uint32_t color = UI_TEXT_SELECTED;
-        FrameSendMsg(header, CTLTEXT_MSG_SET_COLOR, (void*)&color, nullptr);
+        // The collapsible group header: its list starts shown, the header
+        // hidden until an agent enters the list.
+        const FrameId header = FrameCreate(m_frameId, HEADER_STYLE, code, UiCtlGroupHeaderProc, (uintptr_t)coded);
+        FrameSendMsg(header, UI_GROUP_HEADER_MSG_SET_OPEN, (void*)1, nullptr);
         FrameShow(header, false);
     }
     // A header is as high as its button at least.
