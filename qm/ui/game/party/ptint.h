@@ -15,6 +15,9 @@ const unsigned PT_NOTIFY_ENTRY_SELECT = 7;  // an entry's own: param PtSelection
 // to the game view.
 const unsigned UI_MSG_PET_COMMANDER_OPEN = 0x100001ad;  // {pet agent}
 
+// The party window's title, rebuilt as the own party changes.
+void PtWindowTitle(FrameId window);
+
 // The commander panels' portrait: a doll child showing a copy of the agent's
 // figure (none for an agent without a view).
 FrameId PtPortraitCreate(FrameId panel, unsigned code);

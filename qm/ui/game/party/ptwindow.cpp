@@ -56,6 +56,7 @@ public:
         PtButtonsCreate(m_frameId);
         if (forming)
             FrameCreate(m_frameId, 0, PT_CHILD_FORMATION, GmPartyFormationProc, 0, L"PartyFormation");
+        PtWindowTitle(m_frameId);
         FollowParty(m_frameId);
     }
     void OnCloseQuery(void* answer) override { FrameNotify(m_frameId, PARTY_NOTIFY_CLOSE_QUERY, 0, answer); }
@@ -108,6 +109,8 @@ public:
     int OnMessage(const FrameMsgHdr& hdr, void* p1) {
         if (PtUtilIsMemberNotification(hdr.msgId)) {
             PtCommandersOnPartyMsg(FrameGetParent(m_frameId), hdr.msgId, p1);
+            if (p1 && FrameGetBroadcastBytes() >= sizeof(uint32_t) && *(const uint32_t*)p1 == PARTY_OWN)
+                PtWindowTitle(m_frameId);
             FollowParty(m_frameId);
             PtButtonsUpdate(m_frameId);
             PartyFrameUpdateSize(m_frameId);
