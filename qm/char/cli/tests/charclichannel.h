@@ -17,6 +17,7 @@
 #include "qm/item/cli/itemclitome.h"
 #include "qm/char/cli/charclibuild.h"
 #include "qm/char/cli/charclimsg.h"
+#include "qm/char/cli/charclibundle.h"
 #include "qm/char/cli/charcliparty.h"
 #include "qm/char/cli/charcliquest.h"
 #include "qm/char/cli/charclititle.h"
@@ -122,7 +123,8 @@ public:
                                              CharCliBuffChannelGetRecvDefs,  CharCliOwnedChannelGetRecvDefs,
                                              CharCliAttribChannelGetRecvDefs, CharCliTitleChannelGetRecvDefs,
                                              PartyCliChannelGetRecvDefs,      CharCliAcqChannelGetRecvDefs,
-                                             ItemCliTomeChannelGetRecvDefs,   CharCliActivationChannelGetRecvDefs};
+                                             ItemCliTomeChannelGetRecvDefs,   CharCliActivationChannelGetRecvDefs,
+                                             CharCliBundleChannelGetRecvDefs};
             standin::Defs defs;
             for (FGetRecvDefs channel : channels) {
                 unsigned count = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/agent/agent.h"
+#include "qm/char/cli/charclibundle.h"
 #include "qm/char/cli/charcliparty.h"
 #include "qm/char/cli/tests/charclichannel.h"
 #include "qm/party/cli/partycli.h"
@@ -26,6 +27,7 @@ protected:
     void TearDown() override {
         AgentSetConnection(nullptr);
         CharCliHeroOrdersClear();
+        CharCliBundlesClear();
         PartyCliClear();
     }
     CCharChannel m_channel;
@@ -65,4 +67,21 @@ TEST_F(CharCliParty, TheOwnPartysRecordsReachThePartyClient) {
     // A henchman twice: the party before stays.
     ASSERT_TRUE(m_channel.Send(standin::WorldPartyRecords(3, {7}, {}, {5, 5}, {})));
     EXPECT_EQ(PartyCliGetPlayerCount(PARTY_OWN), 2u);
+}
+
+TEST_F(CharCliParty, TheBundlesAgentsCarryAreKeptFromTheReports) {
+    ASSERT_TRUE(m_channel.Send(standin::WorldBundleTaken(13, 40)));
+    EXPECT_EQ(CharCliAgentGetBundle(13), 40u);
+    EXPECT_EQ(CharCliAgentGetBundle(12), 0u);
+    // Another bundle replaces the first; agent 0 and item 0 are refused.
+    ASSERT_TRUE(m_channel.Send(standin::WorldBundleTaken(13, 41)));
+    ASSERT_TRUE(m_channel.Send(standin::WorldBundleTaken(0, 40)));
+    ASSERT_TRUE(m_channel.Send(standin::WorldBundleTaken(12, 0)));
+    EXPECT_EQ(CharCliAgentGetBundle(13), 41u);
+    EXPECT_EQ(CharCliAgentGetBundle(0), 0u);
+    EXPECT_EQ(CharCliAgentGetBundle(12), 0u);
+    // Letting go empties the agent's hands; one that held nothing stays so.
+    ASSERT_TRUE(m_channel.Send(standin::WorldBundleDropped(13)));
+    ASSERT_TRUE(m_channel.Send(standin::WorldBundleDropped(12)));
+    EXPECT_EQ(CharCliAgentGetBundle(13), 0u);
 }
