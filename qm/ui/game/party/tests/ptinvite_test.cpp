@@ -13,6 +13,7 @@
 #include "engine/text/text.h"
 #include "qm/mission/cli/missioncli.h"
 #include "qm/party/cli/partycli.h"
+#include "qm/ui/controls/tests/uictldevice.h"
 #include "qm/ui/game/party/party.h"
 
 namespace {
@@ -27,6 +28,7 @@ protected:
         MissionCliSetPlayerId(7);
         MissionCliSetMap(MISSION_MAP_OUTPOST);
         FrameCoreStart(800, 600);
+        m_device = new UiCtlTestDevice;  // the roster's headers set a cursor
         const FrameId parent = FrameCreate(0, 0, 1, InviteParent, 0);
         static const PtRosterCreate s_own = {PARTY_OWN};
         // One invitation each way before the rosters: they list it at once.
@@ -37,11 +39,14 @@ protected:
         ASSERT_TRUE(m_own && m_join);
     }
     void TearDown() override {
+        FrameDestroyChildren(FrameGetRootId());
+        delete m_device;
         FrameCoreStop();
         PartyCliClear();
         MissionCliSetMap(MISSION_MAP_NONE);
         MissionCliSetPlayerId(0);
     }
+    UiCtlTestDevice* m_device = nullptr;
     static std::vector<uint32_t> Keys(FrameId roster, unsigned list) {
         std::vector<uint32_t> keys;
         const FrameId l = FrameGetChild(roster, list);

@@ -6,10 +6,13 @@
 
 #include <vector>
 
+#include "engine/controls/ctlbtn.h"
 #include "engine/controls/ctlframelist.h"
 #include "engine/frame/frame.h"
 #include "qm/mission/cli/missioncli.h"
 #include "qm/party/cli/partycli.h"
+#include "qm/ui/controls/tests/uictldevice.h"
+#include "qm/ui/controls/uictlgroupheader.h"
 #include "qm/ui/game/party/party.h"
 
 namespace {
@@ -41,6 +44,7 @@ protected:
         Selections().clear();
         MissionCliSetPlayerId(7);
         FrameCoreStart(800, 600);
+        m_device = new UiCtlTestDevice;  // the headers' names set a cursor
         m_parent = FrameCreate(0, 0, 1, Parent, 0);
         static const PtRosterCreate s_own = {PARTY_OWN}, s_other = {4};
         m_roster = FrameCreate(m_parent, 0, 2, GmPartyRosterProc, (uintptr_t)&s_own);
@@ -48,6 +52,8 @@ protected:
         ASSERT_TRUE(m_roster && m_other);
     }
     void TearDown() override {
+        FrameDestroyChildren(FrameGetRootId());
+        delete m_device;
         FrameCoreStop();
         PartyCliClear();
         MissionCliSetPlayerId(0);
@@ -78,6 +84,7 @@ protected:
         p.teamAgents = pets.data();
         ASSERT_TRUE(PartyCliSetOwnParty(p));
     }
+    UiCtlTestDevice* m_device = nullptr;
     FrameId m_parent = 0, m_roster = 0, m_other = 0;
 };
 
@@ -160,4 +167,27 @@ TEST_F(PtRoster, OneSelectionClearedWithItsMember) {
     EXPECT_EQ(now.memberType, (uint32_t)MEMBER_TYPE_NONE);
     ASSERT_EQ(Selections().size(), 2u);
     EXPECT_EQ(Selections()[1].memberType, (uint32_t)MEMBER_TYPE_NONE);
+}
+
+TEST_F(PtRoster, AHeaderFoldsOnlyItsList) {
+    Party({7}, {}, {}, {}, {15});
+    const FrameId header = FrameGetChild(m_roster, PT_ROSTER_HEADER_PETS);
+    const FrameId pets = FrameGetChild(m_roster, PT_ROSTER_LIST_PETS);
+    ASSERT_TRUE(header && pets);
+    EXPECT_TRUE(FrameIsShown(pets)) << "lists start open";
+    const float open = FrameMeasure(m_roster, {200, 0}).y;
+    TakeChanged(m_roster);
+
+    // The header's open check, pressed: the header tells the roster.
+    const FrameId check = FrameGetChild(header, UI_GROUP_HEADER_CHILD_CHECK);
+    FrameSendMsg(check, CTL_BTN_MSG_CLICK, nullptr, nullptr);
+    EXPECT_FALSE(FrameIsShown(pets));
+    EXPECT_TRUE(FrameIsShown(header)) << "the header stays";
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(m_roster, PT_ROSTER_LIST_PLAYERS)));
+    EXPECT_TRUE(TakeChanged(m_roster));
+    EXPECT_FLOAT_EQ(FrameMeasure(m_roster, {200, 0}).y, open - FrameMeasure(pets, {200, 0}).y);
+
+    FrameSendMsg(check, CTL_BTN_MSG_CLICK, nullptr, nullptr);
+    EXPECT_TRUE(FrameIsShown(pets));
+    EXPECT_FLOAT_EQ(FrameMeasure(m_roster, {200, 0}).y, open);
 }
