@@ -195,9 +195,11 @@ void Place(FrameId id, const DropList* list, const FrameRect& client) {
     const float clientWidth = client.x1 - client.x0;
     const float h = FrameMeasure(popup, {clientWidth, list->maxHeight}).y;
     const float width = clientWidth - placement.xOffset + placement.extraWidth;
-    FrameVec2 at = {client.x0 + placement.xOffset, client.y0 - h + placement.yBelow};
+    // The pop-up's place is counted from the client's corner, as the frame
+    // system places a child: the client's own offset (the margins) is not added.
+    FrameVec2 at = {placement.xOffset, placement.yBelow - h};
     if (FrameMapPoint(id, at, 0).y < 0)
-        at = {client.x0 + placement.xOffset, client.y1 + placement.yAbove};
+        at = {placement.xOffset, client.y1 - client.y0 + placement.yAbove};
     FrameSetRect(popup, at, {width, h});
 }
 

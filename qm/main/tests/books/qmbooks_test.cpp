@@ -353,8 +353,8 @@ TEST_F(QmBooks, CreditsRoll) {
 TEST_F(QmBooks, TheCreditsBrowserListsTheChapters) {
     // The browser at (362, 234) from the lower left, 300 x 300: its drop list
     // along the top, the chapters' list below it when open, the view under it.
-    const float DROP_LIST[2] = {512, 520}, THIRD_ROW[2] = {480, 553};
-    const unsigned LIST_X0 = 455, LIST_X1 = 620, LIST_Y0 = 532, LIST_Y1 = 600;
+    const float DROP_LIST[2] = {512, 520}, THIRD_ROW[2] = {480, 564};
+    const unsigned LIST_X0 = 420, LIST_X1 = 590, LIST_Y0 = 543, LIST_Y1 = 611;
     const unsigned VIEW_X0 = 380, VIEW_X1 = 650, VIEW_Y0 = 560, VIEW_Y1 = 770;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     m_player->Key(VK_RETURN);

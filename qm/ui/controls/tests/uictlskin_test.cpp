@@ -102,6 +102,30 @@ TEST_F(UiSkinTest, DropListOpensItsPopupInTheGamesLook) {
     EXPECT_FALSE(FrameGetChild(drop, CTL_DROPLIST_POPUP));
 }
 
+// The skin's margins put the field's client inside its border: the pop-up
+// is placed from the client's corner, below the client with the skin's five
+// units over its lower edge, so the click that opened it on the field stays
+// open. (It lay the margins higher, over the field: the release there
+// chose a row and closed it.)
+TEST_F(UiSkinTest, DropListsPopupOpensBelowTheFieldsClient) {
+    const FrameId drop = Make(UiCtlDropListProc, {300, 300}, {200, 32});
+    for (const wchar_t* text : {L"one", L"two", L"three"})
+        CtlDropListAddItem(drop, text, 0);
+    DeliverDecodes();
+    Render();
+    const FrameVec2 centre = CentreOf(drop);
+    Press(centre);
+    DeliverDecodes();
+    Render();
+    Release(centre);
+    ASSERT_TRUE(CtlDropListIsOpen(drop)) << "the opening click's release chose nothing";
+    EXPECT_EQ(CtlDropListGetSelection(drop), CTL_DROPLIST_INDEX_NULL);
+    const FrameRect field = RectOf(drop), popup = RectOf(FrameGetChild(drop, CTL_DROPLIST_POPUP));
+    const FrameRect m = FrameGetMargins(drop);
+    EXPECT_EQ(popup.y1, field.y0 + m.y0 + 5);
+    EXPECT_EQ(popup.x0, field.x0 + m.x0 + 4);
+}
+
 }  // namespace
 
 namespace {
