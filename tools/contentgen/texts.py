@@ -9,6 +9,7 @@ import minimapart
 import skillart
 import stringfmt
 import texttable
+from windowtexts import countries
 
 CONST_TABLES_FILE_ID = 0x00FFFF01
 FIRST_STRING_FILE_ID = 0x00FE0000  # the English files, in string order
@@ -73,7 +74,8 @@ def archive_files():
                                    professions=texttable.PROFESSIONS, chapters=texttable.CHAPTERS,
                                    appearance=APPEARANCE,
                                    world_chunks={minimapart.WORLD: minimapart.FIRST_CHUNK_FILE_ID},
-                                   more_chunks=bookart.const_chunks() + agreements.const_chunks())
+                                   more_chunks=bookart.const_chunks() + agreements.const_chunks()
+                                   + countries.const_chunks())
     files = {CONST_TABLES_FILE_ID: {0: tables}}
     texts = table()
     for n, file_id in enumerate(ids):

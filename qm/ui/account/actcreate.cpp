@@ -219,6 +219,7 @@ private:
         FrameFadeOpacity(m_frameId, 1, 0, CLOSE_FADE_S, FRAME_FADE_DESTROY);
         FrameNotify(m_frameId, ACT_CREATE_NOTIFY_CLOSED, 0, nullptr);
         NetCliLogout();
+        LogPrintf(LOG_INFO, "Account create: closed");
     }
 
     CUiInterfaceState m_state;

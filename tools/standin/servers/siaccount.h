@@ -37,9 +37,9 @@ struct RoadBranch {
 };
 extern const wchar_t ROAD_AGREEMENT_ACCOUNT[];
 // The creation of an account is answered 0, but for this address, which an
-// account holds already.
+// account holds already: the services' code for a mail address in use.
 extern const wchar_t ROAD_TAKEN_ACCOUNT[];
-const uint32_t ROAD_ERROR_ACCOUNT_TAKEN = 17;
+const uint32_t ROAD_ERROR_ACCOUNT_TAKEN = 121;
 extern const wchar_t ROAD_CONTENT_ACCOUNT[];
 const uint32_t ROAD_CONTENT_KIND = 10;
 const uint64_t ROAD_CONTENT_FLAGS1 = 0x3, ROAD_CONTENT_FLAGS2 = 0x20000 | 0x41 | 0x10000000 | 0x1000000000000000ull;

@@ -433,4 +433,70 @@ TEST_F(QmAccountScreen, AccountCreatePages) {
     QmSave(typed, "qm/main/tests/account/account-22-create-filled.png");
     EXPECT_TRUE(LinesIn(typed, BAR_RIGHT_BOX).empty()) << "Next greyed without a country";
     EXPECT_EQ(m_run.Log().find("Account create: state 3, next 5"), std::string::npos);
+
+    // The country list opens below its field on a click and stays open; a
+    // country chosen from it completes the address and Next lights.
+    m_player->Click((float)PANEL.x0 + 300, (float)address[7].y + 3);
+    const Box below = {PANEL.x0 + 150, address[7].y + 8, PANEL.x1, address[7].y + 200};
+    const WindowShot open = WaitForPicture(m_window, [&](const WindowShot& shot) -> std::optional<size_t> {
+        const size_t n = shot.width ? LinesIn(shot, below).size() : 0;
+        return n >= 4 ? std::optional(n) : std::nullopt;
+    });
+    if (!open.width)
+        QmSave(QmCapture(m_window), "build/failed-account-23-country-list.png");
+    ASSERT_TRUE(open.width) << "the list stays open\n" << m_run.Log();
+    QmSave(open, "qm/main/tests/account/account-23-country-list.png");
+    const Line country = LinesIn(open, below)[2];
+    m_player->Click((float)country.spans[0].first + 10, (float)country.y);
+    ASSERT_TRUE(m_run.WaitLog("Account create: state 3, next 5", QM_STEP_MS)) << m_run.Log();
+    m_player->Click(BAR_RIGHT[0], BAR_RIGHT[1]);
+
+    // The e-mail page: the heading, its explanation, four labels and the
+    // checks; Create greyed until the four agree.
+    const std::vector<Line> email = Panel("Account create: state 5", "account-24-create-email.png", 6);
+    ASSERT_GE(email.size(), 6u);
+    EXPECT_TRUE(LinesIn(m_shot, BAR_RIGHT_BOX).empty()) << "Create greyed while the fields are empty";
+    const auto retype = [&](const Line& label, const wchar_t text[]) {
+        m_player->Click((float)PANEL.x0 + 300, (float)label.y + 3);
+        m_player->Key(VK_END);
+        for (unsigned i = 0; i < 24; ++i)
+            m_player->Key(VK_BACK);
+        m_player->Type(text);
+    };
+    retype(email[2], L"taken@example.com");
+    retype(email[3], L"taken@example.com");
+    retype(email[4], L"secret1");
+    retype(email[5], L"secret1");
+    const auto created = [&](const std::string& step) {
+        std::vector<std::string> steps;
+        for (const DWORD start = GetTickCount(); GetTickCount() - start < QM_STEP_MS; Sleep(50)) {
+            steps = m_servers->Steps();
+            if (!steps.empty() && steps.back() == step)
+                return true;
+        }
+        return false;
+    };
+    const auto create = [&](const char picture[], const std::string& step) {
+        const WindowShot lit = WaitForPicture(m_window, [&](const WindowShot& shot) -> std::optional<size_t> {
+            const size_t n = shot.width ? LinesIn(shot, BAR_RIGHT_BOX).size() : 0;
+            return n ? std::optional(n) : std::nullopt;
+        });
+        ASSERT_TRUE(lit.width) << "Create lit once the page is complete\n" << m_run.Log();
+        m_player->Click(BAR_RIGHT[0], BAR_RIGHT[1]);
+        ASSERT_TRUE(created(step)) << m_run.Log();
+        const WindowShot box = Settled(m_window);
+        ASSERT_TRUE(box.width) << m_run.Log();
+        QmSave(box, (std::string("qm/main/tests/account/") + picture).c_str());
+    };
+    // The address is taken: the services' refusal in a box; confirmed, the
+    // page is editable again, and another address is taken.
+    create("account-25-create-taken.png", "create account taken@example.com");
+    m_player->Key(VK_RETURN);
+    retype(email[2], L"ada@example.com");
+    retype(email[3], L"ada@example.com");
+    create("account-26-created.png", "create account ada@example.com");
+    // Confirmed, the screen closes and the login dialog stands again.
+    m_player->Key(VK_RETURN);
+    ASSERT_TRUE(m_run.WaitLog("Account create: closed", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(Settled(m_window).width) << m_run.Log();
 }

@@ -314,7 +314,7 @@ TEST_F(ActPagesTest, CreateWalksItsPagesAndCreatesOnce) {
     Click(create);
     EXPECT_TRUE(FrameGetChild(m_page, ACT_CREATE_CHILD_WAIT));
     EXPECT_FALSE(FrameIsEnabled(FrameGetChild(m_page, ACT_CREATE_CHILD_EMAIL)));
-    const uint32_t taken = 17;
+    const uint32_t taken = 121;  // the address is in use
     PostEvent(NETCLI_RESULT_CREATE_ACCOUNT, &taken, sizeof(taken));
     EXPECT_FALSE(FrameGetChild(m_page, ACT_CREATE_CHILD_WAIT));
     EXPECT_TRUE(FrameGetChild(m_page, ACT_CREATE_CHILD_ERRORBOX));
