@@ -130,7 +130,7 @@ UiHooks MainUiHooks() {
     hooks.pregameProc = UiPregameProc;
     hooks.charCreateProc = CharCreateProc;
     hooks.optionsProc = DlgOptionsProc;
-    hooks.reauthProc = UiReauthProc;
+    hooks.reauthProc = ActDlgAuthProc;  // the re-login box's dialog
     hooks.accountEditProc = ActEditProc;
     hooks.accountCreateProc = ActCreateProc;
     hooks.missionRedirect = MainRedirect;

@@ -201,3 +201,22 @@ int ActCtlAccountEditProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 unsigned ActAccountSuffixTerritory(unsigned loginTerritory, unsigned textLanguage, int serverRegion);
 // The domain of a suffix territory (1, 3, 4, 5, 6), else null.
 const wchar_t* ActAccountSuffix(unsigned territory);
+
+// --- the re-authentication dialog ("ActDlgAuth")
+
+// Asks a logged-in player for the password again: the login control with
+// the account (and, when the current character is known, the security
+// name) fixed. Notifications: 6 re-authenticated; 7 cancelled.
+enum : unsigned {
+    ACT_DLG_AUTH_CHILD_TITLE = 0,
+    ACT_DLG_AUTH_CHILD_LOGIN_PAGE = 1,
+    ACT_DLG_AUTH_CHILD_LOGIN = 2,
+    ACT_DLG_AUTH_CHILD_CANCEL = 3,
+    ACT_DLG_AUTH_CHILD_WAIT = 4,
+    ACT_DLG_AUTH_CHILD_BOX_FOCUS = 5,  // confirmed: the first empty field takes the focus
+    ACT_DLG_AUTH_CHILD_BOX_OTHER = 6,
+    ACT_DLG_AUTH_CHILD_BOX_ACCOUNT = 7,  // confirmed: the account field takes the focus
+};
+const unsigned ACT_DLG_AUTH_NOTIFY_DONE = 6;
+const unsigned ACT_DLG_AUTH_NOTIFY_CANCELLED = 7;
+int ActDlgAuthProc(const FrameMsgHdr* hdr, void* p1, void* p2);

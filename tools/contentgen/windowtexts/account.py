@@ -15,6 +15,8 @@ ROWS = [
     (55, "E-mail address"), (56, "The address again"), (57, "The password again"),
     (52, "An e-mail address looks like name@example.com."), (129, "The two addresses differ."),
     (53, "The two passwords differ."),
+    # The re-authentication dialog.
+    (343, "Enter the account's password again to go on."), (344, "Log in"), (345, "Cancel"),
     # The edit screen.
     (136, "What would you like to change?"), (137, "Account name"), (138, "Address"), (140, "Password"),
     (41047, "Changes are made on the <a=1>account web site</a>."),

@@ -63,10 +63,11 @@ void SendServerData(Conn* conn, uint32_t knownCrc) {
 const unsigned EMAIL_CHARS = 64, HASH_BYTES = 20;
 
 const RoadBranch BRANCHES[] = {
-    {ROAD_UNVALIDATED_ACCOUNT, 2, -1, 0, 0, 0, 0},
-    {ROAD_RETURNED_ACCOUNT, 3, -1, 0, 0, 0, 0},
-    {ROAD_AGREEMENT_ACCOUNT, 0, 0, 16, 1, 0, 0},
-    {ROAD_CONTENT_ACCOUNT, 0, 2, 23, ROAD_CONTENT_KIND, ROAD_CONTENT_FLAGS1, ROAD_CONTENT_FLAGS2},
+    {ROAD_UNVALIDATED_ACCOUNT, 2, -1, 0, 0, 0, 0, 0},
+    {ROAD_RETURNED_ACCOUNT, 3, -1, 0, 0, 0, 0, 0},
+    {ROAD_AGREEMENT_ACCOUNT, 0, 0, 16, 1, 0, 0, 0},
+    {ROAD_CONTENT_ACCOUNT, 0, 2, 23, ROAD_CONTENT_KIND, ROAD_CONTENT_FLAGS1, ROAD_CONTENT_FLAGS2, 0},
+    {ROAD_REAUTH_ACCOUNT, 0, -1, 0, 0, 0, 0, ROAD_STATUS_REAUTH},
 };
 
 }  // namespace
@@ -76,6 +77,7 @@ const wchar_t ROAD_RETURNED_ACCOUNT[] = L"returned@example.com";
 const wchar_t ROAD_AGREEMENT_ACCOUNT[] = L"agreement@example.com";
 const wchar_t ROAD_CONTENT_ACCOUNT[] = L"content@example.com";
 const wchar_t ROAD_TAKEN_ACCOUNT[] = L"taken@example.com";
+const wchar_t ROAD_REAUTH_ACCOUNT[] = L"reauth@example.com";
 
 const RoadBranch* RoadFindBranch(const uint8_t userId[16]) {
     for (const RoadBranch& branch : BRANCHES) {

@@ -34,12 +34,17 @@ struct RoadBranch {
     uint32_t agreement;  // the version accepted
     uint32_t kind;
     uint64_t flags1, flags2;
+    uint32_t secondStatus;  // the second character's status; 0 keeps the road's
 };
 extern const wchar_t ROAD_AGREEMENT_ACCOUNT[];
 // The creation of an account is answered 0, but for this address, which an
 // account holds already: the services' code for a mail address in use.
 extern const wchar_t ROAD_TAKEN_ACCOUNT[];
 const uint32_t ROAD_ERROR_ACCOUNT_TAKEN = 121;
+// The second character of this account may play only once the password is
+// given again: its status asks for the re-login (the services' 14).
+extern const wchar_t ROAD_REAUTH_ACCOUNT[];
+const uint32_t ROAD_STATUS_REAUTH = 14;
 extern const wchar_t ROAD_CONTENT_ACCOUNT[];
 const uint32_t ROAD_CONTENT_KIND = 10;
 const uint64_t ROAD_CONTENT_FLAGS1 = 0x3, ROAD_CONTENT_FLAGS2 = 0x20000 | 0x41 | 0x10000000 | 0x1000000000000000ull;

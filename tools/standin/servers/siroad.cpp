@@ -178,7 +178,9 @@ void Road::Login(Conn* conn, const Message& msg) {
     for (const RoadCharacter& c : m_characters) {
         const std::vector<uint8_t> summary = RoadSummary(c);
         const bool renameFirst = Is(account, ROAD_RENAME_ACCOUNT) && c.name == RoadCharacters()[1].name;
-        Send(conn, MsgBuilder(S_CHARACTER).V(transId).B(c.guid, 16).V(renameFirst ? ROAD_STATUS_RENAME : c.status)
+        const bool second = branch && branch->secondStatus && c.name == RoadCharacters()[1].name;
+        const uint32_t status = renameFirst ? ROAD_STATUS_RENAME : second ? branch->secondStatus : c.status;
+        Send(conn, MsgBuilder(S_CHARACTER).V(transId).B(c.guid, 16).V(status)
                        .S(c.name, ROAD_NAME_CHARS).Data(summary.data(), (uint32_t)summary.size(), 64));
     }
     // Entries of {16-bit type, 16-bit count}, sorted by type.

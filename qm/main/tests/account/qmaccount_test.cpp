@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -499,4 +500,44 @@ TEST_F(QmAccountScreen, AccountCreatePages) {
     m_player->Key(VK_RETURN);
     ASSERT_TRUE(m_run.WaitLog("Account create: closed", QM_STEP_MS)) << m_run.Log();
     ASSERT_TRUE(Settled(m_window).width) << m_run.Log();
+}
+
+// A character that may play only once the password is given again: Play
+// opens the re-login box over the select screen, its dialog with the
+// account fixed; the password typed, Log in passes the services' login and
+// the box goes.
+TEST_F(QmAccount, ReauthenticatedToPlay) {
+    const float FIRST_CARD[2] = {500, 869}, PLAY[2] = {452, 989};
+    LogIn(L"reauth@example.com");
+    ASSERT_TRUE(m_run.WaitLog("CharSelect: 3 characters in 3 slots", QM_STEP_MS)) << m_run.Log();
+    m_player->Click(FIRST_CARD[0], FIRST_CARD[1]);
+    m_player->Click(PLAY[0], PLAY[1]);
+    const WindowShot asked = Step("Re-authentication: the remembered security name", "account-27-reauth.png", 6);
+    const std::optional<Box> dialog = DialogIn(asked);
+    ASSERT_TRUE(dialog) << m_run.Log();
+    // The title, the account's label (its field greyed, fixed), the
+    // password's, the security name's two lines, and Cancel lit beside the
+    // greyed Log in.
+    const std::vector<Line> lines = LinesIn(asked, *dialog);
+    ASSERT_EQ(lines.size(), 6u) << m_run.Log();
+    EXPECT_EQ(lines[5].spans.size(), 1u) << "Log in greyed without the password";
+    EXPECT_GT(lines[5].spans[0].first, (dialog->x0 + dialog->x1) / 2) << "Cancel at the right";
+    m_player->Click((float)dialog->x0 + 200, (float)lines[2].y + 23);
+    m_player->Type(L"secret");
+    const WindowShot typed = WaitForPicture(m_window, [&](const WindowShot& shot) -> std::optional<size_t> {
+        const std::vector<Line> now = LinesIn(shot, *dialog);
+        return now.size() >= 6 && now.back().spans.size() == 2 ? std::optional(now.size()) : std::nullopt;
+    });
+    ASSERT_TRUE(typed.width) << "Log in lit once the password is typed\n" << m_run.Log();
+    QmSave(typed, "qm/main/tests/account/account-28-reauth-typed.png");
+    const Line buttons = LinesIn(typed, *dialog).back();
+    m_player->Click((float)(buttons.spans[0].first + buttons.spans[0].second) / 2, (float)buttons.y);
+    ASSERT_TRUE(m_run.WaitLog("Re-authentication: result 0", QM_STEP_MS)) << m_run.Log();
+    // The box has gone: the select screen stands without a dialog.
+    const WindowShot back = WaitForPicture(m_window, [](const WindowShot& shot) -> std::optional<bool> {
+        return shot.width && !DialogIn(shot) ? std::optional(true) : std::nullopt;
+    });
+    ASSERT_TRUE(back.width) << m_run.Log();
+    const std::vector<std::string> steps = m_servers->Steps();
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "login"), 2) << "the password went to the services again";
 }
