@@ -42,7 +42,7 @@ const unsigned TEXT_LOGIN = 173, TEXT_CREATE = 174, TEXT_FORGOT = 177, TEXT_NETD
 const unsigned TEXT_TERRITORY = 47364, TEXT_BAD_NAME = 1276, TEXT_PAGE = 89218;
 const unsigned LOGIN_BTN_STYLE = 0x224002, LOGIN_BTN_TEXT_STYLE = 1;
 const unsigned PAGES_STYLE = 0x22300;
-const unsigned URL_FORGOT = 11, URL_SUPPORT_ROW = 13;
+const unsigned URL_SUPPORT_ROW = 13;
 const unsigned ERROR_KIND_LOGIN = 14;
 const unsigned LOGIN_ERROR_LOGGED_OUT = 8;
 const unsigned LOGIN_ERROR_SHOWN_AS_247 = 3039, LOGIN_ERROR_247 = 247;
@@ -296,8 +296,11 @@ void OnChildNotify(FrameId dialog, const FrameMsgNotify& n) {
         }
         break;
     case ACT_DLG_LOGIN_CHILD_FORGOT:
+        // The password is reset in the client: the account screen's reset
+        // page asks for the address and the services send the mail. (The
+        // web site's page is reached from there when the services say so.)
         if (n.notifyId == CTL_BTN_NOTIFY_CLICKED)
-            UiOpenUrlId(URL_FORGOT);
+            FrameNotify(dialog, ACT_DLG_LOGIN_NOTIFY_PASSED_ON, 0, nullptr);
         break;
     case ACT_DLG_LOGIN_CHILD_NETDIAG:
         if (n.notifyId == CTL_BTN_NOTIFY_CLICKED)

@@ -246,6 +246,7 @@ private:
     void Close() {
         FrameFadeOpacity(m_frameId, 1, 0, CLOSE_FADE_S, FRAME_FADE_DESTROY);
         FrameNotify(m_frameId, ACT_EDIT_NOTIFY_CLOSED, 0, nullptr);
+        LogPrintf(LOG_INFO, "Account edit: closed");
     }
     void Choose(unsigned link) {
         m_state.SetNextState(link);

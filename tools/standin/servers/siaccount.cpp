@@ -15,6 +15,7 @@ namespace {
 enum : uint32_t {
     C_CHANGE_EMAIL = 0x05,
     C_VALIDATION_MAIL = 0x17,
+    C_PASSWORD_RESET = 0x18,
     C_SERVER_DATA_CRC = 0x23,
     C_CREATE_ACCOUNT = 0x300,  // the project's own: e-mail, credential hash
 };
@@ -92,6 +93,12 @@ const RoadBranch* RoadFindBranch(const uint8_t userId[16]) {
 bool RoadAccountAnswer(Conn* conn, const Message& msg, const std::function<void(const std::string&)>& step) {
     MsgReader request(msg.memory);
     switch (msg.id) {
+    case C_PASSWORD_RESET: {
+        const uint32_t transId = request.V();
+        step("password reset " + Narrow(request.S(EMAIL_CHARS)));
+        SendResult(conn, transId, 0);
+        return true;
+    }
     case C_VALIDATION_MAIL: {
         const uint32_t transId = request.V();
         step("validation mail");

@@ -395,6 +395,7 @@ TEST_F(QmAccountScreen, AccountContent) {
 namespace {
 
 const float CREATE_ACCOUNT[2] = {538, 671};  // the login dialog's "Create an account"
+const float FORGOT[2] = {538, 691};          // and its "Forgot your password?" below
 const float BAR_RIGHT[2] = {1200, 993};      // the bottom bar's rightmost button: Next
 const Box BAR_RIGHT_BOX = {1130, 970, 1270, 1016};
 
@@ -402,8 +403,10 @@ const Box BAR_RIGHT_BOX = {1130, 970, 1270, 1016};
 
 // The login dialog's "Create an account": the creation screen's start page,
 // Next greyed until its choice is made, then the address page (whose
-// making once stopped the program) with its edits typed into.
-TEST_F(QmAccountScreen, AccountCreatePages) {
+// making once stopped the program) with its edits typed into, a country
+// chosen, the e-mail page, Create refused and then accepted; back at the
+// login dialog, the password reset.
+TEST_F(QmAccountScreen, AccountCreatedThenPasswordReset) {
     ASSERT_TRUE(Settled(m_window).width) << m_run.Log();
     m_player->Click(CREATE_ACCOUNT[0], CREATE_ACCOUNT[1]);
     const std::vector<Line> start = Panel("Account create: state 2", "account-20-create-start.png", 2);
@@ -500,6 +503,30 @@ TEST_F(QmAccountScreen, AccountCreatePages) {
     m_player->Key(VK_RETURN);
     ASSERT_TRUE(m_run.WaitLog("Account create: closed", QM_STEP_MS)) << m_run.Log();
     ASSERT_TRUE(Settled(m_window).width) << m_run.Log();
+
+    // The login dialog's "Forgot your password?": the account screen's reset
+    // page asks for the address; Submit, lit once it is one, sends the
+    // reset, and the box says the mail went.
+    m_player->Click(FORGOT[0], FORGOT[1]);
+    const std::vector<Line> reset = Panel("Account edit: state 13", "account-29-reset.png", 1);
+    ASSERT_GE(reset.size(), 1u) << "the page's title";
+    EXPECT_TRUE(LinesIn(m_shot, BAR_RIGHT_BOX).empty()) << "Submit greyed without an address";
+    m_player->Click((float)PANEL.x0 + 200, (float)reset[0].y + 30);
+    m_player->Type(L"ada@example.com");
+    const WindowShot lit = WaitForPicture(m_window, [&](const WindowShot& shot) -> std::optional<size_t> {
+        const size_t n = shot.width ? LinesIn(shot, BAR_RIGHT_BOX).size() : 0;
+        return n ? std::optional(n) : std::nullopt;
+    });
+    ASSERT_TRUE(lit.width) << "Submit lit once the address is typed\n" << m_run.Log();
+    QmSave(lit, "qm/main/tests/account/account-30-reset-typed.png");
+    m_player->Click(BAR_RIGHT[0], BAR_RIGHT[1]);
+    ASSERT_TRUE(created("password reset ada@example.com")) << m_run.Log();
+    const WindowShot sent = Settled(m_window);
+    ASSERT_TRUE(sent.width) << m_run.Log();
+    QmSave(sent, "qm/main/tests/account/account-31-reset-sent.png");
+    m_player->Key(VK_RETURN);
+    ASSERT_TRUE(m_run.WaitLog("Account edit: closed", QM_STEP_MS)) << m_run.Log();
+    EXPECT_TRUE(Settled(m_window).width) << "the login dialog again\n" << m_run.Log();
 }
 
 // A character that may play only once the password is given again: Play
