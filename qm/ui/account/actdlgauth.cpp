@@ -31,9 +31,7 @@ namespace {
 const unsigned TEXT_TITLE = 343, TEXT_LOGIN = 344, TEXT_CANCEL = 345;
 const unsigned TITLE_TEXT_STYLE = 1, DIALOG_STYLES = 0x30;
 const unsigned LOGIN_BTN_STYLE = 0x224002, CANCEL_BTN_STYLE = 0x222000;
-const unsigned ERROR_KIND_LOGIN = 14;
-const unsigned LOGIN_ERROR_LOGGED_OUT = 8, LOGIN_ERROR_FIELDS = 11;
-const unsigned LOGIN_ERROR_SHOWN_AS_247 = 3039, LOGIN_ERROR_247 = 247;
+const unsigned LOGIN_ERROR_FIELDS = 11;
 
 const FrameFormControl DEFAULT_FORM[] = {
     {ACT_DLG_AUTH_CHILD_TITLE, 20, 16, 300, 24, FRAME_FORM_LEFT | FRAME_FORM_TOP, 0, 0},
@@ -97,12 +95,8 @@ void StartLogin(FrameId dialog) {
 }
 
 void Box(FrameId dialog, unsigned code, unsigned errorCode, const NetCliLoginResult& result) {
-    UiErrorRecord record = {};
-    record.code = errorCode;
-    record.name = result.accountName;
-    record.address = result.serverAddress;
-    record.territory = (int32_t)result.territory;
-    UiErrorBoxCreate(dialog, code, ERROR_KIND_LOGIN, &record);
+    const UiErrorRecord record = ActLoginErrorRecord(result, errorCode);
+    UiErrorBoxCreate(dialog, code, ACT_LOGIN_ERROR_KIND, &record);
 }
 
 void OnLoginResult(FrameId dialog, const NetCliLoginResult& result) {
@@ -116,12 +110,12 @@ void OnLoginResult(FrameId dialog, const NetCliLoginResult& result) {
         FrameNotify(dialog, ACT_DLG_AUTH_NOTIFY_DONE, 0, nullptr);
         break;
     case NETCLI_ERROR_CANCELLED: FrameEnable(dialog, true); break;
-    case LOGIN_ERROR_LOGGED_OUT:
+    case ACT_LOGIN_ERROR_LOGGED_OUT:
         NetCliLogout();
         Box(dialog, ACT_DLG_AUTH_CHILD_BOX_ACCOUNT, result.error, result);
         break;
     case LOGIN_ERROR_FIELDS: Box(dialog, ACT_DLG_AUTH_CHILD_BOX_FOCUS, result.error, result); break;
-    case LOGIN_ERROR_SHOWN_AS_247: Box(dialog, ACT_DLG_AUTH_CHILD_BOX_OTHER, LOGIN_ERROR_247, result); break;
+    case ACT_LOGIN_ERROR_SHOWN_AS_247: Box(dialog, ACT_DLG_AUTH_CHILD_BOX_OTHER, ACT_LOGIN_ERROR_247, result); break;
     default: Box(dialog, ACT_DLG_AUTH_CHILD_BOX_ACCOUNT, result.error, result); break;
     }
 }

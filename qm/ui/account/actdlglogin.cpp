@@ -43,9 +43,6 @@ const unsigned TEXT_TERRITORY = 47364, TEXT_BAD_NAME = 1276, TEXT_PAGE = 89218;
 const unsigned LOGIN_BTN_STYLE = 0x224002, LOGIN_BTN_TEXT_STYLE = 1;
 const unsigned PAGES_STYLE = 0x22300;
 const unsigned URL_SUPPORT_ROW = 13;
-const unsigned ERROR_KIND_LOGIN = 14;
-const unsigned LOGIN_ERROR_LOGGED_OUT = 8;
-const unsigned LOGIN_ERROR_SHOWN_AS_247 = 3039, LOGIN_ERROR_247 = 247;
 const unsigned CHILD_OTHER_BOX = 10;
 const unsigned LANGUAGE_SIMPLIFIED_CHINESE = 7;
 const int TERRITORY_OTHER = 7, TERRITORY_CHINA = 5, TERRITORY_CHINA_2 = 6;
@@ -182,15 +179,6 @@ void StartLogin(FrameId dialog, const wchar_t* givenPassword) {
     ExeHeapFree(block);
 }
 
-UiErrorRecord ErrorRecordOf(const NetCliLoginResult& result, unsigned code) {
-    UiErrorRecord record = {};
-    record.code = code;
-    record.name = result.accountName;
-    record.address = result.serverAddress;
-    record.territory = (int32_t)result.territory;
-    return record;
-}
-
 void OnLoginResult(FrameId dialog, LoginDialog* state, const NetCliLoginResult& result) {
     ActDestroy(Child(dialog, ACT_DLG_LOGIN_CHILD_WAIT));
     FrameUnregisterBroadcast(dialog, FRAME_MSG_EVENT);
@@ -215,21 +203,21 @@ void OnLoginResult(FrameId dialog, LoginDialog* state, const NetCliLoginResult& 
         FrameRegisterBroadcast(dialog, FRAME_MSG_EVENT);
         FrameNotify(dialog, ACT_DLG_LOGIN_NOTIFY_CHOOSE_ACCOUNT, 0, nullptr);
         break;
-    case LOGIN_ERROR_LOGGED_OUT: {
+    case ACT_LOGIN_ERROR_LOGGED_OUT: {
         NetCliLogout();
-        const UiErrorRecord record = ErrorRecordOf(result, result.error);
-        UiErrorBoxCreate(dialog, ACT_DLG_LOGIN_CHILD_BOX, ERROR_KIND_LOGIN, &record);
+        const UiErrorRecord record = ActLoginErrorRecord(result, result.error);
+        UiErrorBoxCreate(dialog, ACT_DLG_LOGIN_CHILD_BOX, ACT_LOGIN_ERROR_KIND, &record);
         break;
     }
-    case LOGIN_ERROR_SHOWN_AS_247: {
-        const UiErrorRecord record = ErrorRecordOf(result, LOGIN_ERROR_247);
-        UiErrorBoxCreate(dialog, CHILD_OTHER_BOX, ERROR_KIND_LOGIN, &record);
+    case ACT_LOGIN_ERROR_SHOWN_AS_247: {
+        const UiErrorRecord record = ActLoginErrorRecord(result, ACT_LOGIN_ERROR_247);
+        UiErrorBoxCreate(dialog, CHILD_OTHER_BOX, ACT_LOGIN_ERROR_KIND, &record);
         Restore(dialog);
         break;
     }
     default: {
-        const UiErrorRecord record = ErrorRecordOf(result, result.error);
-        UiErrorBoxCreate(dialog, ACT_DLG_LOGIN_CHILD_BOX, ERROR_KIND_LOGIN, &record);
+        const UiErrorRecord record = ActLoginErrorRecord(result, result.error);
+        UiErrorBoxCreate(dialog, ACT_DLG_LOGIN_CHILD_BOX, ACT_LOGIN_ERROR_KIND, &record);
         break;
     }
     }

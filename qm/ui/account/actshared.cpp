@@ -36,3 +36,12 @@ FrameId ActCreateTextBtn(FrameId parent, unsigned code, unsigned textId, const w
     FrameSendMsg(button, CTL_TEXTBTN_MSG_SET_HOVER_COLOR, (void*)&TEXT_BTN_HOVER_COLOR, nullptr);
     return button;
 }
+
+UiErrorRecord ActLoginErrorRecord(const NetCliLoginResult& result, unsigned code) {
+    UiErrorRecord record = {};
+    record.code = code;
+    record.name = result.accountName;
+    record.address = result.serverAddress;
+    record.territory = (int32_t)result.territory;
+    return record;
+}
