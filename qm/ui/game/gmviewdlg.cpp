@@ -18,6 +18,7 @@
 #include "qm/ui/game/mapwindow/gmmapwindow.h"
 #include "qm/ui/game/party/party.h"
 #include "qm/ui/game/quest/quest.h"
+#include "qm/ui/game/feat/featboard.h"
 #include "qm/ui/game/templates/templates.h"
 #include "qm/ui/game/trade/trade.h"
 #include "qm/ui/game/vendor/vendor.h"
@@ -38,7 +39,7 @@ const GmFloatingDialog s_floatingDialogs[] = {
     {GmAutoTournProc, L"AutoTourn", 89, 0x20, 0, UI_TEXT_NONE, UI_KEY_NONE, GM_START_MENU_NONE, 55},  // DLG_AUTO_TOURN
     {GmDeckBuilderProc, L"DeckBuilder", 89, 0x20, 1, UI_TEXT_NONE, 143, 2, 56},  // DLG_DECK_BUILDER
     {GmDyeProc, L"Dye", 89, 0x20, 0, 56399, UI_KEY_NONE, GM_START_MENU_NONE, 57},  // DLG_DYE (GmDyeProc)
-    {nullptr, L"FeatBoard", 89, 0x20, 0, UI_TEXT_NONE, UI_KEY_NONE, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_FEAT_BOARD (GmFeatBoardProc)
+    {GmFeatBoardProc, L"FeatBoard", 89, 0x20, 0, UI_TEXT_NONE, UI_KEY_NONE, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_FEAT_BOARD (GmFeatBoardProc)
     {nullptr, L"Friends", 89, 0x20, 1, 1343, 185, 4, 58},  // DLG_FRIENDS (GmFriendsProc)
     {GmGuildProc, L"Guild", 89, 0x20, 1, 1344, 186, 5, 59},  // DLG_GUILD
     {GmHairStyleProc, L"HairStyle", 65, 0x20, 0, 84433, UI_KEY_NONE, GM_START_MENU_NONE, 60},  // DLG_HAIR_STYLE (GmHairStyleProc)
@@ -76,7 +77,7 @@ const GmFloatingDialog s_floatingDialogs[] = {
     {GmTemplatesCodeProc, L"TempltCodeSkill", 65, 0x20, 0, 50526, 210, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_TEMPLATES_CODE_SKILL (GmTemplatesCodeProc)
     {GmTemplatesLoadProc, L"TempltLoadEquip", 89, 0x20, 0, 50525, 209, GM_START_MENU_NONE, 85},  // DLG_TEMPLATES_LOAD_EQUIP (GmTemplatesLoadProc)
     {GmTemplatesLoadProc, L"TempltLoadSkill", 89, 0x20, 0, 50526, 210, GM_START_MENU_NONE, 85},  // DLG_TEMPLATES_LOAD_SKILL (GmTemplatesLoadProc)
-    {nullptr, L"TempltManage", 89, 0x20, 0, 54203, 211, GM_START_MENU_NONE, 87},  // DLG_TEMPLATES_MANAGE (GmTemplatesManageProc)
+    {GmTemplatesManageProc, L"TempltManage", 89, 0x20, 0, 54203, 211, GM_START_MENU_NONE, 87},  // DLG_TEMPLATES_MANAGE (GmTemplatesManageProc)
     {GmTemplatesSaveProc, L"TempltSaveEquip", 89, 0x20, 0, 50530, 212, GM_START_MENU_NONE, 88},  // DLG_TEMPLATES_SAVE_EQUIP (GmTemplatesSaveProc)
     {GmTemplatesSaveProc, L"TempltSaveSkill", 89, 0x20, 0, 50531, 213, GM_START_MENU_NONE, 89},  // DLG_TEMPLATES_SAVE_SKILL (GmTemplatesSaveProc)
     {GmTradeProc, L"DlgTrade", 65, 0x20, 0, UI_TEXT_NONE, UI_KEY_NONE, GM_START_MENU_NONE, 90},  // DLG_TRADE (GmTradeProc)

@@ -641,6 +641,10 @@ void TemplateLoad(const GmNote& n) {
     GmViewOpenTemplateLoad(n.view, n.As<GmTemplatesLoadCreate>());
 }
 
+void TemplateManage(const GmNote& n) {
+    GmViewOpenTemplateManage(n.view, n.Word(0));
+}
+
 void TemplateSave(const GmNote& n) {
     // {type, agent} alone asks for the agent's build.
     GmTemplatesSaveCreate create = {};
@@ -950,7 +954,7 @@ const Row ROWS[] = {
     {0x1000003a, 0x1000003a, RECORD, 4 * W, HeroBehaviour, nullptr},
     {0x10000040, 0x10000040, ANY, 0, AccountStorage, nullptr},
     {0x10000041, 0x10000041, ANY, 0, Tournament, nullptr},
-    {0x10000042, 0x10000042, ANY, 0, FeatBoard, nullptr},
+    {0x10000042, 0x10000042, RECORD, 2 * W, FeatBoard, nullptr},
     {0x10000043, 0x10000043, ANY, 0, Stylist, nullptr},
     {0x10000193, 0x10000193, ANY, 0, Stylist, nullptr},
     {0x10000044, 0x10000044, ANY, 0, Mercenaries, nullptr},
@@ -1050,7 +1054,7 @@ const Row ROWS[] = {
     {0x100001af, 0x100001af, VALUE, 0, nullptr, PART_102},
     {0x100001b4, 0x100001b5, ANY, 0, nullptr, PART_102},
     {0x100001b6, 0x100001b6, RECORD, sizeof(GmTemplatesLoadCreate), TemplateLoad, nullptr},
-    {0x100001b7, 0x100001b7, ANY, 0, nullptr, PART_102},
+    {0x100001b7, 0x100001b7, RECORD, W, TemplateManage, nullptr},
     {0x100001b8, 0x100001b8, RECORD, 2 * W, TemplateSave, nullptr},
     {GM_CHAT_MSG_TEMPLATE_LINK, GM_CHAT_MSG_TEMPLATE_LINK, RECORD, sizeof(GmChatTemplateLinkMsg), TemplateCode, nullptr},
     // Registered and not acted on.

@@ -124,8 +124,25 @@ enum : unsigned {
 enum : unsigned {
     TEMPLATES_LIST_CHILD_ROWS = 0,
     TEMPLATES_LIST_CHILD_PATH = 1,
+    TEMPLATES_LIST_CHILD_WAIT = 2,  // while the store is not ready
 };
 int GmTemplatesListProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+
+// The template tip: a stored template's summary in tip style. Create
+// parameter: a GmTemplatesTipCreate* (the template must not be 0).
+struct GmTemplatesTipCreate {
+    uint32_t templateId;
+    uint32_t agent;
+};
+int GmTemplatesTipProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// The wait frame a template list shows while its store is not ready. Create
+// parameter: a GmTemplatesWaitCreate*.
+const unsigned TEMPLATES_WAIT_TYPES = 1;
+struct GmTemplatesWaitCreate {
+    uint32_t type;
+    uint32_t waitType;
+};
+int GmTemplatesWaitProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 
 // The load window: a type's templates listed by folder, the selected one's
 // summary, and load onto the target. Create parameter: a GmTemplatesLoadCreate*.
@@ -145,6 +162,22 @@ int GmTemplatesLoadProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 // UI message 0x100001b6: the load window of the type, unless one is open or
 // the map is a game map.
 void GmViewOpenTemplateLoad(FrameId view, const GmTemplatesLoadCreate& create);
+
+// The template manager: a page per type with its templates by folder, and
+// delete, rename, open and reload. Create parameter: a uint32_t* type (no
+// type opens the skill page).
+enum : unsigned {
+    TEMPLATES_MANAGE_CHILD_CLOSE = 0,
+    TEMPLATES_MANAGE_CHILD_DELETE = 1,
+    TEMPLATES_MANAGE_CHILD_OPEN = 2,
+    TEMPLATES_MANAGE_CHILD_RELOAD = 3,
+    TEMPLATES_MANAGE_CHILD_RENAME = 4,
+    TEMPLATES_MANAGE_CHILD_LIST = 5,
+    TEMPLATES_MANAGE_CHILD_RENAME_DIALOG = 6,
+};
+int GmTemplatesManageProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// UI message 0x100001b7: the manager on the type's page, unless one is open.
+void GmViewOpenTemplateManage(FrameId view, unsigned type);
 
 // The storage menu beside a build: load, save and code entries for its agent
 // and type, opened through the game view's template messages.

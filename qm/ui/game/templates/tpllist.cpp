@@ -170,15 +170,42 @@ void Refill(FrameId frame) {
     LogPrintf(LOG_INFO, L"Templates: the list of \"\\%s\" holds %u entries", l->path.c_str(), (unsigned)entries.size());
 }
 
+// The wait frame stands over the rows while the store is not ready.
+void ShowWait(FrameId frame, const List& l) {
+    const FrameId wait = FrameGetChild(frame, TEMPLATES_LIST_CHILD_WAIT);
+    const bool waiting = l.type < ACCOUNT_TEMPLATE_TYPES && !AccountCliTemplateIsReady(l.type);
+    if (waiting && !wait) {
+        const GmTemplatesWaitCreate create = {l.type, 0};
+        FrameCreate(frame, 0, TEMPLATES_LIST_CHILD_WAIT, GmTemplatesWaitProc, (uintptr_t)&create);
+        FrameInvalidateLayout(frame);
+    } else if (!waiting && wait) {
+        FrameDestroy(wait);
+    }
+}
+
 void Reload(FrameId frame) {
     List* l = Of(frame);
     ShowPath(frame, *l);
     FrameSendMsg(Rows(frame), CTL_LIST_MSG_CLEAR, nullptr, nullptr);
-    if (l->type >= ACCOUNT_TEMPLATE_TYPES)
+    if (l->type >= ACCOUNT_TEMPLATE_TYPES) {
+        ShowWait(frame, *l);
         return;
+    }
     AccountCliTemplateReload(l->type);
     AccountCliTemplateRequest(l->type);  // READY, when it comes, refills
+    ShowWait(frame, *l);
     Refill(frame);
+}
+
+// A template row's tip is its template's summary.
+void Hovered(FrameId frame, const CtlListNotifyHover* hover) {
+    const FrameId rows = Rows(frame);
+    if (!hover || !(hover->user & 1) || !AccountCliTemplateExists(hover->user >> 1)) {
+        FrameClearTip(rows);
+        return;
+    }
+    const GmTemplatesTipCreate create = {hover->user >> 1, Of(frame)->target};
+    FrameSetTip(rows, 0, GmTemplatesTipProc, &create, sizeof(create));
 }
 
 TemplatesListSelection Selection(FrameId frame) {
@@ -225,7 +252,10 @@ void Activated(FrameId frame) {
 void Layout(FrameId frame, const FrameRect& r) {
     FrameSetRect(FrameGetChild(frame, TEMPLATES_LIST_CHILD_PATH), {r.x0, r.y1 - SPACE - PATH_HEIGHT},
                  {r.x1 - r.x0, PATH_HEIGHT});
-    FrameSetRect(Rows(frame), {r.x0, r.y0}, {r.x1 - r.x0, std::max(0.0f, r.y1 - r.y0 - 2 * SPACE - PATH_HEIGHT)});
+    const FrameVec2 rows = {r.x1 - r.x0, std::max(0.0f, r.y1 - r.y0 - 2 * SPACE - PATH_HEIGHT)};
+    FrameSetRect(Rows(frame), {r.x0, r.y0}, rows);
+    if (const FrameId wait = FrameGetChild(frame, TEMPLATES_LIST_CHILD_WAIT))
+        FrameSetRect(wait, {r.x0, r.y0}, rows);
 }
 
 }  // namespace
@@ -290,8 +320,10 @@ int GmTemplatesListProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
             Refill(frame);
         return 0;
     case UI_MSG_ACCOUNT_TEMPLATE_READY:
-        if (l && (unsigned)(uintptr_t)p1 == l->type)
+        if (l && (unsigned)(uintptr_t)p1 == l->type) {
+            ShowWait(frame, *l);
             Refill(frame);
+        }
         return 0;
     case FRAME_MSG_CHILD_NOTIFY: {
         const FrameMsgNotify* n = (const FrameMsgNotify*)p1;
@@ -300,6 +332,10 @@ int GmTemplatesListProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         if (n->notifyId == CTL_LIST_NOTIFY_SELECTION) {
             TemplatesListSelection s = Selection(frame);
             Notify(frame, TEMPLATES_LIST_NOTIFY_SELECTION, 0, &s);
+            return 0;
+        }
+        if (n->notifyId == CTL_LIST_NOTIFY_HOVER_ENTER || n->notifyId == CTL_LIST_NOTIFY_HOVER_LEAVE) {
+            Hovered(frame, n->notifyId == CTL_LIST_NOTIFY_HOVER_ENTER ? (const CtlListNotifyHover*)n->notifyParam : nullptr);
             return 0;
         }
         if (n->notifyId == CTL_LIST_NOTIFY_DOUBLE_CLICK) {

@@ -2,6 +2,7 @@
 // template windows for its agent and type, by the game view's messages only
 // (so it needs none of those windows itself). The entries are buttons: the
 // menu's art is not in the content.
+#include <algorithm>
 #include <iterator>
 
 #include "base/os/win32/core/ederror.h"
@@ -16,10 +17,11 @@
 
 namespace {
 
-enum : uint32_t { ENTRY_CODE = 0, ENTRY_LOAD = 1, ENTRY_SAVE = 3 };
-const unsigned TEXT_LOAD = 54455, TEXT_SAVE = 54457, TEXT_CODE = 59953;
+enum : uint32_t { ENTRY_CODE = 0, ENTRY_LOAD = 1, ENTRY_MANAGE = 2, ENTRY_SAVE = 3 };
+const unsigned TEXT_LOAD = 54455, TEXT_MANAGE = 54456, TEXT_SAVE = 54457, TEXT_CODE = 59953;
 const unsigned UI_MSG_TEMPLATES_CLOSED = 0x100001b4,
-               UI_MSG_TEMPLATES_LOAD = 0x100001b6, UI_MSG_TEMPLATES_SAVE = 0x100001b8,
+               UI_MSG_TEMPLATES_LOAD = 0x100001b6, UI_MSG_TEMPLATES_MANAGE = 0x100001b7,
+               UI_MSG_TEMPLATES_SAVE = 0x100001b8,
                UI_MSG_TEMPLATES_CODE = 0x100001b9;
 
 struct Storage {
@@ -31,16 +33,18 @@ Storage* Of(FrameId frame) {
     return (Storage*)FrameGetUserData(frame);
 }
 
-// The entries as buttons, right to left: load and save with an agent, code always.
-const uint32_t ENTRIES[] = {ENTRY_CODE, ENTRY_SAVE, ENTRY_LOAD};
-const unsigned ENTRY_TEXTS[] = {TEXT_CODE, TEXT_SAVE, TEXT_LOAD};
+// The entries as buttons, right to left: load and save with an agent, code
+// with a type, manage always.
+const uint32_t ENTRIES[] = {ENTRY_CODE, ENTRY_SAVE, ENTRY_LOAD, ENTRY_MANAGE};
+const unsigned ENTRY_TEXTS[] = {TEXT_CODE, TEXT_SAVE, TEXT_LOAD, TEXT_MANAGE};
 const unsigned BUTTON_STYLES = 0x20100;
 const float BUTTON_WIDTH = 120, GAP = 4;
 
 void Update(FrameId frame, const Storage& s) {
     for (uint32_t entry : ENTRIES) {
         const FrameId button = FrameGetChild(frame, TEMPLATES_STORAGE_CHILD_FIRST + entry);
-        const bool offered = s.type < ACCOUNT_TEMPLATE_TYPES && (entry == ENTRY_CODE || s.agent);
+        const bool offered =
+            entry == ENTRY_MANAGE || (s.type < ACCOUNT_TEMPLATE_TYPES && (entry == ENTRY_CODE || s.agent));
         FrameShow(button, offered);
         FrameEnable(button, offered && (entry != ENTRY_LOAD || MissionCliGetMap() != MISSION_MAP_GAME));
     }
@@ -60,6 +64,11 @@ void Chosen(const Storage& s, uint32_t entry) {
     case ENTRY_SAVE: {
         uint32_t open[2] = {s.type, s.agent};
         FrameBroadcast(UI_MSG_TEMPLATES_SAVE, open, sizeof(open));
+        return;
+    }
+    case ENTRY_MANAGE: {
+        uint32_t open[1] = {s.type};
+        FrameBroadcast(UI_MSG_TEMPLATES_MANAGE, open, sizeof(open));
         return;
     }
     case ENTRY_CODE: {
@@ -83,7 +92,8 @@ int GmTemplatesStorageMenuProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         for (unsigned i = 0; i < std::size(ENTRIES); ++i)
             GmSkAcqButton(frame, BUTTON_STYLES, TEMPLATES_STORAGE_CHILD_FIRST + ENTRIES[i], ENTRY_TEXTS[i]);
         Update(frame, *Of(frame));
-        for (unsigned msg : {UI_MSG_TEMPLATES_CLOSED, UI_MSG_TEMPLATES_LOAD, UI_MSG_TEMPLATES_SAVE, UI_MSG_TEMPLATES_CODE})
+        for (unsigned msg : {UI_MSG_TEMPLATES_CLOSED, UI_MSG_TEMPLATES_LOAD, UI_MSG_TEMPLATES_MANAGE, UI_MSG_TEMPLATES_SAVE,
+                             UI_MSG_TEMPLATES_CODE})
             FrameRegisterBroadcast(frame, msg);
         break;
     }
@@ -93,13 +103,18 @@ int GmTemplatesStorageMenuProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         break;
     case FRAME_MSG_LAYOUT: {
         const FrameRect& r = ((const FrameMsgLayout*)p1)->client;
+        unsigned shown = 0;
+        for (uint32_t entry : ENTRIES)
+            shown += FrameIsShown(FrameGetChild(frame, TEMPLATES_STORAGE_CHILD_FIRST + entry));
+        // Narrowed when the build's window is too narrow for them all.
+        const float width = shown ? std::min(BUTTON_WIDTH, (r.x1 - r.x0 - (shown - 1) * GAP) / shown) : 0;
         float right = r.x1;
         for (uint32_t entry : ENTRIES) {
             const FrameId button = FrameGetChild(frame, TEMPLATES_STORAGE_CHILD_FIRST + entry);
             if (!FrameIsShown(button))
                 continue;
-            FrameSetRect(button, {right - BUTTON_WIDTH, r.y0}, {BUTTON_WIDTH, r.y1 - r.y0});
-            right -= BUTTON_WIDTH + GAP;
+            FrameSetRect(button, {right - width, r.y0}, {width, r.y1 - r.y0});
+            right -= width + GAP;
         }
         break;
     }
@@ -118,6 +133,7 @@ int GmTemplatesStorageMenuProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         return 0;
     case UI_MSG_TEMPLATES_CLOSED:
     case UI_MSG_TEMPLATES_LOAD:
+    case UI_MSG_TEMPLATES_MANAGE:
     case UI_MSG_TEMPLATES_SAVE:
     case UI_MSG_TEMPLATES_CODE:
         if (s && !FrameIsDestroying(frame))
