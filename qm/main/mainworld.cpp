@@ -14,6 +14,7 @@
 #include "qm/char/cli/charcliworld.h"
 #include "qm/comm/commcli.h"
 #include "qm/guild/cli/guildcli.h"
+#include "qm/mission/cli/missionfeatmsg.h"
 #include "qm/mission/cli/missiontourn.h"
 #include "qm/party/cli/partyclibattle.h"
 #include "qm/ui/game/gmnpc.h"
@@ -95,6 +96,7 @@ void MainWorldStart() {
     TradeCliChannelRegister();
     GuildCliChannelRegister();
     MissionCliTournChannelRegister();
+    MissionCliFeatChannelRegister();
     PartyCliBattleChannelRegister();
     CharCliSetWorldHooks(&WORLD_HOOKS);
 }

@@ -188,6 +188,9 @@ void RoadServers::Run() {
         if (m_stylist.exchange(false))
             for (auto& [conn, world] : worlds)
                 world.Stylist(conn);
+        if (m_featBoard.exchange(false))
+            for (auto& [conn, world] : worlds)
+                world.FeatBoard(conn);
         if (m_weaponSet.exchange(false))
             for (auto& [conn, world] : worlds)
                 world.WeaponSet(conn);

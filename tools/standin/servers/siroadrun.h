@@ -95,6 +95,7 @@ public:
     // The players in the world have the account storage opened once (siitem.h).
     void StorageWorld() { m_storage = true; }
     void StylistWorld() { m_stylist = true; }
+    void FeatBoardWorld() { m_featBoard = true; }
     // Another player trades with the players in the world (sitrade.h).
     void TradeWorld() { m_trade = true; }
     // The standing figure offers its stock to the players in the world as a merchant (sitrade.h).
@@ -159,6 +160,7 @@ private:
     std::atomic<bool> m_chat{false};
     std::atomic<bool> m_storage{false};
     std::atomic<bool> m_stylist{false};
+    std::atomic<bool> m_featBoard{false};
     std::atomic<bool> m_trade{false};
     std::atomic<bool> m_merchant{false};
     std::atomic<bool> m_trainer{false};

@@ -10,6 +10,7 @@
 #include "tools/standin/servers/siquest.h"
 #include "tools/standin/servers/siselect.h"
 #include "tools/standin/servers/siskill.h"
+#include "tools/standin/servers/sifeat.h"
 #include "tools/standin/servers/sitemplates.h"
 #include "tools/standin/servers/siskilllist.h"
 #include "tools/standin/servers/sitags.h"
@@ -102,6 +103,7 @@ const Defs& WorldClientDefs() {
         ItemClientDefs(&defs);
         SkillClientDefs(&defs);
         TemplatesClientDefs(&defs);
+        FeatClientDefs(&defs);
         SkillAcqClientDefs(&defs);
         BuffClientDefs(&defs);
         SkillMonClientDefs(&defs);
@@ -159,6 +161,7 @@ const Defs& WorldServerDefs() {
         MissionFxServerDefs(&defs);
         AttribServerDefs(&defs);
         TitleServerDefs(&defs);
+        FeatServerDefs(&defs);
         SkillListServerDefs(&defs);
         SkillAcqServerDefs(&defs);
         ChatServerDefs(&defs);
@@ -201,6 +204,11 @@ void World::Chat(Conn* conn) {
 void World::Storage(Conn* conn) {
     if (m_entered)
         m_items.OpenStorage(conn);
+}
+
+void World::FeatBoard(Conn* conn) {
+    if (m_entered)
+        FeatShow(conn, WORLD_AGENT_STANDING);
 }
 
 void World::Stylist(Conn* conn) {
@@ -436,7 +444,7 @@ bool World::Answer(Conn* conn, const Message& msg, unsigned nowMs) {
                TemplatesAnswer(conn, msg, WORLD_AGENT_PLAYER, PROFESSION, &m_skills, step) ||
                ChatAnswer(conn, msg, WORLD_PLAYER, step) || m_quests.Answer(conn, msg, step) || m_books.Answer(conn, msg, step) ||
                m_guild.Answer(conn, msg, step) || m_tournaments.Answer(conn, msg, step) ||
-               m_crafter.Answer(conn, msg, step) ||
+               m_crafter.Answer(conn, msg, step) || FeatAnswer(conn, msg, step) ||
                m_ownParty.Answer(conn, msg, step) || m_search.Answer(conn, msg, step) || m_gathering.Answer(conn, msg, step) ||
                m_forming.Answer(conn, msg, step) || m_trade.Answer(conn, msg, step) || m_merchant.Answer(conn, msg, step) ||
                m_vendor2.Answer(conn, msg, step) || NpcAnswer(msg, step);

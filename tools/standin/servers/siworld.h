@@ -110,6 +110,7 @@ public:
     // The account storage opened for the player (siitem.h).
     void Storage(Conn* conn);
     void Stylist(Conn* conn);
+    void FeatBoard(Conn* conn);
     // The server changes weapon set 1's items (siitem.h).
     void WeaponSet(Conn* conn);
     // The skill acquisition's offers of the SKILL_OFFER_* bits (siskillacq.h).
