@@ -6,8 +6,13 @@
 // template onto the character: the stand-in sees the attribute ranks and the
 // skill bar (0x47, 0x10) and answers with the bar, which the HUD then shows in
 // the template's order. Its save button opens the save window, which saves
-// the template under a folder and name through the store. The pictures are
-// kept beside this test.
+// the template under a folder and name through the store. The deck builder's
+// manage entry opens the manager, whose list's row shows the template's
+// summary as its tip; the template is renamed in the rename dialog and then
+// deleted. Last the standing figure shows its feat board: five ranked rows,
+// the even ones banded; the second page is asked of the server, and the first
+// again is answered from the minute's cache. The pictures are kept beside
+// this test.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -73,11 +78,55 @@ bool BarLoaded(const WindowShot& shot) {
 // The deck builder (at the lower left) has its template entries along its
 // top; the load window opens over its lower part: its list's second row, its
 // right edge and its load button.
-const float DECK_LOAD[2] = {138, 574};
+const float DECK_LOAD[2] = {138, 574}, DECK_MANAGE[2] = {56, 574};
+// The manager opens at the lower left: its list's first two rows, and its
+// buttons along its bottom; the rename dialog opens in the middle.
+const float MANAGE_ROW_1[2] = {50, 742}, MANAGE_ROW_2[2] = {50, 756};
+const float MANAGE_RENAME[2] = {197, 976}, MANAGE_DELETE[2] = {304, 976}, MANAGE_CLOSE[2] = {411, 976};
+struct Area {
+    unsigned x0, y0, x1, y1;
+};
+const Area RENAME_AREA = {460, 440, 820, 590};
+unsigned Changed(const WindowShot& a, const WindowShot& b, const Area& area) {
+    unsigned changed = 0;
+    for (unsigned y = area.y0; y < area.y1 && y < a.height && y < b.height; ++y)
+        for (unsigned x = area.x0; x < area.x1 && x < a.width && x < b.width; ++x)
+            changed += a.Pixel(x, y) != b.Pixel(x, y);
+    return changed;
+}
+// The feat board at the lower left: its page buttons, and the column left of
+// the ranks where the even rows' faint band shows over the list's black.
+const float FEAT_BEST[2] = {66, 565}, FEAT_WEEK[2] = {139, 565};
+const unsigned FEAT_COLUMN = 40, FEAT_TOP = 600, FEAT_BOTTOM = 800;
+unsigned Bands(const WindowShot& shot) {
+    unsigned bands = 0;
+    bool in = false;
+    for (unsigned y = FEAT_TOP; y < FEAT_BOTTOM; ++y) {
+        const uint32_t c = shot.Pixel(FEAT_COLUMN, y);
+        const bool band = (c & 255) >= 0x18 && (c & 255) <= 0x40 && (c >> 8 & 255) >= 0x18 && (c >> 8 & 255) <= 0x40;
+        bands += band && !in;
+        in = band;
+    }
+    return bands;
+}
 const float LOAD_HEALER[2] = {55, 748}, LOAD_BUTTON[2] = {245, 972};
 const unsigned LOAD_WINDOW_RIGHT = 410, LOAD_WINDOW_BOTTOM = 940;
 
-using QmTemplates = QmProgramTest;
+class QmTemplates : public QmProgramTest {
+protected:
+    // Until the log holds the text that many times.
+    bool WaitLogCount(const std::string& text, unsigned count) {
+        for (const DWORD start = GetTickCount(); GetTickCount() - start < QM_STEP_MS; Sleep(50)) {
+            const std::string log = m_run.Log();
+            unsigned seen = 0;
+            for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+                ++seen;
+            if (seen >= count)
+                return true;
+        }
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -171,4 +220,59 @@ TEST_F(QmTemplates, AChatLinkOpensTheCodeWindowWhoseApplyLoadsTheTemplate) {
     QmSave(listed, "qm/main/tests/templates/templates-4-list.png", true);
     m_player->Click(LOAD_BUTTON[0], LOAD_BUTTON[1]);
     ASSERT_TRUE(m_run.WaitLog("Templates: load of \"Healer\": text 50524", QM_STEP_MS)) << m_run.Log();
+
+    // The storage menu's manage entry, left of load, opens the manager on
+    // the skill page with the top folder's one folder.
+    m_player->Click(DECK_MANAGE[0], DECK_MANAGE[1]);
+    ASSERT_TRUE(m_run.WaitLog("Templates: the manager on page 0", QM_STEP_MS)) << m_run.Log();
+    m_player->DoubleClick(MANAGE_ROW_1[0], MANAGE_ROW_1[1]);
+    ASSERT_TRUE(WaitLogCount("Templates: the list of \"\\Arena\" holds 2 entries", 2)) << m_run.Log();
+    // The template below the parent entry, renamed in the rename dialog over the list.
+    m_player->Click(MANAGE_ROW_2[0], MANAGE_ROW_2[1]);
+    // Under the pointer the row's tip shows the template's summary.
+    const WindowShot tip = Wait("build/templates-5-tip-failed.png", [](const WindowShot& shot) {
+        return FindIcons(shot, 0, 1000).has_value();
+    });
+    ASSERT_TRUE(tip.width) << m_run.Log();
+    QmSave(tip, "qm/main/tests/templates/templates-5-tip.png", true);
+    const WindowShot before = QmCapture(m_window);
+    m_player->Click(MANAGE_RENAME[0], MANAGE_RENAME[1]);
+    ASSERT_TRUE(m_run.WaitLog("Templates: renaming \"Arena\\Healer\"", QM_STEP_MS)) << m_run.Log();
+    m_player->Type(L"Mender");
+    const WindowShot renaming = Wait("build/templates-6-rename-failed.png", [&](const WindowShot& shot) {
+        return Changed(before, shot, RENAME_AREA) > 2000;
+    });
+    ASSERT_TRUE(renaming.width) << m_run.Log();
+    QmSave(renaming, "qm/main/tests/templates/templates-6-rename.png", true);
+    m_player->Key(VK_RETURN);
+    ASSERT_TRUE(m_run.WaitLog("Templates: rename of \"Healer\" to \"Arena\\Mender\": error 3", QM_STEP_MS))
+        << m_run.Log();
+    // The renamed template stands where the old one stood; deleted, the folder is empty.
+    m_player->Click(MANAGE_ROW_2[0], MANAGE_ROW_2[1]);
+    m_player->Click(MANAGE_DELETE[0], MANAGE_DELETE[1]);
+    ASSERT_TRUE(m_run.WaitLog("Templates: delete of \"Mender\": error 3", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Templates: the list of \"\\Arena\" holds 1 entries", QM_STEP_MS)) << m_run.Log();
+    m_player->Click(MANAGE_CLOSE[0], MANAGE_CLOSE[1]);
+
+    // The standing figure shows its feat board: the first category's five
+    // ranks, every other row banded from the first.
+    m_servers->FeatBoardWorld();
+    ASSERT_TRUE(WaitStep("world: feat board 3 category 0")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("FeatBoard: board 3, category 0 shows 5 entries", QM_STEP_MS)) << m_run.Log();
+    const WindowShot board = Wait("build/templates-7-feat-failed.png", [](const WindowShot& shot) {
+        return Bands(shot) == 3;
+    });
+    ASSERT_TRUE(board.width) << m_run.Log();
+    QmSave(board, "qm/main/tests/templates/templates-7-feat.png", true);
+    // The second page is asked of the server; back on the first, the minute's
+    // cache answers at once and the server is not asked again.
+    m_player->Click(FEAT_WEEK[0], FEAT_WEEK[1]);
+    ASSERT_TRUE(WaitStep("world: feat board 3 category 1")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("FeatBoard: board 3, category 1 shows 2 entries", QM_STEP_MS)) << m_run.Log();
+    m_player->Click(FEAT_BEST[0], FEAT_BEST[1]);
+    ASSERT_TRUE(WaitLogCount("FeatBoard: board 3, category 0 shows 5 entries", 2)) << m_run.Log();
+    unsigned asked = 0;
+    for (const std::string& step : m_servers->Steps())
+        asked += step == "world: feat board 3 category 0";
+    EXPECT_EQ(asked, 1u);
 }
