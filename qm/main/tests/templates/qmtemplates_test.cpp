@@ -98,6 +98,9 @@ unsigned Changed(const WindowShot& a, const WindowShot& b, const Area& area) {
 // the ranks where the even rows' faint band shows over the list's black.
 const float FEAT_BEST[2] = {66, 565}, FEAT_WEEK[2] = {139, 565};
 const unsigned FEAT_COLUMN = 40, FEAT_TOP = 600, FEAT_BOTTOM = 800;
+// The first row, and a strip right of the board, left of where the player stands.
+const float FEAT_FIRST_ROW[2] = {300, 622};
+const Area BESIDE_BOARD = {450, 300, 560, 900};
 unsigned Bands(const WindowShot& shot) {
     unsigned bands = 0;
     bool in = false;
@@ -264,6 +267,13 @@ TEST_F(QmTemplates, AChatLinkOpensTheCodeWindowWhoseApplyLoadsTheTemplate) {
     });
     ASSERT_TRUE(board.width) << m_run.Log();
     QmSave(board, "qm/main/tests/templates/templates-7-feat.png", true);
+    // Under the pointer the first row's detail tip opens beside the board.
+    m_player->Move(FEAT_FIRST_ROW[0], FEAT_FIRST_ROW[1]);
+    const WindowShot detail = Wait("build/templates-8-detail-failed.png", [&](const WindowShot& shot) {
+        return Changed(board, shot, BESIDE_BOARD) > 1500;
+    });
+    ASSERT_TRUE(detail.width) << m_run.Log();
+    QmSave(detail, "qm/main/tests/templates/templates-8-detail.png", true);
     // The second page is asked of the server; back on the first, the minute's
     // cache answers at once and the server is not asked again.
     m_player->Click(FEAT_WEEK[0], FEAT_WEEK[1]);

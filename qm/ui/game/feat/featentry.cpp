@@ -102,7 +102,6 @@ public:
     void OnCreate(void* p1) override {
         const GmFeatDetailCreate* c = (const GmFeatDetailCreate*)*(const uintptr_t*)p1;
         ASSERT_TEXT(c, "createParam");
-        FramePushClass(m_frameId, UiCtlTipProc, 0);
         const MissionCliFeatEntry* e = nullptr;
         for (unsigned i = 0; const MissionCliFeatEntry* at = MissionCliFeatGet(c->board, c->category, i); ++i)
             if (at->rank == c->rank) {
@@ -180,7 +179,7 @@ int GmFeatEntryProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
 
 int GmFeatDetailProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     if (hdr->msgId == FRAME_MSG_CLASS_INFO) {
-        ((FrameMsgClassInfo*)p1)->baseProc = CtlDefProc;
+        ((FrameMsgClassInfo*)p1)->baseProc = UiCtlTipProc;  // the tip panel
         return 0;
     }
     return UiCtlInstanceProc<CGmFeatDetail>(hdr, p1, p2);

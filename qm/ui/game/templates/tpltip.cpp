@@ -3,7 +3,6 @@
 // store is not ready.
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/log.h"
-#include "engine/controls/ctldef.h"
 #include "qm/ui/controls/uictltip.h"
 #include "qm/ui/game/templates/templates.h"
 
@@ -22,11 +21,10 @@ FrameVec2 TipSize(FrameId tip) {
 int GmTemplatesTipProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     const FrameId frame = hdr->frameId;
     switch (hdr->msgId) {
-    case FRAME_MSG_CLASS_INFO: ((FrameMsgClassInfo*)p1)->baseProc = CtlDefProc; return 0;
+    case FRAME_MSG_CLASS_INFO: ((FrameMsgClassInfo*)p1)->baseProc = UiCtlTipProc; return 0;
     case FRAME_MSG_CREATE: {
         const GmTemplatesTipCreate* create = (const GmTemplatesTipCreate*)*(const uintptr_t*)p1;
         ASSERT_TEXT(create && create->templateId, "createParam.templateId");
-        FramePushClass(frame, UiCtlTipProc, UI_TIP_CLOSABLE);
         FrameSetMouseFlags(frame, 0, ~0u);
         const FrameId summary = FrameCreate(frame, TIP_SUMMARY_STYLES, 0, GmTemplatesSummaryProc, 0);
         FrameSendMsg(summary, TEMPLATES_SUMMARY_MSG_AGENT, (void*)(uintptr_t)create->agent, nullptr);
@@ -48,14 +46,13 @@ int GmTemplatesTipProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
 
 int GmTemplatesWaitProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     switch (hdr->msgId) {
-    case FRAME_MSG_CLASS_INFO: ((FrameMsgClassInfo*)p1)->baseProc = CtlDefProc; return 0;
+    case FRAME_MSG_CLASS_INFO: ((FrameMsgClassInfo*)p1)->baseProc = UiCtlTipProc; return 0;
     case FRAME_MSG_CREATE: {
         const GmTemplatesWaitCreate* create = (const GmTemplatesWaitCreate*)*(const uintptr_t*)p1;
         ASSERT_TEXT(create, "msg.createParam");
         ASSERT_TEXT(create->type < ACCOUNT_TEMPLATE_TYPES, "m_templateType < ACCOUNT_TEMPLATE_TYPES");
         ASSERT_TEXT(create->waitType < TEMPLATES_WAIT_TYPES, "m_waitType < TEMPLATES_WAIT_TYPES");
-        // A panel of its own, with no text: the list fades it when the store is ready.
-        FramePushClass(hdr->frameId, UiCtlTipProc, UI_TIP_CLOSABLE);
+        // A panel of its own, with no text: the list takes it away when the store is ready.
         LogPrintf(LOG_INFO, "Templates: waiting for the store of type %u", create->type);
         break;
     }
