@@ -194,8 +194,8 @@ int GmFeatBoardProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     case FRAME_MSG_CLASS_INFO: ((FrameMsgClassInfo*)p1)->baseProc = CtlDefProc; return 0;
     case UI_MSG_FEAT_BOARD_SHOW:
     case UI_MSG_MISSION_FEAT_DATA:
-        // Both are {u32, u32}; the view forwards the show with its record.
-        if (hdr->param && *hdr->param && p1) {
+        // Both are {u32, u32}; the view forwards the show while it is broadcast.
+        if (hdr->param && *hdr->param && p1 && FrameGetBroadcastBytes() >= 2 * sizeof(uint32_t)) {
             CGmFeatBoard* board = UiCtlInstance::Ptr<CGmFeatBoard>(*hdr);
             if (hdr->msgId == UI_MSG_FEAT_BOARD_SHOW)
                 board->Show((const uint32_t*)p1);
