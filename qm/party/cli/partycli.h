@@ -225,6 +225,12 @@ void PartyCliRequestA1();
 void PartyCliRequestAA();
 void PartyCliRequestAC(bool confirmed);
 void PartyCliRequestB5(uint32_t value);
+// The leader takes the party through the redirect the server offered.
+void PartyCliRequestAE();
+// The server offers the party a redirect (this client's own message, no
+// fields): raised as PARTY_MSG_REDIRECT without payload.
+void PartyCliOnRedirect();
+const unsigned PARTY_MSG_REDIRECT = 0x1000012d;
 
 // The party search table: the listings of the district's parties by search
 // id, the player's own listing's id (0 none) and the listings our party has
@@ -307,6 +313,8 @@ enum : uint32_t {
     PARTY_C_START_BUILT = 0xaa,
     PARTY_C_START = 0xac,          // confirmed (byte)
     PARTY_C_START_VALUE = 0xb5,    // value
+    PARTY_C_REDIRECT = 0xae,
+    PARTY_S_REDIRECT = 0x370,
     PARTY_S_INVITE = 0x252,        // party id, direction, size, leader's name (PARTY_NAME_ROOM)
     PARTY_S_INVITE_END = 0x253,    // party id, kind
     PARTY_S_STATE = 0x254,         // state bits

@@ -57,6 +57,10 @@ int OnRequestFailed(const void*, uintptr_t) {
     PartyCliOnRequestFailed();
     return 1;
 }
+int OnRedirect(const void*, uintptr_t) {
+    PartyCliOnRedirect();
+    return 1;
+}
 const unsigned LISTING_WORDS = 13;  // the id and the numbers
 int OnSearchListing(const void* msg, uintptr_t) {
     PartyCliSearchListing l = {};
@@ -107,6 +111,7 @@ const uint32_t cA1[] = {PARTY_C_START_SELECT};
 const uint32_t cAA[] = {PARTY_C_START_BUILT};
 const uint32_t cAC[] = {PARTY_C_START, B};
 const uint32_t cB5[] = {PARTY_C_START_VALUE, V};
+const uint32_t cAE[] = {PARTY_C_REDIRECT};
 const uint32_t cB1[] = {PARTY_C_SEARCH_POST, V, Str(PARTY_SEARCH_TEXT_ROOM), V};
 const uint32_t cB2[] = {PARTY_C_SEARCH_REMOVE};
 const uint32_t cB3[] = {PARTY_C_SEARCH_JOIN, V};
@@ -122,6 +127,7 @@ const uint32_t s254[] = {PARTY_S_STATE, V};
 const uint32_t s255[] = {PARTY_S_PLAYER_READY, V, V};
 const uint32_t s256[] = {PARTY_S_NOTICE, V, V, Str(PARTY_NOTICE_ROOM)};
 const uint32_t s257[] = {PARTY_S_REQUEST_FAILED};
+const uint32_t s370[] = {PARTY_S_REDIRECT};
 
 #define PARTY_SEND(def) {def, (unsigned)std::size(def)}
 const MsgSendDef s_sends[] = {
@@ -129,6 +135,7 @@ const MsgSendDef s_sends[] = {
     PARTY_SEND(cA8), PARTY_SEND(cA9), PARTY_SEND(cAF), PARTY_SEND(cB0), PARTY_SEND(cB6), PARTY_SEND(c9F),
     PARTY_SEND(cA0), PARTY_SEND(cA1), PARTY_SEND(cAA), PARTY_SEND(cAC), PARTY_SEND(cB5),
     PARTY_SEND(cB1), PARTY_SEND(cB2), PARTY_SEND(cB3), PARTY_SEND(cB4),
+    PARTY_SEND(cAE),
 };
 #undef PARTY_SEND
 #define PARTY_RECV(def, handler) {def, (unsigned)std::size(def), handler}
@@ -137,6 +144,7 @@ const MsgRecvDef s_recvs[] = {
     PARTY_RECV(s255, OnPlayerReady), PARTY_RECV(s256, OnNotice),   PARTY_RECV(s257, OnRequestFailed),
     PARTY_RECV(s2b0, OnSearchListing), PARTY_RECV(s2b1, OnSearchRemove), PARTY_RECV(s2b2, OnSearchRequest),
     PARTY_RECV(s2b3, OnSearchReset),
+    PARTY_RECV(s370, OnRedirect),
 };
 #undef PARTY_RECV
 
@@ -269,6 +277,9 @@ void PartyCliRequestAC(bool confirmed) {
 }
 void PartyCliRequestB5(uint32_t value) {
     SendWord(PARTY_C_START_VALUE, value);
+}
+void PartyCliRequestAE() {
+    SendId(PARTY_C_REDIRECT);
 }
 
 void PartyCliSearchPost(uint32_t category, const wchar_t description[], uint32_t target) {

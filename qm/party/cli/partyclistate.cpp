@@ -53,6 +53,9 @@ bool PartyCliIsBuilding() {
 void PartyCliOnRequestFailed() {
     Tell(PARTY_MSG_REQUEST_FAILED, nullptr, 0);
 }
+void PartyCliOnRedirect() {
+    Tell(PARTY_MSG_REDIRECT, nullptr, 0);
+}
 bool PartyCliIsFlag4() {
     return (IPartyCliContext()->state & PARTY_STATE_MODE) != 0;
 }

@@ -1021,7 +1021,7 @@ const Row ROWS[] = {
     {0x1000011d, 0x1000011d, RECORD, 4 * W, HeroCommanderOpened, nullptr},
     {0x10000121, 0x10000121, RECORD, sizeof(PartyCliAddNote), GmNotePartyMemberAdded, nullptr},
     {0x10000128, 0x10000128, RECORD, 1 * W, PartySearchClosed, nullptr},
-    {0x1000012d, 0x1000012d, ANY, 0, nullptr, "the redirect dialog"},
+    {0x1000012d, 0x1000012d, ANY, 0, GmNotePartyRedirect, nullptr},
     {0x1000012e, 0x1000012e, RECORD, 1 * W, PartyWait, nullptr},
     {0x10000135, 0x10000135, VALUE, 0, SearchParty, nullptr},
     {0x10000138, 0x10000138, RECORD, sizeof(GmNoteWordsText), nullptr, "the party leader"},

@@ -91,4 +91,5 @@ const unsigned GMVIEW_SCREEN_EFFECT_ROWS = 9;
 // The party's players and heroes (gmviewnotifyparty.cpp).
 void GmNotePartyChanged(const GmNote& note);
 void GmNotePartyMemberAdded(const GmNote& note);
+void GmNotePartyRedirect(const GmNote& note);  // gmviewnotifyredirect.cpp
 void GmNoteCharCreated(const GmNote& note);

@@ -11,9 +11,9 @@
 namespace standin {
 namespace {
 
-const uint32_t S_REQUEST_FAILED = 0x257;
+const uint32_t S_REQUEST_FAILED = 0x257, S_REDIRECT = 0x370;
 const uint32_t C_DECLINE = 0xa5, C_START_LOCKED = 0x9f, C_START_UNLOCK = 0xa0, C_START_SELECT = 0xa1,
-               C_START_BUILT = 0xaa, C_START = 0xac, C_START_VALUE = 0xb5;
+               C_START_BUILT = 0xaa, C_START = 0xac, C_START_VALUE = 0xb5, C_REDIRECT = 0xae;
 const uint32_t v = MSG_FIELD_U32, byte = 4 | 1 << 8;
 const uint32_t STATE_LEADER = 0x80, INVITE_IN = 0, DECLINED = 2;
 
@@ -24,12 +24,13 @@ MsgBuilder PartyRequestFailed() {
 }
 
 void PartyForm2ServerDefs(Defs* defs) {
-    const uint32_t failed[] = {S_REQUEST_FAILED};
+    const uint32_t failed[] = {S_REQUEST_FAILED}, redirect[] = {S_REDIRECT};
     defs->Add(failed, 1);
+    defs->Add(redirect, 1);
 }
 
 void PartyForm2ClientDefs(Defs* defs) {
-    for (uint32_t id : {C_START_LOCKED, C_START_UNLOCK, C_START_SELECT, C_START_BUILT}) {
+    for (uint32_t id : {C_START_LOCKED, C_START_UNLOCK, C_START_SELECT, C_START_BUILT, C_REDIRECT}) {
         const uint32_t def[] = {id};
         defs->Add(def, 1);
     }
@@ -70,7 +71,13 @@ bool PartyGathering::Answer(Conn* conn, const Message& msg, const std::function<
         Send(conn, PartyInviteEnd(party, DECLINED));
         return true;
     }
-    case C_START: step("start " + std::to_string(r.V())); break;
+    case C_START:
+        step("start " + std::to_string(r.V()));
+        // No mission to go to: refused, and a redirect offered instead.
+        Send(conn, PartyRequestFailed());
+        Send(conn, MsgBuilder(S_REDIRECT));
+        return true;
+    case C_REDIRECT: step("redirect"); return true;
     case C_START_VALUE: step("start value " + std::to_string(r.V())); break;
     case C_START_LOCKED: step("start locked"); break;
     case C_START_UNLOCK: step("start unlock"); break;

@@ -6,7 +6,9 @@
 // leading still); declining Ysolde's ends her invitation. The start requests
 // (0x9f, 0xa0, 0xa1, 0xaa, 0xac, 0xb5) are noted as steps ("start 1",
 // "start locked", ...) and answered with a refusal (0x257, this client's own
-// message: the stand-in has no mission to go to).
+// message: the stand-in has no mission to go to); the confirmed start's
+// refusal comes with a redirect offer (0x370, this client's own message),
+// and the leader's redirect request (0xae) is noted as the step "redirect".
 #pragma once
 
 #include <cstdint>

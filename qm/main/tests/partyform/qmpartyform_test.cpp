@@ -4,8 +4,10 @@
 // invitation without a name and a notice without text, both dropped), with
 // the kick and leave buttons at its bottom. Selecting the invitation and
 // kicking withdraws it (0xa4), the henchman and Mira are kicked (0xaf,
-// 0xb0), and leaving (0xa9) also dismisses the player's heroes (0x24). The
-// picture of the formed party is kept beside this test.
+// 0xb0), and leaving (0xa9) also dismisses the player's heroes (0x24).
+// Alone, the player brings the account's hero back from the add-hero list
+// under his line (0x23). The pictures of the formed party and of the party
+// with the hero back are kept beside this test.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -26,6 +28,16 @@ namespace {
 const unsigned WINDOW[4] = {10, 60, 230, 300};
 const float BUTTON_Y = 86, KICK_X = 85, LEAVE_X = 185;
 const float LINE_X = 60, PLAYER_Y = 100, MIRA_Y = 140, HENCHMAN_Y = 160, INVITE_Y = 180;
+// The add-hero list under the player's line once he is alone.
+const float ADD_X = 100, ADD_Y = 118;
+// Its prompt's row, and the roster under it (where Mira's line was); rows
+// are found from 22 below a region's top.
+const unsigned ADD_ROW[4] = {60, 94, 200, 124}, BELOW_ADD[4] = {10, 108, 230, 160};
+// Opened, its second row: Talia; the closed list's line under its prompt.
+const float TALIA_X = 120, TALIA_Y = 141;
+const unsigned TALIA_ROW[4] = {90, 116, 200, 150}, LIST_LINE[2] = {80, 128};
+// Back in the party: her line a line under the player's.
+const unsigned HERO_ROW[4] = {30, 104, 200, 134};
 
 
 using QmPartyForm = QmProgramTest;
@@ -69,4 +81,38 @@ TEST_F(QmPartyForm, TheLeaderKicksWithdrawsAndLeaves) {
     ASSERT_TRUE(WaitStep("world: leave")) << m_run.Log();
     ASSERT_TRUE(WaitStep("world: kick hero 38")) << m_run.Log();
     EXPECT_EQ(m_run.Log().find("kick player 7"), std::string::npos);
+
+    // Alone, the player brings the account's hero back from the list under
+    // his line: its prompt, then Talia among the heroes.
+    const WindowShot alone = WaitForPicture(m_window, [](const WindowShot& shot) -> std::optional<bool> {
+        return shot.width && PartyTextRows(shot, ADD_ROW) >= 1 && PartyTextRows(shot, BELOW_ADD) == 0
+                   ? std::optional(true)
+                   : std::nullopt;
+    });
+    if (!alone.width)
+        QmSave(QmCapture(m_window), "build/partyform-3-failed.png");
+    ASSERT_TRUE(alone.width) << m_run.Log();
+    m_player->Click(ADD_X, ADD_Y);
+    const WindowShot open = WaitForPicture(m_window, [](const WindowShot& shot) -> std::optional<bool> {
+        return shot.width && PartyTextRows(shot, TALIA_ROW) >= 1 ? std::optional(true) : std::nullopt;
+    });
+    if (!open.width)
+        QmSave(QmCapture(m_window), "build/partyform-4-failed.png");
+    ASSERT_TRUE(open.width) << m_run.Log();
+    m_player->Click(TALIA_X, TALIA_Y);
+    ASSERT_TRUE(WaitStep("world: add hero 1")) << m_run.Log();
+    // Talia's line under the player's, the list closed and gone: the pool's
+    // one hero is in the party.
+    const WindowShot back = WaitForPicture(m_window, [](const WindowShot& shot) -> std::optional<bool> {
+        return shot.width && PartyTextRows(shot, HERO_ROW) >= 1 && PartyTextRows(shot, ADD_ROW) == 0 &&
+                       PartyTextRows(shot, TALIA_ROW) == 0 &&
+                       !PartyText(shot.Pixel(LIST_LINE[0], LIST_LINE[1])) &&
+                       !PartyText(shot.Pixel(LIST_LINE[0] + 6, LIST_LINE[1]))
+                   ? std::optional(true)
+                   : std::nullopt;
+    });
+    if (!back.width)
+        QmSave(QmCapture(m_window), "build/partyform-5-failed.png");
+    ASSERT_TRUE(back.width) << m_run.Log();
+    QmSave(back, "qm/main/tests/partyform/partyform-2-hero.png", true);
 }

@@ -6,8 +6,9 @@
 // readies (0xb6), and the start button, the party short of the mission's
 // eight, asks first in the short-party dialog, whose confirmation sends the
 // start (0xac with 1); a name typed in the invite row is invited (0xa8).
-// The pictures of the formed party and of the dialog are kept beside this
-// test.
+// The stand-in refuses the start and offers a redirect instead: the redirect
+// panel's button takes the party there (0xae). The pictures of the formed
+// party, of the dialog and of the redirect panel are kept beside this test.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -35,6 +36,10 @@ const float JOINED = 2 * 20;
 // The dialog's buttons and the empty foot of its text.
 const float YES_X = 600, NO_X = 720, DIALOG_BUTTON_Y = 557;
 const unsigned DIALOG_TEXT_X = 560, DIALOG_TEXT_Y = 515;
+// The redirect panel in the middle of the window under the HUD's top: the
+// leader's button under its text.
+const float REDIRECT_X = 605, REDIRECT_Y = 432;  // left of the caption
+const unsigned REDIRECT_TEXT[4] = {530, 380, 750, 420};  // rows are found from 22 below the top
 
 using QmPartyForm2 = QmProgramTest;
 
@@ -122,6 +127,19 @@ TEST_F(QmPartyForm2, TheLeaderAcceptsSwitchesReadiesAndStarts) {
                    : std::nullopt;
     });
     ASSERT_TRUE(again.width) << m_run.Log();
+
+    // The redirect offered with the refusal: the panel's text over its button.
+    const WindowShot offered = WaitForPicture(m_window, [&](const WindowShot& shot) -> std::optional<bool> {
+        return shot.width && at(shot, REDIRECT_X, REDIRECT_Y) && PartyTextRows(shot, REDIRECT_TEXT) >= 1
+                   ? std::optional(true)
+                   : std::nullopt;
+    });
+    if (!offered.width)
+        Probe(m_window, "3-failed");
+    ASSERT_TRUE(offered.width) << m_run.Log();
+    QmSave(offered, "qm/main/tests/partyform2/partyform2-3-redirect.png", true);
+    m_player->Click(REDIRECT_X, REDIRECT_Y);
+    ASSERT_TRUE(WaitStep("world: redirect")) << m_run.Log();
 
     // A name typed in the invite row goes out with Enter; Mira accepts.
     m_player->Click(EDIT_X, EDIT_Y + JOINED);

@@ -121,6 +121,7 @@ TEST_F(PartyCliReq, EachRequestGoesOutAsOneMessage) {
         {[] { PartyCliRequestKickPlayer(8); }, {0xb0, 8}},
         {[] { PartyCliRequestB6(true); }, {0xb6, 1}},
         {[] { PartyCliRequestB6(false); }, {0xb6, 0}},
+        {[] { PartyCliRequestAE(); }, {0xae}},
         {[] { EXPECT_TRUE(PartyCliInviteByName(L"Brannoc Hale")); }, ReqNameMessage(L"Brannoc Hale")},
         {[] { EXPECT_TRUE(PartyCliInviteByName(std::wstring(20, L'n').c_str())); }, ReqNameMessage(std::wstring(20, L'n'))},
     };

@@ -19,6 +19,9 @@ int GmPartyProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 int GmPartyBattleProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 // The party search window (dialog 29), in an outpost.
 int GmPartySearchProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// The redirect panel (the game view's "DlgRedirect"): the leader's button
+// that takes the party through the redirect the server offered.
+int GmPartyRedirectProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 // The window made (or the one there) while the player plays with a party:
 // by the HUD and when a player joins the own party; 0 while there is none.
 FrameId GmPartyWindowEnsure(FrameId view);
@@ -74,6 +77,8 @@ const unsigned ROSTER_STYLE_INCOMING_INVITES_ONLY = 0x8000;
 int GmPartyPlayerProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 int GmPartyHenchmanProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 int GmPartyTeamAgentProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// The player's own line's list of the account's heroes to bring (0x23).
+int GmPartyAddHeroProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 // Another party's row, for an invitation (style 0x8000 incoming, else
 // outgoing): the create parameter is a PartyCliAddNote of its PartyCliInvite.
 int GmPartyEntryProc(const FrameMsgHdr* hdr, void* p1, void* p2);

@@ -18,6 +18,8 @@
 namespace {
 
 const unsigned CHILD_NAME = 0, CHILD_HERO_FIRST = 1;
+const unsigned CHILD_ADD_HERO = 0x7fff, ADD_HERO_STYLE = 0x300;  // past any hero line's code
+const float ADD_HERO_ROW = 22;
 const unsigned LINE_STYLE = CTLTEXT_STYLE_ONE_LINE | CTLTEXT_STYLE_VCENTRE;
 const uint32_t NAME_COLOR = UI_TEXT_NORMAL, HERO_COLOR = 0xFFC8D8F0;
 
@@ -55,6 +57,10 @@ public:
                 AddHero(*h);
             FrameRegisterBroadcast(m_frameId, PARTY_MSG_HERO_ADD);
             FrameRegisterBroadcast(m_frameId, PARTY_MSG_HERO_REMOVE);
+            // The player's own line in an outpost brings heroes in.
+            if (m_partyId == PARTY_OWN && m_id == MissionCliGetPlayerId() &&
+                MissionCliGetMap() == MISSION_MAP_OUTPOST && !MissionCliIsObserver())
+                FrameCreate(m_frameId, ADD_HERO_STYLE, CHILD_ADD_HERO, GmPartyAddHeroProc, 0);
             break;
         case Kind::HENCHMAN:
             m_id = ((const PartyCliHenchman*)add->entry)->agent;
@@ -101,10 +107,12 @@ public:
             top -= PT_LINE_HEIGHT;
             FrameSetRect(h.line, {PT_HERO_INDENT, top}, {l.clientWidth - PT_HERO_INDENT, PT_LINE_HEIGHT});
         }
+        if (AddHeroShown())
+            FrameSetRect(FrameGetChild(m_frameId, CHILD_ADD_HERO), {0, top - ADD_HERO_ROW}, {l.clientWidth, ADD_HERO_ROW});
     }
     void OnMeasure(void* p1) override {
         const FrameMsgMeasure& m = *(const FrameMsgMeasure*)p1;
-        *m.result = {m.innerWidth, PT_LINE_HEIGHT * (1 + m_heroes.Count())};
+        *m.result = {m.innerWidth, PT_LINE_HEIGHT * (1 + m_heroes.Count()) + (AddHeroShown() ? ADD_HERO_ROW : 0)};
     }
 
     // Broadcasts and the roster's messages, before the class's handlers.
@@ -135,6 +143,10 @@ protected:
     ~CPtEntry() = default;
 
 private:
+    bool AddHeroShown() const {
+        const FrameId add = FrameGetChild(m_frameId, CHILD_ADD_HERO);
+        return add && FrameIsShown(add);
+    }
     FrameVec2 Size() const {
         FrameVec2 size = {};
         FrameGetGeometry(m_frameId, nullptr, &size, nullptr, nullptr);
