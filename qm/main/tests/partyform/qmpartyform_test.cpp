@@ -6,8 +6,9 @@
 // kicking withdraws it (0xa4), the henchman and Mira are kicked (0xaf,
 // 0xb0), and leaving (0xa9) also dismisses the player's heroes (0x24).
 // Alone, the player brings the account's hero back from the add-hero list
-// under his line (0x23). The pictures of the formed party and of the party
-// with the hero back are kept beside this test.
+// under his line (0x23), and the henchman selected in the world with the
+// invite button (0xa6). The pictures of the formed party, of the party with
+// the hero back and with the henchman too are kept beside this test.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -38,6 +39,10 @@ const float TALIA_X = 120, TALIA_Y = 141;
 const unsigned TALIA_ROW[4] = {90, 116, 200, 150}, LIST_LINE[2] = {80, 128};
 // Back in the party: her line a line under the player's.
 const unsigned HERO_ROW[4] = {30, 104, 200, 134};
+// Gunnar's tunic standing in the world at the left, the invite button right
+// of the name box, and the henchman's line under Talia's.
+const float GUNNAR_X = 110, GUNNAR_Y = 545, INVITE_X = 198, INVITE_BUTTON_Y = 195;
+const unsigned HENCHMAN_ROW[4] = {30, 124, 200, 154};
 
 
 using QmPartyForm = QmProgramTest;
@@ -115,4 +120,17 @@ TEST_F(QmPartyForm, TheLeaderKicksWithdrawsAndLeaves) {
         QmSave(QmCapture(m_window), "build/partyform-5-failed.png");
     ASSERT_TRUE(back.width) << m_run.Log();
     QmSave(back, "qm/main/tests/partyform/partyform-2-hero.png", true);
+
+    // Gunnar selected in the world is the invite row's target: inviting him
+    // brings the henchman back, his line under Talia's.
+    m_player->Click(GUNNAR_X, GUNNAR_Y);
+    m_player->Click(INVITE_X, INVITE_BUTTON_Y);
+    ASSERT_TRUE(WaitStep("world: invite agent 5")) << m_run.Log();
+    const WindowShot henchman = WaitForPicture(m_window, [](const WindowShot& shot) -> std::optional<bool> {
+        return shot.width && PartyTextRows(shot, HENCHMAN_ROW) >= 1 ? std::optional(true) : std::nullopt;
+    });
+    if (!henchman.width)
+        QmSave(QmCapture(m_window), "build/partyform-6-failed.png");
+    ASSERT_TRUE(henchman.width) << m_run.Log();
+    QmSave(henchman, "qm/main/tests/partyform/partyform-3-henchman.png", true);
 }

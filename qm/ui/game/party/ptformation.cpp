@@ -39,10 +39,14 @@ const float ROW = 24, GAP = 2, INVITE_WIDTH = 64, MODE_WIDTH = 64, READY_WIDTH =
             JOIN_LINES_MAX = 3;
 const unsigned STATE_SELECTING = 0x1, STATE_REQUESTED = 0x2;  // the start button waits while either is set
 const uint32_t NOTICE_KIND_UNSHOWN = 8;
+// The game view's mission choice {mission}, and its party battle window for
+// the leader {1 open, 0 close}.
+const unsigned MSG_MISSION_CHOSEN = 0x100001a2, MSG_PARTY_BATTLE = 0x100001a3;
 
 const unsigned FOLLOWED[] = {PARTY_MSG_LEADER,        PARTY_MSG_MODE,         PARTY_MSG_MEMBERSHIP_LOCK,
                              PARTY_MSG_REQUEST_FAILED, PARTY_MSG_NOTICE,      PARTY_MSG_INVITE_IN_ADD,
-                             PARTY_MSG_INVITE_REMOVE, PARTY_MSG_PLAYER_READY,  AV_MSG_SELECTION_CHANGED};
+                             PARTY_MSG_INVITE_REMOVE, PARTY_MSG_PLAYER_READY,  AV_MSG_SELECTION_CHANGED,
+                             PARTY_MSG_LOCK_STATE,    MSG_MISSION_CHOSEN};
 
 const ConstMissionClientData& Mission() {
     const unsigned mission = MissionCliGetMission();
@@ -157,8 +161,19 @@ public:
         }
         switch (hdr.msgId) {
         case PARTY_MSG_REQUEST_FAILED:
+            m_pendingMission = 0;
+            m_state &= ~STATE_REQUESTED;
+            break;
         case PARTY_MSG_MEMBERSHIP_LOCK: m_state &= ~STATE_REQUESTED; break;
         case PARTY_MSG_NOTICE: OnNotice((const PartyCliNotice*)p1); break;
+        case PARTY_MSG_LOCK_STATE:
+            if (p1 && FrameGetBroadcastBytes() >= sizeof(uint32_t))
+                OnLockState(*(const uint32_t*)p1);
+            return 1;
+        case MSG_MISSION_CHOSEN:
+            if (p1 && FrameGetBroadcastBytes() >= sizeof(uint32_t))
+                OnMissionChosen(*(const uint32_t*)p1);
+            return 1;
         case AV_MSG_SELECTION_CHANGED:
             if (p1 && FrameGetBroadcastBytes() >= sizeof(uint32_t))
                 SetTarget(*(const uint32_t*)p1);
@@ -355,6 +370,27 @@ private:
         }
         Refresh();
     }
+    // A mission chosen while the party is not locked waits for the lock.
+    void OnMissionChosen(uint32_t mission) {
+        if (PartyCliIsFlag6()) {
+            PartyCliRequestB5(mission);
+            uint32_t close = 0;
+            FrameBroadcast(MSG_PARTY_BATTLE, &close, sizeof(close));
+            return;
+        }
+        m_pendingMission = mission;
+        StartCheck();
+    }
+    void OnLockState(uint32_t locked) {
+        const uint32_t mission = m_pendingMission;
+        m_pendingMission = 0;
+        if (mission) {
+            PartyCliRequestB5(mission);
+        } else if (locked == 1) {
+            uint32_t open = 1;
+            FrameBroadcast(MSG_PARTY_BATTLE, &open, sizeof(open));
+        }
+    }
     void OnNotice(const PartyCliNotice* notice) {
         m_state &= ~STATE_REQUESTED;
         if (!notice || FrameGetBroadcastBytes() < sizeof(PartyCliNotice) || !PartyCliIsLeader() ||
@@ -374,6 +410,7 @@ private:
     }
 
     unsigned m_state = 0;
+    uint32_t m_pendingMission = 0;  // chosen before the party was locked
     uint32_t m_lastInviteMs = 0;
     AgentId m_targetAgent = 0;
     uint32_t m_targetPlayer = 0;

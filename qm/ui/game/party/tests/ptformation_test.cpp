@@ -117,6 +117,29 @@ TEST_F(PtFormation, AShortPartyConfirmsAndTheStartButtonWaitsForTheAnswer) {
     EXPECT_EQ(Sent().back(), (Words{PARTY_C_START_BUILT}));
 }
 
+TEST_F(PtFormation, AMissionChosenBeforeTheLockWaitsForIt) {
+    // Chosen while the party is not locked: the start button is pressed
+    // (the short party confirms) and the mission goes out once locked; a
+    // refusal forgets it.
+    uint32_t mission = 21;
+    FrameBroadcast(0x100001a2, &mission, sizeof(mission));
+    FrameNotify(Child(PT_FORM_CHILD_SHORT_PARTY), DLG_MSG_NOTIFY_YES, 0, nullptr);
+    PartyCliOnState(PARTY_STATE_LEADER | PARTY_STATE_LOCKED);
+    EXPECT_EQ(Sent(), (std::vector<Words>{{PARTY_C_START, 1}, {PARTY_C_START_VALUE, 21}}));
+    // Locked: a choice goes out at once.
+    mission = 22;
+    FrameBroadcast(0x100001a2, &mission, sizeof(mission));
+    EXPECT_EQ(Sent().back(), (Words{PARTY_C_START_VALUE, 22}));
+    PartyCliOnState(PARTY_STATE_LEADER);
+    mission = 23;
+    FrameBroadcast(0x100001a2, &mission, sizeof(mission));
+    FrameNotify(Child(PT_FORM_CHILD_SHORT_PARTY), DLG_MSG_NOTIFY_YES, 0, nullptr);
+    PartyCliOnRequestFailed();
+    Sent().clear();
+    PartyCliOnState(PARTY_STATE_LEADER | PARTY_STATE_LOCKED);
+    EXPECT_TRUE(Sent().empty());
+}
+
 TEST_F(PtFormation, ATypedNameIsInvited) {
     // Typed, then Enter.
     EXPECT_FALSE(FrameIsEnabled(Child(PT_FORM_CHILD_INVITE)));
