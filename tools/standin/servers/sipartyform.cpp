@@ -114,6 +114,10 @@ void PartyForming::Tick(Conn* conn, bool entered, const std::function<void(const
         Send(conn, WorldAgent(a.agent, a.x, WORLD_ALLY_Y, 0, 0, 0, 0, 1, 1, WORLD_CLASS_FIGURE, 0));
         Send(conn, WorldAgentName(a.agent, CodedLiteral(a.name)));
     }
+    // Mira's character stands right of them, to be selected and invited again.
+    Send(conn, WorldAgent(WORLD_AGENT_ALLY, WORLD_ALLY_X, WORLD_ALLY_Y, 0, 0, 0, 0, 1, 1, WORLD_CLASS_PLAYER, 0,
+                          FORM_MIRA_PLAYER));
+    Send(conn, WorldAgentName(WORLD_AGENT_ALLY, CodedLiteral(L"Mira Vale")));
     Send(conn, WorldAgentName(WORLD_AGENT_PLAYER, CodedLiteral(L"Rook Ashford")));
     Send(conn, TagsPlayer(FORM_MIRA_PLAYER, 2, L"Mira Vale"));
     Send(conn, PartyState(m_state));

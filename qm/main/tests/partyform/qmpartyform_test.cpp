@@ -7,8 +7,9 @@
 // 0xb0), and leaving (0xa9) also dismisses the player's heroes (0x24).
 // Alone, the player brings the account's hero back from the add-hero list
 // under his line (0x23), and the henchman selected in the world with the
-// invite button (0xa6). The pictures of the formed party, of the party with
-// the hero back and with the henchman too are kept beside this test.
+// invite button (0xa6), then Mira's character the same way (0xa7). The
+// pictures of the formed party, of the party with the hero back, with the
+// henchman and with Mira too are kept beside this test.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -41,11 +42,22 @@ const unsigned TALIA_ROW[4] = {90, 116, 200, 150}, LIST_LINE[2] = {80, 128};
 const unsigned HERO_ROW[4] = {30, 104, 200, 134};
 // Gunnar's tunic standing in the world at the left, the invite button right
 // of the name box, and the henchman's line under Talia's.
-const float GUNNAR_X = 110, GUNNAR_Y = 545, INVITE_X = 198, INVITE_BUTTON_Y = 195;
+const float GUNNAR_X = 110, GUNNAR_Y = 545, INVITE_X = 198, INVITE_BUTTON_Y = 195, LINE = 20;
 const unsigned HENCHMAN_ROW[4] = {30, 124, 200, 154};
+// Mira's tunic in the world, right of Talia and left of the player's own,
+// and the roster's fourth line.
+const uint32_t TUNIC = 0x234263;
+const unsigned MIRA_LEFT = 420, MIRA_RIGHT = 590, TUNIC_PIXELS = 150;
+const unsigned FOURTH_ROW[4] = {30, 144, 200, 174};
 
 
 using QmPartyForm = QmProgramTest;
+
+// A live game button's blue (a dead button is grey).
+bool LiveButton(uint32_t c) {
+    const unsigned r = c >> 16 & 255, b = c & 255;
+    return b > r + 35 && r > 58;
+}
 
 }  // namespace
 
@@ -124,6 +136,12 @@ TEST_F(QmPartyForm, TheLeaderKicksWithdrawsAndLeaves) {
     // Gunnar selected in the world is the invite row's target: inviting him
     // brings the henchman back, his line under Talia's.
     m_player->Click(GUNNAR_X, GUNNAR_Y);
+    // The invite button, dead without a target, comes alive with him.
+    ASSERT_TRUE(WaitForPicture(m_window, [](const WindowShot& shot) -> std::optional<bool> {
+        return shot.width && LiveButton(shot.Pixel((unsigned)INVITE_X - 20, (unsigned)INVITE_BUTTON_Y))
+                   ? std::optional(true)
+                   : std::nullopt;
+    }).width) << m_run.Log();
     m_player->Click(INVITE_X, INVITE_BUTTON_Y);
     ASSERT_TRUE(WaitStep("world: invite agent 5")) << m_run.Log();
     const WindowShot henchman = WaitForPicture(m_window, [](const WindowShot& shot) -> std::optional<bool> {
@@ -133,4 +151,28 @@ TEST_F(QmPartyForm, TheLeaderKicksWithdrawsAndLeaves) {
         QmSave(QmCapture(m_window), "build/partyform-6-failed.png");
     ASSERT_TRUE(henchman.width) << m_run.Log();
     QmSave(henchman, "qm/main/tests/partyform/partyform-3-henchman.png", true);
+
+    // Mira's character selected in the world: inviting the player (0xa7)
+    // brings her back, her line between Talia's and the henchman's.
+    const WindowShot mira = WaitForPicture(m_window, [](const WindowShot& shot) -> std::optional<bool> {
+        return shot.width && QmFindColour(shot, TUNIC, MIRA_LEFT, MIRA_RIGHT).count > TUNIC_PIXELS ? std::optional(true)
+                                                                                                  : std::nullopt;
+    });
+    ASSERT_TRUE(mira.width) << m_run.Log();
+    const QmSpot tunic = QmFindColour(mira, TUNIC, MIRA_LEFT, MIRA_RIGHT);
+    m_player->Click(tunic.x, tunic.y);
+    // Another player selected: the view offers the trade with her.
+    ASSERT_TRUE(m_run.WaitLog("GmView: the trade button for agent 4", QM_STEP_MS)) << m_run.Log();
+    m_player->Click(INVITE_X, INVITE_BUTTON_Y + LINE);  // the henchman's line moved the panel down
+    const bool invited = WaitStep("world: invite player 8");
+    if (!invited)
+        QmSave(QmCapture(m_window), "build/partyform-6-failed.png");
+    ASSERT_TRUE(invited) << tunic.x << ", " << tunic.y << "\n" << m_run.Log();
+    const WindowShot joined = WaitForPicture(m_window, [](const WindowShot& shot) -> std::optional<bool> {
+        return shot.width && PartyTextRows(shot, FOURTH_ROW) >= 1 ? std::optional(true) : std::nullopt;
+    });
+    if (!joined.width)
+        QmSave(QmCapture(m_window), "build/partyform-7-failed.png");
+    ASSERT_TRUE(joined.width) << m_run.Log();
+    QmSave(joined, "qm/main/tests/partyform/partyform-4-player.png", true);
 }
