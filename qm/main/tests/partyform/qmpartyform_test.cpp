@@ -163,13 +163,24 @@ TEST_F(QmPartyForm, TheLeaderKicksWithdrawsAndLeaves) {
     m_player->Click(tunic.x, tunic.y);
     // Another player selected: the view offers the trade with her.
     ASSERT_TRUE(m_run.WaitLog("GmView: the trade button for agent 4", QM_STEP_MS)) << m_run.Log();
-    m_player->Click(INVITE_X, INVITE_BUTTON_Y + LINE);  // the henchman's line moved the panel down
+    // The henchman's line moved the panel down; the button, dead while its
+    // target joined, comes alive with hers.
+    ASSERT_TRUE(WaitForPicture(m_window, [](const WindowShot& shot) -> std::optional<bool> {
+        return shot.width && LiveButton(shot.Pixel((unsigned)INVITE_X - 20, (unsigned)(INVITE_BUTTON_Y + LINE)))
+                   ? std::optional(true)
+                   : std::nullopt;
+    }).width) << m_run.Log();
+    m_player->Click(INVITE_X, INVITE_BUTTON_Y + LINE);
     const bool invited = WaitStep("world: invite player 8");
     if (!invited)
         QmSave(QmCapture(m_window), "build/partyform-6-failed.png");
     ASSERT_TRUE(invited) << tunic.x << ", " << tunic.y << "\n" << m_run.Log();
     const WindowShot joined = WaitForPicture(m_window, [](const WindowShot& shot) -> std::optional<bool> {
-        return shot.width && PartyTextRows(shot, FOURTH_ROW) >= 1 ? std::optional(true) : std::nullopt;
+        // A member now, she is nobody to invite: the button is dead again.
+        return shot.width && PartyTextRows(shot, FOURTH_ROW) >= 1 &&
+                       !LiveButton(shot.Pixel((unsigned)INVITE_X - 20, (unsigned)(INVITE_BUTTON_Y + 2 * LINE)))
+                   ? std::optional(true)
+                   : std::nullopt;
     });
     if (!joined.width)
         QmSave(QmCapture(m_window), "build/partyform-7-failed.png");

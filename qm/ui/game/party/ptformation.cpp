@@ -156,6 +156,7 @@ public:
 
     int OnMessage(const FrameMsgHdr& hdr, void* p1) {
         if (PtUtilIsMemberNotification(hdr.msgId)) {
+            RetestTarget();
             Refresh();
             return 1;
         }
@@ -267,6 +268,20 @@ private:
             else
                 m_targetAgent = agent;
         }
+        // The own party's members are nobody to invite.
+        if ((m_targetPlayer && PartyCliFindPlayer(PARTY_OWN, m_targetPlayer, nullptr)) ||
+            (m_targetAgent && (PartyCliFindHenchman(PARTY_OWN, m_targetAgent, nullptr) ||
+                               PartyCliFindHero(PARTY_OWN, m_targetAgent, nullptr))))
+            m_targetAgent = m_targetPlayer = 0;
+    }
+    // A member joined or left: the selected character may have become a
+    // target or stopped being one (the timer only restarts for a new target).
+    void RetestTarget() {
+        const AgentId agent = m_targetAgent, player = m_targetPlayer;
+        const uint32_t last = m_lastInviteMs;
+        SetTarget(AvSelectGetEffective());
+        if (agent == m_targetAgent && player == m_targetPlayer)
+            m_lastInviteMs = last;
     }
     // The hint: the target's name, a player's as the literal text it is.
     const wchar_t* TargetName() const {

@@ -14,6 +14,7 @@
 #include "engine/frame/frame.h"
 #include "engine/dialog/dlgmsg.h"
 #include "engine/text/text.h"
+#include "qm/agentview/avmsg.h"
 #include "qm/const/tests/consttest.h"
 #include "qm/mission/cli/missioncli.h"
 #include "qm/party/cli/partycli.h"
@@ -138,6 +139,19 @@ TEST_F(PtFormation, AMissionChosenBeforeTheLockWaitsForIt) {
     Sent().clear();
     PartyCliOnState(PARTY_STATE_LEADER | PARTY_STATE_LOCKED);
     EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(PtFormation, TheOwnPartysMembersAreNoTarget) {
+    const uint32_t players[] = {7}, henchmen[] = {5};
+    ASSERT_TRUE(PartyCliSetOwnParty({1, 0, 1, players, nullptr, henchmen}));
+    uint32_t agent = 5;
+    FrameBroadcast(AV_MSG_SELECTION_CHANGED, &agent, sizeof(agent));
+    EXPECT_FALSE(FrameIsEnabled(Child(PT_FORM_CHILD_INVITE)));
+    agent = 6;
+    FrameBroadcast(AV_MSG_SELECTION_CHANGED, &agent, sizeof(agent));
+    EXPECT_TRUE(FrameIsEnabled(Child(PT_FORM_CHILD_INVITE)));
+    Click(PT_FORM_CHILD_INVITE);
+    EXPECT_EQ(Sent(), (std::vector<Words>{{PARTY_C_INVITE_AGENT, 6}}));
 }
 
 TEST_F(PtFormation, ATypedNameIsInvited) {
