@@ -9,6 +9,7 @@
 #include "qm/char/cli/charclibuffint.h"
 #include "qm/char/cli/charcliagent.h"
 #include "qm/char/cli/charclihero.h"
+#include "qm/char/cli/charcliherodata.h"
 #include "qm/char/cli/charcliskill.h"
 #include "qm/char/cli/charcliview.h"
 #include "qm/char/cli/charcliworld.h"
@@ -77,6 +78,8 @@ struct CharCliContext {
     TArray<CharCliPlayer> players;
     TArray<CharCliMarker> markers;
     TArray<CharCliHero> heroes;
+    TArray<CharCliHeroData> heroData;
+    TArray<AgentId> henchmen;  // offered by the outpost
     AgentPoint markedPoint = {INFINITY, INFINITY, 0, 0};
     unsigned exploredDims[2] = {};
     TArray<uint32_t> explored;

@@ -18,6 +18,7 @@
 #include "qm/char/cli/charclibuff.h"
 #include "qm/char/cli/charcliint.h"
 #include "qm/char/cli/charcliparty.h"
+#include "qm/char/cli/charcliherodata.h"
 #include "qm/char/cli/charcliquest.h"
 #include "qm/char/cli/charclitemplate.h"
 #include "qm/mission/cli/missionfeat.h"
@@ -591,6 +592,7 @@ void CharCliChannelRegister() {
     CharCliQuestChannelRegister();
     CharCliExploredChannelRegister();
     CharCliPartyChannelRegister();
+    CharCliHeroDataChannelRegister();
     CharCliBuffChannelRegister();
     CharCliOwnedChannelRegister();
     CharCliAttribChannelRegister();

@@ -68,6 +68,7 @@ void SearchServerDefs(Defs* defs) {
     defs->Add(remove, 2);
     defs->Add(request, 3);
     defs->Add(reset, 1);
+    SearchHeroesServerDefs(defs);
 }
 
 void SearchClientDefs(Defs* defs) {
@@ -91,12 +92,21 @@ void PartySearch::Tick(Conn* conn, bool entered, const std::function<void(const 
     for (const Row& row : ROWS)
         Send(conn, Listing(row, false));
     Send(conn, Request(SEARCH_BRANNOC, REQUEST_IN));
+    m_heroes.Send(conn);
     step("search listed");
+}
+
+std::vector<uint32_t> PartySearch::Players() const {
+    if (!m_merged)
+        return {WORLD_PLAYER};
+    return {WORLD_PLAYER, BRANNOC_PLAYERS[0], BRANNOC_PLAYERS[1], BRANNOC_PLAYERS[2]};
 }
 
 bool PartySearch::Answer(Conn* conn, const Message& msg, const std::function<void(const std::string&)>& step) {
     if (!m_asked)
         return false;
+    if (m_heroes.Answer(conn, msg, Players(), step))
+        return true;
     MsgReader r(msg.memory);
     switch (msg.id) {
     case C_POST: {
@@ -137,8 +147,7 @@ bool PartySearch::Answer(Conn* conn, const Message& msg, const std::function<voi
             Send(conn, MsgBuilder(S_REMOVE).V(SEARCH_BRANNOC));
             for (uint32_t player : BRANNOC_PLAYERS)
                 Send(conn, TagsPlayer(player, 4, player == BRANNOC_PLAYERS[0] ? L"Brannoc" : L"Harbour Hand"));
-            Send(conn, WorldPartyRecords(FORM_PARTY_ID, {WORLD_PLAYER, BRANNOC_PLAYERS[0], BRANNOC_PLAYERS[1], BRANNOC_PLAYERS[2]},
-                                         {}, {}, {}));
+            Send(conn, WorldPartyRecords(FORM_PARTY_ID, Players(), m_heroes.Heroes(), m_heroes.Henchmen(), {}));
             step("search merge " + std::to_string(id));
         } else {
             Send(conn, Request(id, REQUEST_OUT));

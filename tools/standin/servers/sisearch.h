@@ -17,10 +17,12 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tools/standin/siauth.h"
 #include "tools/standin/sicodec.h"
 #include "tools/standin/siserver.h"
+#include "tools/standin/servers/siheroes.h"
 
 namespace standin {
 
@@ -41,6 +43,8 @@ private:
     bool m_asked = false, m_sent = false, m_own = false, m_merged = false;
     uint32_t m_ownCategory = 0;
     std::wstring m_ownText;
+    SearchHeroes m_heroes;
+    std::vector<uint32_t> Players() const;
 };
 
 }  // namespace standin

@@ -30,6 +30,8 @@ const float ROW_X = 125, ODO_Y = 781, OWN_Y = 805, BRANNOC_Y = 940, VIEW_TOP = 7
 const float REASON_X = 481, REASON_BAR_X = 700, LANGUAGE_REASON_Y = 418, SPAM_REASON_Y = 482, VOTE_REPORT_X = 800,
             VOTE_REPORT_Y = 646;
 const float REPORT_X = 204, LIST_OWN_X = 33, BUTTON_Y = 987, ACCEPT_X = 340, SECOND_X = 463, WHISPER_X = 80;
+// The heroes' and henchmen's tabs, their add and remove buttons.
+const float HEROES_TAB_X = 108, HENCHMEN_TAB_X = 170, TAB_Y = 717, ADD_X = 341, REMOVE_X = 464;
 const unsigned WINDOW_RIGHT = 630, SIZE_LEFT = 283, SIZE_RIGHT = 305, FACE_Y = 979;  // above the captions
 
 // A live game button's blue (a dead button grey).
@@ -150,4 +152,99 @@ TEST_F(QmSearch, ListingsArePostedFilteredMergedAndWithdrawn) {
                     return Lines(s) == 1 && !Button(s, REPORT_X) && !Button(s, SECOND_X);
                 }).width)
         << m_run.Log();
+}
+
+// The heroes' and henchmen's pages: their rows from the top of the page (24
+// high), the names at the left, the in-party marker at the right.
+const unsigned MEMBER_FIRST_Y = 742, MEMBER_ROW = 24, NAME_LEFT = 34, NAME_RIGHT = 200, MARKER_LEFT = 520,
+               MARKER_RIGHT = 652;
+template <class Kind>
+unsigned Member(const WindowShot& s, unsigned row, unsigned left, unsigned right, Kind kind) {
+    unsigned count = 0;
+    const unsigned y = MEMBER_FIRST_Y + row * MEMBER_ROW;
+    for (unsigned yy = y - 6; yy < y + 6; ++yy)
+        for (unsigned x = left; x < right; ++x)
+            count += kind(s.Pixel(x, yy));
+    return count;
+}
+bool Lettering(uint32_t c) {
+    return (c >> 8 & 255) > 90;
+}
+bool White(uint32_t c) {
+    return (c >> 8 & 255) > 200;
+}
+bool Grey(uint32_t c) {
+    return (c >> 8 & 255) > 130 && (c >> 8 & 255) < 190 && (c & 255) > 130;
+}
+bool Marked(const WindowShot& s, unsigned row) {
+    return Member(s, row, MARKER_LEFT, MARKER_RIGHT, Lettering) > 20;
+}
+bool Named(const WindowShot& s, unsigned row) {
+    return Member(s, row, NAME_LEFT, NAME_RIGHT, Lettering) > 20;
+}
+
+TEST_F(QmSearch, HeroesAndHenchmenAreAddedAndRemoved) {
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    // The account's heroes and the outpost's henchmen come before the window opens.
+    m_servers->SearchWorld();
+    ASSERT_TRUE(WaitStep("world: search listed")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("CharCli: the offer of henchman 31 refused", QM_STEP_MS)) << m_run.Log();
+    EXPECT_NE(m_run.Log().find("CharCli: hero data of hero 40 refused"), std::string::npos) << m_run.Log();
+    m_player->Key('P');
+    ASSERT_TRUE(m_run.WaitLog("PartySearch: open on page 0", QM_STEP_MS)) << m_run.Log();
+
+    // The heroes by profession: Korven (swordfighter), Wren (archer), Talia
+    // (healer), whatever order they came in; the first selected.
+    m_player->Click(HEROES_TAB_X, TAB_Y);
+    ASSERT_TRUE(m_run.WaitLog("PartySearch: page 1 shown", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(Wait("build/heroes-1-failed.png", [](const WindowShot& s) {
+                    return Named(s, 0) && Named(s, 2) && !Named(s, 3) && Button(s, ADD_X) && !Button(s, REMOVE_X);
+                }).width)
+        << m_run.Log();
+    EXPECT_NE(m_run.Log().find("PartySearch: page 1 selects 2"), std::string::npos) << m_run.Log();
+    // Korven added: marked in the party; Odran, given to the account then, comes last, out of his profession's group.
+    m_player->Click(ADD_X, BUTTON_Y);
+    ASSERT_TRUE(WaitStep("world: add hero 2")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("PartySearch: hero 2 in the party", QM_STEP_MS)) << m_run.Log();
+    const WindowShot added = Wait("build/heroes-2-failed.png", [](const WindowShot& s) {
+        return Marked(s, 0) && !Marked(s, 1) && Named(s, 3) && !Button(s, ADD_X) && Button(s, REMOVE_X);
+    });
+    ASSERT_TRUE(added.width) << m_run.Log();
+    QmSave(added, "qm/main/tests/search/search-3-heroes.png", true);
+    // The selected hero in the party in grey, the others in white.
+    EXPECT_EQ(Member(added, 0, NAME_LEFT, NAME_RIGHT, White), 0u);
+    EXPECT_GT(Member(added, 0, NAME_LEFT, NAME_RIGHT, Grey), 20u);
+    EXPECT_GT(Member(added, 1, NAME_LEFT, NAME_RIGHT, White), 20u);
+    m_player->Click(REMOVE_X, BUTTON_Y);
+    ASSERT_TRUE(WaitStep("world: kick hero 2")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("PartySearch: hero 2 out of the party", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(Wait("build/heroes-3-failed.png", [](const WindowShot& s) {
+                    return !Marked(s, 0) && Button(s, ADD_X) && !Button(s, REMOVE_X);
+                }).width)
+        << m_run.Log();
+
+    // The henchmen in the order offered: Sela, Gunnar, Bram. Sela hired: marked;
+    // Bram's offer ends then and his row goes.
+    m_player->Click(HENCHMEN_TAB_X, TAB_Y);
+    ASSERT_TRUE(m_run.WaitLog("PartySearch: page 2 shown", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(Wait("build/heroes-4-failed.png", [](const WindowShot& s) {
+                    return Named(s, 2) && !Named(s, 3) && Button(s, ADD_X);
+                }).width)
+        << m_run.Log();
+    m_player->Click(ADD_X, BUTTON_Y);
+    ASSERT_TRUE(WaitStep("world: hire henchman 31")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("PartySearch: henchman 31 in the party", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("PartySearch: henchman 32 withdrawn", QM_STEP_MS)) << m_run.Log();
+    const WindowShot hired = Wait("build/heroes-5-failed.png", [](const WindowShot& s) {
+        return Marked(s, 0) && !Marked(s, 1) && !Named(s, 2) && Button(s, REMOVE_X) && !Button(s, ADD_X);
+    });
+    ASSERT_TRUE(hired.width) << m_run.Log();
+    QmSave(hired, "qm/main/tests/search/search-4-henchmen.png", true);
+    // Gunnar chosen with a double click is hired at once.
+    m_player->DoubleClick(ROW_X, MEMBER_FIRST_Y + MEMBER_ROW);
+    ASSERT_TRUE(WaitStep("world: hire henchman 30")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("PartySearch: henchman 30 in the party", QM_STEP_MS)) << m_run.Log();
+    m_player->Click(REMOVE_X, BUTTON_Y);
+    ASSERT_TRUE(WaitStep("world: kick henchman 30")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("PartySearch: henchman 30 out of the party", QM_STEP_MS)) << m_run.Log();
 }

@@ -18,6 +18,8 @@
 #include "engine/controls/ctltext.h"
 #include "engine/frame/frmtext.h"
 #include "engine/text/text.h"
+#include "qm/char/cli/charcliherodata.h"
+#include "qm/char/cli/charcliparty.h"
 #include "qm/mission/cli/missioncli.h"
 #include "qm/pref/pref.h"
 #include "qm/ui/controls/uictl.h"
@@ -53,7 +55,8 @@ const unsigned TEXT_TITLE_LEADER = 52135, TEXT_TITLE_LISTED = 57317, TEXT_TITLE_
 const unsigned WINDOW_MSGS[] = {PARTY_MSG_LEADER,           PARTY_MSG_SEARCH_RESET,       PARTY_MSG_SEARCH_CHANGE,
                                 PARTY_MSG_SEARCH_REQUEST_IN, PARTY_MSG_SEARCH_REQUEST_END, PARTY_MSG_SEARCH_REQUEST_OUT,
                                 PARTY_MSG_SEARCH_ADD,       PARTY_MSG_SEARCH_REMOVE,      PARTY_MSG_NOTICE,
-                                UI_MSG_SEARCH_IS_OPEN,      UI_MSG_PREF_FLAG};
+                                UI_MSG_SEARCH_IS_OPEN,      UI_MSG_PREF_FLAG,             UI_MSG_HENCHMAN_OFFERED,
+                                UI_MSG_HENCHMAN_WITHDRAWN,  UI_MSG_HERO_DATA_ADDED};
 const FrameVec2 DEFAULT_SIZE = {640, 400};
 const float SIDE = 6, GAP = 4, DESCRIPTION_WIDTH = 400, BUTTON_WIDTH = 100;
 const unsigned DEFAULT_CATEGORY = 1;
@@ -171,6 +174,19 @@ bool AllowsListings() {
     return mission && PtSearchAllowsListings(*mission);
 }
 
+const uint32_t MISSION_FLAG_NO_HEROES = 0x4000000;
+
+// Whether the heroes' or henchmen's page has anything to offer.
+bool PageAvailable(unsigned page) {
+    unsigned cursor = 0;
+    if (page == PT_SEARCH_LIST_HEROES) {
+        const ConstMissionClientData* mission = PtSearchMission();
+        return !(mission && (mission->words[CONST_MISSION_WORD_FLAGS] & MISSION_FLAG_NO_HEROES)) &&
+               CharCliHeroDataEnum(&cursor) != nullptr;
+    }
+    return CharCliHenchmanEnum(&cursor) != 0;
+}
+
 class CPtSearch : public CUiCtl {
 public:
     void OnCreate(void*) override {
@@ -193,24 +209,17 @@ public:
         const FrameId pages = FrameCreate(m_frameId, 0, C_PAGES, UiCtlPageProc, 0, L"Pages");
         const bool listings = AllowsListings();
         for (unsigned i = 0; i < PT_SEARCH_LISTS; ++i) {
-            // The heroes' and henchmen's pages are not built yet: they stand disabled.
-            const FrameProc proc = i == PT_SEARCH_LIST_PARTIES && listings ? GmPtSearchPartyListProc : nullptr;
+            const FrameProc proc = i == PT_SEARCH_LIST_HEROES     ? GmPtSearchHeroListProc
+                                   : i == PT_SEARCH_LIST_HENCHMEN ? GmPtSearchHenchmanListProc
+                                   : listings                     ? GmPtSearchPartyListProc
+                                                                  : nullptr;
             const uintptr_t record[CTL_PAGE_RECORD_WORDS] = {(uintptr_t)TextEncodeId(PAGE_TITLES[i]), 0, i,
                                                              (uintptr_t)proc, PAGE_TITLES[i]};
             FrameSendMsg(pages, CTL_PAGE_MSG_ADD, (void*)record, nullptr);
-            if (!proc)
+            if (!proc || (i != PT_SEARCH_LIST_PARTIES && !PageAvailable(i)))
                 FrameSendMsg(pages, CTL_PAGE_MSG_DISABLE, (void*)(uintptr_t)i, nullptr);
         }
-        unsigned start = context.partySearchTab;
-        for (unsigned k = 0; k < PT_SEARCH_LISTS; ++k) {
-            const unsigned i = (context.partySearchTab + k) % PT_SEARCH_LISTS;
-            unsigned enabled = 0;
-            FrameSendMsg(pages, CTL_PAGE_MSG_IS_ENABLED, (void*)(uintptr_t)i, &enabled);
-            if (enabled) {
-                start = i;
-                break;
-            }
-        }
+        const unsigned start = NextEnabled(context.partySearchTab, context.partySearchTab);
         FrameSendMsg(pages, CTL_PAGE_MSG_SELECT, (void*)(uintptr_t)start, nullptr);
         Activate(start);
         PartySize();
@@ -347,6 +356,9 @@ public:
             }
             return;
         }
+        case UI_MSG_HENCHMAN_OFFERED:
+        case UI_MSG_HENCHMAN_WITHDRAWN: Recheck(PT_SEARCH_LIST_HENCHMEN); return;
+        case UI_MSG_HERO_DATA_ADDED: Recheck(PT_SEARCH_LIST_HEROES); return;
         case UI_MSG_SEARCH_IS_OPEN:
             if (p1)
                 *(uint32_t*)p1 = 1;
@@ -361,6 +373,30 @@ public:
 
 private:
     FrameId Child(unsigned code) const { return FrameGetChild(m_frameId, code); }
+    // The first enabled page from the given one on, cyclically; the fallback when none is.
+    unsigned NextEnabled(unsigned from, unsigned fallback) const {
+        for (unsigned k = 0; k < PT_SEARCH_LISTS; ++k) {
+            const unsigned i = (from + k) % PT_SEARCH_LISTS;
+            unsigned enabled = 0;
+            FrameSendMsg(Child(C_PAGES), CTL_PAGE_MSG_IS_ENABLED, (void*)(uintptr_t)i, &enabled);
+            if (enabled)
+                return i;
+        }
+        return fallback;
+    }
+    // The heroes' or henchmen's page follows what there is to offer; off it when it goes.
+    void Recheck(unsigned page) {
+        const bool available = PageAvailable(page);
+        FrameSendMsg(Child(C_PAGES), available ? CTL_PAGE_MSG_ENABLE : CTL_PAGE_MSG_DISABLE, (void*)(uintptr_t)page,
+                     nullptr);
+        if (available || page != m_activeList)
+            return;
+        const unsigned next = NextEnabled(page, page);
+        if (next == page)
+            return;
+        FrameSendMsg(Child(C_PAGES), CTL_PAGE_MSG_SELECT, (void*)(uintptr_t)next, nullptr);
+        Activate(next);
+    }
     FrameId PageFrame(unsigned page) const {
         FrameId frame = 0;
         FrameSendMsg(Child(C_PAGES), CTL_PAGE_MSG_GET_FRAME, (void*)(uintptr_t)page, &frame);
@@ -372,15 +408,19 @@ private:
             FrameSendMsg(frame, PT_SEARCH_PAGE_MSG_SELECTION, nullptr, &m_selection[page]);
         GmContextGet()->partySearchTab = page;
         m_activeList = page;
+        LogPrintf(LOG_INFO, "PartySearch: page %u shown", page);
         UpdateButtons();
         UpdateTexts();
     }
     void PageNotified(const CtlPageNotify& p) {
         if (p.notifyId == PT_SEARCH_PAGE_NOTIFY_ACTIVATED) {
             // The primary action of the page, as its enabled button offers it.
-            const unsigned primary = m_activeList == PT_SEARCH_LIST_PARTIES
-                                         ? (FrameIsEnabled(Child(B_REQUEST)) && FrameIsShown(Child(B_REQUEST)) ? B_REQUEST : B_ACCEPT)
-                                         : B_REMOVE;
+            const unsigned first = m_activeList == PT_SEARCH_LIST_PARTIES ? B_REQUEST
+                                   : m_activeList == PT_SEARCH_LIST_HEROES  ? B_HERO_ADD
+                                                                            : B_HENCHMAN_ADD;
+            const unsigned primary = FrameIsEnabled(Child(first)) && FrameIsShown(Child(first))
+                                         ? first
+                                         : m_activeList == PT_SEARCH_LIST_PARTIES ? B_ACCEPT : B_REMOVE;
             if (FrameIsEnabled(Child(primary)) && FrameIsShown(Child(primary)))
                 Clicked(primary);
         } else if (p.notifyId == PT_SEARCH_PAGE_NOTIFY_SELECTION) {
@@ -432,7 +472,25 @@ private:
             }
             return;
         }
-        default: return;  // the heroes' and henchmen's buttons stay hidden while their pages are not built
+        case B_HERO_ADD:
+            ASSERT_TEXT(m_activeList == PT_SEARCH_LIST_HEROES, "m_activeList == LIST_HEROES");
+            ASSERT_TEXT(selected, "hero");
+            CharCliHeroRequestAdd(selected);
+            return;
+        case B_HENCHMAN_ADD:
+            ASSERT_TEXT(m_activeList == PT_SEARCH_LIST_HENCHMEN, "m_activeList == LIST_HENCHMEN");
+            ASSERT_TEXT(selected, "agentId");
+            PartyCliRequestA6(selected);
+            return;
+        case B_REMOVE:
+            ASSERT_TEXT(selected, "selectionId");
+            ASSERT_TEXT(m_activeList != PT_SEARCH_LIST_PARTIES, "No valid case for switch variable 'm_activeList'");
+            if (m_activeList == PT_SEARCH_LIST_HEROES)
+                CharCliHeroRequestKick(selected);
+            else
+                PartyCliRequestKickHenchman(selected);
+            return;
+        default: return;
         }
     }
     void Post(uint32_t target) {
@@ -481,7 +539,22 @@ private:
         switch (m_activeList) {
         case PT_SEARCH_LIST_PARTIES: UpdatePartyButtons(); return;
         case PT_SEARCH_LIST_HEROES:
-        case PT_SEARCH_LIST_HENCHMEN: Apply(0, 0); return;
+        case PT_SEARCH_LIST_HENCHMEN: {
+            const bool hero = m_activeList == PT_SEARCH_LIST_HEROES;
+            const uint32_t s = m_selection[m_activeList];
+            bool inParty = false;
+            if (s && hero) {
+                const CharCliHeroData* data = CharCliHeroFindData(s);
+                ASSERT_TEXT(data, "heroData");
+                inParty = data->agent != 0;
+            } else if (s) {
+                inParty = PartyCliFindHenchman(PARTY_OWN, s, nullptr);
+            }
+            uint32_t shown = 0, enabled = 0;
+            PtSearchMemberButtons(hero, s != 0, PartyCliIsLeader(), inParty, &shown, &enabled);
+            Apply(shown, enabled);
+            return;
+        }
         default: ASSERT_TEXT(false, "No valid case for switch variable 'm_activeList'");
         }
     }

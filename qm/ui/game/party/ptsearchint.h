@@ -65,6 +65,18 @@ enum : unsigned {
 };
 const uint32_t PT_SEARCH_REQUEST_IN = 0x1, PT_SEARCH_REQUEST_OUT = 0x2;
 
+// What a row of any page does with the mouse: a press of the first button
+// selects it (a double click activates it); the pointer over it lights its highlight.
+void PtSearchRowPressed(FrameId row, const void* mouse);
+void PtSearchRowHovered(FrameId highlight, void* mouse);
+// The heroes' and henchmen's rows (create parameter: a pointer to the hero
+// id or the agent): 73 tells whether it is in the party (p1 nonzero).
+const unsigned PT_SEARCH_MEMBER_MSG_IN_PARTY = 73;
+int GmPtSearchHeroListProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+int GmPtSearchHenchmanListProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+int GmPtSearchHeroProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+int GmPtSearchHenchmanProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+
 int GmPtSearchPartyListProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 int GmPtSearchCategoryProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 int GmPtSearchPartyProc(const FrameMsgHdr* hdr, void* p1, void* p2);
@@ -84,6 +96,9 @@ void PtSearchPartyButtons(const PtSearchPartyCase& c, uint32_t* shown, uint32_t*
 unsigned PtSearchSizeText(unsigned ownSize, const PartyCliSearchListing& listing, unsigned limit, bool isOwn);
 // Hidden by the language filter.
 bool PtSearchIsFiltered(bool districtLanguages, uint32_t requestBits, bool allLanguages, bool otherLanguage);
+// The heroes' and henchmen's buttons: a hero selected (in the party or not);
+// a henchman selected while the player leads (in the own party or not).
+void PtSearchMemberButtons(bool hero, bool selected, bool leads, bool inParty, uint32_t* shown, uint32_t* enabled);
 // Whether entry a belongs after entry b.
 bool PtSearchGoesAfter(uint32_t requestA, uint32_t keyA, uint32_t requestB, uint32_t keyB);
 // Whether the district carries languages (the international territory's districts do).

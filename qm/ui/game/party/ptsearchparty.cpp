@@ -48,16 +48,8 @@ public:
         Refresh(~0u);
         FrameRegisterBroadcast(m_frameId, UI_MSG_FILTER_LEVEL);
     }
-    void OnMouseButton(void* p1) override {
-        const FrameMsgMouse& mouse = *(const FrameMsgMouse*)p1;
-        if (mouse.button == 0)
-            FrameNotify(m_frameId, mouse.doubleClick ? PT_SEARCH_ENTRY_NOTIFY_ACTIVATED : CTL_FRAMELIST_ITEM_NOTIFY_SELECT_ME,
-                        0, nullptr);
-    }
-    void OnMouseOver(void* p1) override {
-        if (const FrameId selection = FrameGetChild(m_frameId, E_SELECT))
-            FrameSendMsg(selection, GM_CTL_SELECTION_MSG_HIGHLIGHT, p1, nullptr);
-    }
+    void OnMouseButton(void* p1) override { PtSearchRowPressed(m_frameId, p1); }
+    void OnMouseOver(void* p1) override { PtSearchRowHovered(FrameGetChild(m_frameId, E_SELECT), p1); }
     void OnLayout(void* p1) override {
         const FrameMsgLayout& l = *(const FrameMsgLayout*)p1;
         FrameSetRect(FrameGetChild(m_frameId, E_SELECT), {0, GAP}, {l.clientWidth, std::max(1.f, l.clientHeight - 2 * GAP)});

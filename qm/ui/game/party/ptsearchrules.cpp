@@ -14,7 +14,8 @@ const int TERRITORY_LANGUAGES = 2;
 const uint32_t BUTTON_BITS[] = {1u << 2, 1u << 0, 1u << 1, 1u << 3, 0, 1u << 4, 1u << 5, 1u << 6, 1u << 7, 1u << 8};
 const unsigned SIZE_TEXTS[] = {52271, 57787, 57788, 52272, 57789, 57790, 52273, 57791, 57792};
 const uint32_t BIT_ACCEPT = 1u << 2, BIT_DECLINE = 1u << 3, BIT_REQUEST = 1u << 4, BIT_WITHDRAW = 1u << 6,
-               BIT_WHISPER = 1u << 7, BIT_REPORT = 1u << 8;
+               BIT_WHISPER = 1u << 7, BIT_REPORT = 1u << 8, BIT_HERO_ADD = 1u << 0, BIT_HENCHMAN_ADD = 1u << 1,
+               BIT_REMOVE = 1u << 5;
 
 }  // namespace
 
@@ -29,6 +30,16 @@ unsigned PtSearchMissionPartyLimit(const ConstMissionClientData& mission) {
 
 uint32_t PtSearchButtonBit(unsigned childCode) {
     return childCode < sizeof(BUTTON_BITS) / sizeof(BUTTON_BITS[0]) ? BUTTON_BITS[childCode] : 0;
+}
+
+void PtSearchMemberButtons(bool hero, bool selected, bool leads, bool inParty, uint32_t* shown, uint32_t* enabled) {
+    *shown = *enabled = 0;
+    // Anyone adds the own heroes; only the leader hires henchmen.
+    if (!selected || (!hero && !leads))
+        return;
+    const uint32_t add = hero ? BIT_HERO_ADD : BIT_HENCHMAN_ADD;
+    *shown = add | BIT_REMOVE;
+    *enabled = inParty ? BIT_REMOVE : add;
 }
 
 void PtSearchPartyButtons(const PtSearchPartyCase& c, uint32_t* shown, uint32_t* enabled) {

@@ -81,3 +81,27 @@ TEST(GmVoteRules, TheStoredReasonIsHeldInRange) {
     EXPECT_EQ(GmVoteReason(3, false), 2u) << "leech while it may not be chosen";
     EXPECT_EQ(GmVoteReason(3, true), 3u);
 }
+
+TEST(PtSearchRules, HeroAndHenchmanButtonsFollowTheSelectionAndTheLead) {
+    enum : unsigned { HERO_ADD = 1, HENCHMAN_ADD = 2, REMOVE = 6 };
+    struct Case {
+        const char* name;
+        bool hero, selected, leads, inParty;
+        uint32_t shown, enabled;
+    };
+    const Case cases[] = {
+        {"no hero selected", true, false, true, false, 0, 0},
+        {"a hero out of the party", true, true, false, false, Bits({HERO_ADD, REMOVE}), Bits({HERO_ADD})},
+        {"a hero in it", true, true, false, true, Bits({HERO_ADD, REMOVE}), Bits({REMOVE})},
+        {"a henchman, not leading", false, true, false, false, 0, 0},
+        {"a henchman out of the party", false, true, true, false, Bits({HENCHMAN_ADD, REMOVE}), Bits({HENCHMAN_ADD})},
+        {"a henchman in it", false, true, true, true, Bits({HENCHMAN_ADD, REMOVE}), Bits({REMOVE})},
+        {"no henchman selected", false, false, true, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        uint32_t shown = ~0u, enabled = ~0u;
+        PtSearchMemberButtons(c.hero, c.selected, c.leads, c.inParty, &shown, &enabled);
+        EXPECT_EQ(shown, c.shown) << c.name;
+        EXPECT_EQ(enabled, c.enabled) << c.name;
+    }
+}
