@@ -7,7 +7,10 @@
 // request (his party merges into ours and its listing goes) and takes the
 // own listing back (the table then renewed); Odo's leader is reported for a reason picked in the report
 // dialog (the project's own 0x2b4). The pictures of the filled window and of
-// the dialog are kept beside this test.
+// the dialog are kept beside this test. A listing's leader is whispered from
+// its action menu (clicked, and dragged onto the action); the heroes' and
+// henchmen's pages add and remove the account's heroes and the outpost's
+// henchmen (their pictures, and the open action menu's, beside it too).
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -31,6 +34,17 @@ const float REASON_X = 481, REASON_BAR_X = 700, LANGUAGE_REASON_Y = 418, SPAM_RE
             VOTE_REPORT_Y = 646;
 const float REPORT_X = 204, LIST_OWN_X = 33, BUTTON_Y = 987, ACCEPT_X = 340, SECOND_X = 463, WHISPER_X = 80;
 // The heroes' and henchmen's tabs, their add and remove buttons.
+// A listing's action menu at its end, the action in the menu below it.
+const unsigned MENU_PAST_WINDOW = 672;
+const float ACTIONS_X = 634, ACTION_X = 670, ACTION_BELOW = 18, YSOLDE_Y = 826, BRANNOC_ALONE_Y = 871;
+bool Menu(const WindowShot& s, float y) {
+    // Its panel where it hangs past the window's edge, over the world.
+    unsigned panel = 0;
+    for (unsigned row = (unsigned)y - 4; row < (unsigned)y + 4; ++row)
+        for (unsigned x = MENU_PAST_WINDOW; x < MENU_PAST_WINDOW + 24; ++x)
+            panel += Near(s.Pixel(x, row), 0x182038, 10);
+    return panel > 60;
+}
 const float HEROES_TAB_X = 108, HENCHMEN_TAB_X = 170, TAB_Y = 717, ADD_X = 341, REMOVE_X = 464;
 const unsigned WINDOW_RIGHT = 630, SIZE_LEFT = 283, SIZE_RIGHT = 305, FACE_Y = 979;  // above the captions
 
@@ -192,6 +206,27 @@ TEST_F(QmSearch, HeroesAndHenchmenAreAddedAndRemoved) {
     EXPECT_NE(m_run.Log().find("CharCli: hero data of hero 40 refused"), std::string::npos) << m_run.Log();
     m_player->Key('P');
     ASSERT_TRUE(m_run.WaitLog("PartySearch: open on page 0", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(Wait("build/heroes-0-failed.png", [](const WindowShot& s) { return Lines(s) == 3; }).width);
+    // Odo's leader whispered from the action menu at his listing's end: a click opens it, one on the action picks it.
+    m_player->Click(ACTIONS_X, ODO_Y);
+    ASSERT_TRUE(m_run.WaitLog("CharAction: the menu of 1 actions opened", QM_STEP_MS)) << m_run.Log();
+    const WindowShot menu = Wait("build/heroes-0-failed.png", [](const WindowShot& s) {
+        return ButtonFace(s.Pixel((unsigned)ACTIONS_X, (unsigned)ODO_Y - 6)) && Menu(s, ODO_Y + ACTION_BELOW);
+    });
+    ASSERT_TRUE(menu.width) << m_run.Log();
+    QmSave(menu, "qm/main/tests/search/search-5-actions.png", true);
+    m_player->Click(ACTION_X, ODO_Y + ACTION_BELOW);
+    ASSERT_TRUE(m_run.WaitLog("CharAction: action 0 picked", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("PartySearch: whisper to the leader of 201", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(Wait("build/heroes-0-failed.png", [](const WindowShot& s) { return !Menu(s, ODO_Y + ACTION_BELOW); }).width);
+    // Pressed twice, the menu closes without a pick; dragged from the button onto the action, it picks it.
+    m_player->Click(ACTIONS_X, BRANNOC_ALONE_Y);
+    ASSERT_TRUE(m_run.WaitLog("CharAction: the menu of 1 actions opened", QM_STEP_MS)) << m_run.Log();
+    m_player->Click(ACTIONS_X, BRANNOC_ALONE_Y);
+    ASSERT_TRUE(Wait("build/heroes-0-failed.png", [](const WindowShot& s) { return !Menu(s, BRANNOC_ALONE_Y + ACTION_BELOW); }).width);
+    m_player->Drag(ACTIONS_X, YSOLDE_Y, ACTION_X, YSOLDE_Y + ACTION_BELOW);
+    ASSERT_TRUE(m_run.WaitLog("PartySearch: whisper to the leader of 202", QM_STEP_MS)) << m_run.Log();
+    EXPECT_EQ(m_run.Log().find("whisper to the leader of 204"), std::string::npos) << m_run.Log();
 
     // The heroes by profession: Korven (swordfighter), Wren (archer), Talia
     // (healer), whatever order they came in; the first selected.

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/os/win32/core/ederror.h"
+#include "base/rtl/log.h"
 #include "base/rtl/str.h"
 #include "engine/controls/ctldef.h"
 #include "engine/controls/ctlframelist.h"
@@ -14,6 +15,7 @@
 #include "qm/mission/cli/missioncli.h"
 #include "qm/pref/pref.h"
 #include "qm/ui/controls/uictl.h"
+#include "qm/ui/game/gmcharaction.h"
 #include "qm/ui/game/controls/gmctlskwidget.h"
 #include "qm/ui/game/party/party.h"
 #include "qm/ui/game/party/ptsearchint.h"
@@ -21,7 +23,7 @@
 namespace {
 
 const unsigned UI_MSG_FILTER_LEVEL = 0x1000013d;
-enum : unsigned { E_ICON, E_NAME, E_REQUEST, E_SIZE, E_DISTRICT, E_DESCRIPTION, E_SELECT };
+enum : unsigned { E_ICON, E_NAME, E_REQUEST, E_SIZE, E_DISTRICT, E_DESCRIPTION, E_SELECT, E_ACTIONS };
 const unsigned TEXT_NAME = 1222, TEXT_DISTRICT = 52269, TEXT_DISTRICT_SAME = 52270, TEXT_DISTRICT_LANG = 57761,
                TEXT_DISTRICT_LANG_SAME = 57762, TEXT_DESCRIPTION = 57775, TEXT_SEEKING_OWN = 64898,
                TEXT_SEEKING = 64056, TEXT_PLAIN = 8;
@@ -30,7 +32,10 @@ const unsigned TEXT_MARK_IN = 57770, TEXT_MARK_OUT = 57771, TEXT_MARK_BOTH = 577
 const uint32_t SEEKING = 0x1;
 const uint32_t COLOUR_SELECTED_OWN = 0xffb4b4b4, COLOUR_SELECTED = 0xffffeab8, COLOUR_OWN = 0xffa0a0a0,
                COLOUR_NORMAL = 0xfff0f0f0;
-const float ROW_HEIGHT = 24, NAME_WIDTH = 200, SIZE_WIDTH = 50, DISTRICT_WIDTH = 60, MARK_WIDTH = 40, GAP = 2;
+// Another listing's leader may be whispered from the action menu at the row's end.
+const uint32_t LEADER_ACTIONS = 1u << 0;
+const unsigned ACTION_WHISPER = 0, UI_MSG_WHISPER = 0x10000090;
+const float ACTIONS_WIDTH = 28, ROW_HEIGHT = 24, NAME_WIDTH = 200, SIZE_WIDTH = 50, DISTRICT_WIDTH = 60, MARK_WIDTH = 40, GAP = 2;
 
 class CPtSearchParty : public CUiCtl {
 public:
@@ -45,6 +50,10 @@ public:
         FrameCreate(m_frameId, 0x80300, E_NAME, CtlTextProc, 0, L"Leader");
         for (unsigned code : {E_SIZE, E_DISTRICT, E_DESCRIPTION})
             FrameCreate(m_frameId, 0x80300, code, CtlTextProc, 0, L"Text");
+        if (!IsOwn()) {
+            const GmCharActionCreate actions = {LEADER_ACTIONS, Listing().leader};
+            FrameCreate(m_frameId, 0x300, E_ACTIONS, GmCharActionProc, (uintptr_t)&actions, L"Actions");
+        }
         Refresh(~0u);
         FrameRegisterBroadcast(m_frameId, UI_MSG_FILTER_LEVEL);
     }
@@ -66,7 +75,18 @@ public:
         place(E_NAME, NAME_WIDTH);
         place(E_SIZE, SIZE_WIDTH);
         place(E_DISTRICT, DISTRICT_WIDTH);
-        place(E_DESCRIPTION, std::max(1.f, l.clientWidth - 4 - x));
+        const FrameId actions = FrameGetChild(m_frameId, E_ACTIONS);
+        const float end = actions ? ACTIONS_WIDTH + GAP : 0;
+        place(E_DESCRIPTION, std::max(1.f, l.clientWidth - 4 - x - end));
+        if (actions)
+            FrameSetRect(actions, {std::max(0.f, l.clientWidth - 4 - ACTIONS_WIDTH), y}, {ACTIONS_WIDTH, h});
+    }
+    void OnChildNotify(const FrameMsgNotify* n) override {
+        if (n->childId != E_ACTIONS || n->notifyId != GM_CHAR_ACTION_NOTIFY_PICKED || n->notifyParam != ACTION_WHISPER)
+            return;
+        const wchar_t* leader = Listing().leader;
+        LogPrintf(LOG_INFO, "PartySearch: whisper to the leader of %u", m_searchId);
+        FrameBroadcast(UI_MSG_WHISPER, (void*)leader, (StrLen(leader) + 1) * (unsigned)sizeof(wchar_t));
     }
     void OnMeasure(void* p1) override {
         const FrameMsgMeasure& m = *(const FrameMsgMeasure*)p1;
