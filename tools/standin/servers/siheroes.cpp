@@ -23,6 +23,8 @@ struct Hero {
 };
 const Hero HEROES[] = {{1, 20, 3, 0, L"Talia"}, {2, 15, 1, 2, L"Korven"}, {4, 10, 2, 0, L"Wren"}};
 const Hero GRANTED = {HERO_GRANTED, 5, 1, 0, L"Odran"};
+// A hero of no profession, in the party from the start: the heroes' page lists none such.
+const Hero UNLISTED = {6, 1, 0, 0, L"Lark"};
 const struct {
     uint32_t agent;
     float x;
@@ -34,7 +36,7 @@ const Hero* FindHero(uint32_t id) {
     for (const Hero& h : HEROES)
         if (h.id == id)
             return &h;
-    return id == GRANTED.id ? &GRANTED : nullptr;
+    return id == GRANTED.id ? &GRANTED : id == UNLISTED.id ? &UNLISTED : nullptr;
 }
 MsgBuilder HeroData(const Hero& h, uint32_t agent) {
     return SearchHeroData(h.id, agent, h.level, h.primary, h.secondary, h.name);
@@ -73,6 +75,11 @@ void SearchHeroes::Send(Conn* conn) {
     standin::Send(conn, HeroData({HERO_BAD, 1, 1, 0, L"Nobody"}, 0));
     for (const Hero& h : HEROES)
         standin::Send(conn, HeroData(h, 0));
+    const uint32_t lark = SEARCH_HERO_AGENT_BASE + UNLISTED.id;
+    m_spawned.push_back(lark);
+    standin::Send(conn, WorldAgent(lark, 2450, WORLD_ALLY_Y - 80, 0, 0, 0, 0, 1, 1, WORLD_CLASS_FIGURE, 0));
+    standin::Send(conn, WorldAgentName(lark, CodedLiteral(UNLISTED.name)));
+    standin::Send(conn, HeroData(UNLISTED, lark));
     standin::Send(conn, SearchHenchmanOffer(SEARCH_HENCHMAN_SELA, true));
     for (const auto& h : HENCHMEN)
         standin::Send(conn, SearchHenchmanOffer(h.agent, true));

@@ -1,7 +1,7 @@
 // The stand-in game server's heroes and henchmen for the party search, when
 // its test asks for the search: the account's heroes Talia (a healer, hero
-// 1), Korven (a swordfighter, 2) and Wren (an archer, 4) come in that order
-// (0x340, this client's own: hero, agent, level, primary, secondary,
+// 1), Korven (a swordfighter, 2) and Wren (an archer, 4) come in that order,
+// then Lark (6, of no profession, in the party as agent 46) (0x340, this client's own: hero, agent, level, primary, secondary,
 // own-name flag, name), and the outpost offers henchmen Gunnar, Sela and
 // Bram (agents 30-32, 0x341; 0x342 ends an offer). Before them come a hero
 // id of 40 and Sela's offer twice, which the client must refuse. A hero
@@ -42,7 +42,7 @@ public:
     const std::vector<uint32_t>& Henchmen() const { return m_hired; }
 
 private:
-    std::vector<uint32_t> m_active, m_hired, m_spawned;
+    std::vector<uint32_t> m_active = {6}, m_hired, m_spawned;
     bool m_granted = false, m_withdrawn = false;
 };
 

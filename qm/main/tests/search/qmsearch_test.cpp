@@ -237,6 +237,8 @@ TEST_F(QmSearch, HeroesAndHenchmenAreAddedAndRemoved) {
                 }).width)
         << m_run.Log();
     EXPECT_NE(m_run.Log().find("PartySearch: page 1 selects 2"), std::string::npos) << m_run.Log();
+    // Lark, of no profession, has no row: his being in the party is skipped.
+    EXPECT_NE(m_run.Log().find("PartySearch: no row for hero 6, its change skipped"), std::string::npos) << m_run.Log();
     // Korven added: marked in the party; Odran, given to the account then, comes last, out of his profession's group.
     m_player->Click(ADD_X, BUTTON_Y);
     ASSERT_TRUE(WaitStep("world: add hero 2")) << m_run.Log();

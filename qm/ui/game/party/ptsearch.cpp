@@ -1,7 +1,8 @@
 // The party search window (dialog 29 of the game view, in an outpost): its
-// pages list the district's parties (and, once built, the account's heroes
-// and the outpost's henchmen); the action buttons follow the selected
-// entry, and a leader lists the own party with a description and category.
+// pages list the district's parties, the account's heroes and the outpost's
+// henchmen (each page enabled while it has something to offer); the action
+// buttons follow the selected entry, and a leader lists the own party with a
+// description and category.
 // The listings live in the party client; the window keeps only the
 // selections and the page shown.
 #include <algorithm>
