@@ -27,8 +27,8 @@ CharCliHeroData* Find(uint32_t heroId) {
 
 int OnHeroData(const void* msg, uintptr_t) {
     const uint32_t* w = (const uint32_t*)msg + 1;
-    CharCliHeroData data = {w[0], w[1], w[2], w[3], w[4], w[5] != 0, {}};
-    const wchar_t* name = (const wchar_t*)(w + 6);
+    CharCliHeroData data = {w[0], w[1], w[2], w[3], w[4], w[5] != 0, w[6] != 0, {}};
+    const wchar_t* name = (const wchar_t*)(w + 7);
     const size_t length = wcsnlen(name, CHAR_NAME_CHARS);
     if (length >= CHAR_NAME_CHARS) {
         LogPrintf(LOG_ERROR, "CharCli: hero %u's data dropped: its name does not end within %u characters", data.hero,
@@ -49,7 +49,7 @@ int OnHenchman(const void* msg, uintptr_t) {
     return 1;
 }
 
-const uint32_t sHeroData[] = {CHAR_S_HERO_DATA, V, V, V, V, V, V, NAME};
+const uint32_t sHeroData[] = {CHAR_S_HERO_DATA, V, V, V, V, V, V, V, NAME};
 const uint32_t sOffered[] = {CHAR_S_HENCHMAN_OFFERED, V};
 const uint32_t sWithdrawn[] = {CHAR_S_HENCHMAN_WITHDRAWN, V};
 const MsgRecvDef s_recvs[] = {
@@ -86,6 +86,11 @@ unsigned CharCliHeroGetDataCount() {
 
 const CharCliHeroData* CharCliHeroFindData(uint32_t heroId) {
     return Find(heroId);
+}
+
+bool CharCliHeroIsEnabled(uint32_t heroId) {
+    const CharCliHeroData* d = Find(heroId);
+    return d && d->enabled;
 }
 
 bool CharCliHeroDataArrived(const CharCliHeroData& data) {

@@ -22,6 +22,7 @@ struct CharCliHeroData {
     uint32_t level;
     uint32_t primary, secondary;
     bool hasOwnName;
+    bool enabled;  // a disabled hero is listed but cannot be brought
     wchar_t name[CHAR_NAME_CHARS];
 };
 
@@ -29,6 +30,7 @@ struct CharCliHeroData {
 const CharCliHeroData* CharCliHeroDataEnum(unsigned* cursor);
 unsigned CharCliHeroGetDataCount();
 const CharCliHeroData* CharCliHeroFindData(uint32_t heroId);
+bool CharCliHeroIsEnabled(uint32_t heroId);
 // A record as it arrives: new ones are added (UI_MSG_HERO_DATA_ADDED
 // {hero}), known ones replaced; an agent that comes raises
 // UI_MSG_HERO_ACTIVATED {hero, agent}, one that goes
@@ -57,7 +59,7 @@ const unsigned UI_MSG_HENCHMAN_WITHDRAWN = 0x10000037;
 
 // The table on the game connection (this client's own ids).
 enum : uint32_t {
-    CHAR_S_HERO_DATA = 0x340,           // hero, agent, level, primary, secondary, own-name flag, name
+    CHAR_S_HERO_DATA = 0x340,           // hero, agent, level, primary, secondary, own-name flag, enabled, name
     CHAR_S_HENCHMAN_OFFERED = 0x341,    // agent
     CHAR_S_HENCHMAN_WITHDRAWN = 0x342,  // agent
 };

@@ -9,7 +9,6 @@
 #include "base/rtl/log.h"
 #include "engine/frame/frame.h"
 #include "qm/char/cli/charclibundle.h"
-#include "qm/char/cli/charcliheropool.h"
 #include "qm/char/cli/charcliint.h"
 #include "qm/net/cli/netcli.h"
 #include "qm/party/cli/partycli.h"
@@ -51,7 +50,6 @@ struct Fields {
 };
 constexpr Fields<PARTY_SENT_RECORD_FIELDS> s250(CHAR_S_OWN_PARTY_RECORDS);
 const uint32_t s251[] = {CHAR_S_HERO_ORDERS, V, V, V};
-const uint32_t s371[] = {CHAR_S_HERO_DATA, V, V, V, V, V, V, MsgField(MSG_FIELD_WSTRING, 1, CHAR_HERO_NAME_ROOM)};
 const uint32_t c17[] = {CHAR_C_HERO_AI_MODE, V, V};
 const uint32_t c18[] = {CHAR_C_HERO_COMMAND_TARGET, V, V};
 const uint32_t c19[] = {CHAR_C_HERO_COMMAND_CANCEL, V};
@@ -62,7 +60,6 @@ const MsgSendDef s_sends[] = {{c17, 3}, {c18, 3}, {c19, 2}, {c23, 2}, {c24, 2}};
 const MsgRecvDef s_recvs[] = {
     {s250.words, (unsigned)std::size(s250.words), OnOwnPartyRecords},
     {s251, (unsigned)std::size(s251), OnHeroOrders},
-    {s371, (unsigned)std::size(s371), CharCliOnHeroDataMsg},
 };
 
 }  // namespace

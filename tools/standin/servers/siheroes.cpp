@@ -1,6 +1,7 @@
 #include "tools/standin/servers/siheroes.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "tools/standin/servers/sipartyform.h"
 #include "tools/standin/servers/siselect.h"
@@ -51,17 +52,17 @@ void Drop(std::vector<uint32_t>* list, uint32_t id) {
 }  // namespace
 
 MsgBuilder SearchHeroData(uint32_t hero, uint32_t agent, uint32_t level, uint32_t primary, uint32_t secondary,
-                          const std::wstring& name) {
-    return MsgBuilder(S_HERO_DATA).V(hero).V(agent).V(level).V(primary).V(secondary).V(1).S(name, NAME_ROOM);
+                          const std::wstring& name, bool enabled) {
+    return MsgBuilder(S_HERO_DATA).V(hero).V(agent).V(level).V(primary).V(secondary).V(1).V(enabled).S(name, NAME_ROOM);
 }
 MsgBuilder SearchHenchmanOffer(uint32_t agent, bool offered) {
     return MsgBuilder(offered ? S_HENCHMAN_OFFERED : S_HENCHMAN_WITHDRAWN).V(agent);
 }
 
 void SearchHeroesServerDefs(Defs* defs) {
-    const uint32_t data[] = {S_HERO_DATA, v, v, v, v, v, v, MsgFieldText(NAME_ROOM)};
+    const uint32_t data[] = {S_HERO_DATA, v, v, v, v, v, v, v, MsgFieldText(NAME_ROOM)};
     const uint32_t offered[] = {S_HENCHMAN_OFFERED, v}, withdrawn[] = {S_HENCHMAN_WITHDRAWN, v};
-    defs->Add(data, 8);
+    defs->Add(data, (unsigned)std::size(data));
     defs->Add(offered, 2);
     defs->Add(withdrawn, 2);
 }

@@ -2,7 +2,7 @@
 // its test asks for the search: the account's heroes Talia (a healer, hero
 // 1), Korven (a swordfighter, 2) and Wren (an archer, 4) come in that order,
 // then Lark (6, of no profession, in the party as agent 46) (0x340, this client's own: hero, agent, level, primary, secondary,
-// own-name flag, name), and the outpost offers henchmen Gunnar, Sela and
+// own-name flag, enabled, name), and the outpost offers henchmen Gunnar, Sela and
 // Bram (agents 30-32, 0x341; 0x342 ends an offer). Before them come a hero
 // id of 40 and Sela's offer twice, which the client must refuse. A hero
 // added (0x23) gets agent 40 + its id and joins the party (0x250); the
@@ -29,7 +29,7 @@ const uint32_t SEARCH_HERO_AGENT_BASE = 40;
 
 void SearchHeroesServerDefs(Defs* defs);  // 0x340-0x342
 MsgBuilder SearchHeroData(uint32_t hero, uint32_t agent, uint32_t level, uint32_t primary, uint32_t secondary,
-                          const std::wstring& name);          // 0x340
+                          const std::wstring& name, bool enabled = true);  // 0x340
 MsgBuilder SearchHenchmanOffer(uint32_t agent, bool offered);  // 0x341, 0x342
 
 class SearchHeroes {

@@ -14,7 +14,6 @@ namespace standin {
 namespace {
 
 const uint32_t S_INVITE = 0x252, S_INVITE_END = 0x253, S_STATE = 0x254, S_READY = 0x255, S_NOTICE = 0x256;
-const uint32_t S_HERO_DATA = 0x371, HERO_NAME_ROOM = 22;
 const uint32_t C_MODE = 0xa2, C_ACCEPT = 0xa3, C_CANCEL = 0xa4, C_DECLINE = 0xa5, C_INVITE_AGENT = 0xa6,
                C_INVITE_PLAYER = 0xa7, C_INVITE_NAME = 0xa8, C_LEAVE = 0xa9, C_KICK_HENCHMAN = 0xaf,
                C_KICK_PLAYER = 0xb0, C_READY = 0xb6, C_HERO_ADD = 0x23, C_HERO_KICK = 0x24;
@@ -39,10 +38,6 @@ MsgBuilder PartyInvite(uint32_t partyId, uint32_t direction, uint32_t size, cons
 MsgBuilder PartyInviteEnd(uint32_t partyId, uint32_t kind) {
     return MsgBuilder(S_INVITE_END).V(partyId).V(kind);
 }
-MsgBuilder HeroData(uint32_t hero, uint32_t agent, uint32_t level, uint32_t primary, uint32_t secondary,
-                    uint32_t enabled, const std::wstring& name) {
-    return MsgBuilder(S_HERO_DATA).V(hero).V(agent).V(level).V(primary).V(secondary).V(enabled).S(name, HERO_NAME_ROOM);
-}
 MsgBuilder PartyState(uint32_t state) {
     return MsgBuilder(S_STATE).V(state);
 }
@@ -62,8 +57,6 @@ void PartyFormServerDefs(Defs* defs) {
     defs->Add(state, 2);
     defs->Add(ready, 3);
     defs->Add(notice, 4);
-    const uint32_t hero[] = {S_HERO_DATA, v, v, v, v, v, v, MsgFieldText(HERO_NAME_ROOM)};
-    defs->Add(hero, 8);
 }
 
 void PartyFormClientDefs(Defs* defs) {
@@ -124,7 +117,7 @@ void PartyForming::Tick(Conn* conn, bool entered, const std::function<void(const
     SendParty(conn);
     // The account's one hero, in the party: the pool's agent word is not
     // kept up here, the client reads the party for it.
-    Send(conn, HeroData(FORM_HERO_ID, 0, 20, 3, 0, 1, L"Talia"));
+    Send(conn, SearchHeroData(FORM_HERO_ID, 0, 20, 3, 0, L"Talia"));
     Send(conn, PartyInvite(FORM_BRANNOC_PARTY, INVITE_OUT, 1, L"Brannoc Hale"));
     // What the client must drop, each with a log line: an invitation without
     // a name, a notice without text.

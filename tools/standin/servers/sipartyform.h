@@ -30,10 +30,6 @@ MsgBuilder PartyInviteEnd(uint32_t partyId, uint32_t kind);                     
 MsgBuilder PartyState(uint32_t state);                                                                  // 0x254
 MsgBuilder PartyPlayerReady(uint32_t player, uint32_t ready);                                           // 0x255
 MsgBuilder PartyNotice(uint32_t word, uint32_t kind, const std::wstring& coded);                        // 0x256
-// A hero of the account's pool (this client's own 0x371): hero id, agent,
-// level, primary and secondary profession, enabled, the account's name for it.
-MsgBuilder HeroData(uint32_t hero, uint32_t agent, uint32_t level, uint32_t primary, uint32_t secondary,
-                    uint32_t enabled, const std::wstring& name);
 void PartyFormServerDefs(Defs* defs);
 void PartyFormClientDefs(Defs* defs);  // the requests, as it reads them
 

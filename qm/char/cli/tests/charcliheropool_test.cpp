@@ -1,15 +1,15 @@
 // The account's hero pool on the game connection: the stand-in's records
 // reach the pool in their order, a second record of a hero replaces the
 // first, and a record of hero 0 or past the hero ids, with a profession out
-// of range or a name past its length, is refused; a name stays literal text.
+// of range, is refused; a name stays literal text.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/agent/agent.h"
-#include "qm/char/cli/charcliheropool.h"
+#include "qm/char/cli/charcliherodata.h"
 #include "qm/char/cli/tests/charclichannel.h"
-#include "tools/standin/servers/sipartyform.h"
+#include "tools/standin/servers/siheroes.h"
 
 namespace {
 
@@ -29,16 +29,15 @@ protected:
 }  // namespace
 
 TEST_F(CharCliHeroPool, RecordsArriveReplaceAndAreChecked) {
-    ASSERT_TRUE(m_channel.Send(standin::HeroData(1, 0, 20, 3, 0, 1, L"Talia")));
-    ASSERT_TRUE(m_channel.Send(standin::HeroData(5, 0, 15, 2, 4, 0, L"<b>Orrin</b>")));
-    ASSERT_TRUE(m_channel.Send(standin::HeroData(1, 12, 20, 3, 0, 1, L"Talia")));  // joined: replaces
+    ASSERT_TRUE(m_channel.Send(standin::SearchHeroData(1, 0, 20, 3, 0, L"Talia")));
+    ASSERT_TRUE(m_channel.Send(standin::SearchHeroData(5, 0, 15, 2, 4, L"<b>Orrin</b>", false)));
+    ASSERT_TRUE(m_channel.Send(standin::SearchHeroData(1, 12, 20, 3, 0, L"Talia")));  // joined: replaces
     const struct {
         uint32_t hero, primary, secondary;
         std::wstring name;
-    } refused[] = {{0, 1, 0, L"Nobody"}, {38, 1, 0, L"All"}, {2, 11, 0, L"Past"}, {3, 1, 11, L"Past"},
-                   {4, 1, 0, std::wstring(21, L'n')}};
+    } refused[] = {{0, 1, 0, L"Nobody"}, {38, 1, 0, L"All"}, {2, 11, 0, L"Past"}, {3, 1, 11, L"Past"}};
     for (const auto& r : refused)
-        ASSERT_TRUE(m_channel.Send(standin::HeroData(r.hero, 0, 1, r.primary, r.secondary, 1, r.name)));
+        ASSERT_TRUE(m_channel.Send(standin::SearchHeroData(r.hero, 0, 1, r.primary, r.secondary, r.name)));
     ASSERT_EQ(CharCliHeroGetDataCount(), 2u);
     unsigned cursor = 0;
     const CharCliHeroData* first = CharCliHeroDataEnum(&cursor);

@@ -36,7 +36,7 @@ const float ADD_X = 100, ADD_Y = 118;
 // are found from 22 below a region's top.
 const unsigned ADD_ROW[4] = {60, 94, 200, 124}, BELOW_ADD[4] = {10, 108, 230, 160};
 // Opened, its second row: Talia; the closed list's line under its prompt.
-const float TALIA_X = 120, TALIA_Y = 141;
+const float TALIA_X = 120, TALIA_Y = 152;
 const unsigned TALIA_ROW[4] = {90, 116, 200, 150}, LIST_LINE[2] = {80, 128};
 // Back in the party: her line a line under the player's.
 const unsigned HERO_ROW[4] = {30, 104, 200, 134};

@@ -8,7 +8,7 @@
 #include "engine/controls/ctldroplist.h"
 #include "engine/text/text.h"
 #include "qm/const/constmission.h"
-#include "qm/char/cli/charcliheropool.h"
+#include "qm/char/cli/charcliherodata.h"
 #include "qm/char/cli/charcliparty.h"
 #include "qm/mission/cli/missioncli.h"
 #include "qm/party/cli/partycli.h"
@@ -23,7 +23,7 @@ const unsigned TEXT_PROMPT = 50539, TEXT_LINE = 1222, TEXT_UNKNOWN = 704;
 const float INDENT = 20, ROW = 22, POPUP_HEIGHT = 150;
 const unsigned HEROES_AT_ONCE = 7;
 
-const unsigned FOLLOWED[] = {UI_MSG_HERO_DATA, PARTY_MSG_HERO_ADD, PARTY_MSG_HERO_REMOVE, PARTY_MSG_PLAYER_ADD,
+const unsigned FOLLOWED[] = {UI_MSG_HERO_DATA_ADDED, UI_MSG_HERO_ACTIVATED, UI_MSG_HERO_DEACTIVATED, PARTY_MSG_HERO_ADD, PARTY_MSG_HERO_REMOVE, PARTY_MSG_PLAYER_ADD,
                              PARTY_MSG_PLAYER_REMOVE, PARTY_MSG_HENCHMAN_ADD, PARTY_MSG_HENCHMAN_REMOVE,
                              PARTY_MSG_MEMBERSHIP_LOCK};
 
@@ -89,7 +89,7 @@ public:
     int OnMessage(const FrameMsgHdr& hdr) {
         for (unsigned m : FOLLOWED)
             if (hdr.msgId == m) {
-                if (m == UI_MSG_HERO_DATA || m == PARTY_MSG_HERO_ADD || m == PARTY_MSG_HERO_REMOVE)
+                if (m == UI_MSG_HERO_DATA_ADDED || m == UI_MSG_HERO_ACTIVATED || m == UI_MSG_HERO_DEACTIVATED || m == PARTY_MSG_HERO_ADD || m == PARTY_MSG_HERO_REMOVE)
                     Fill();
                 Refresh();
                 return 1;
@@ -103,7 +103,7 @@ private:
         FrameSendMsg(list, CTL_DROPLIST_MSG_CLEAR, nullptr, nullptr);
         CtlDropListAddItem(list, TextEncodeId(TEXT_PROMPT), 0);
         FrameSendMsg(list, CTL_DROPLIST_MSG_SET_SELECTION, (void*)(uintptr_t)0, nullptr);
-        for (uint32_t p = 1; p < CHAR_HERO_PROFESSIONS; ++p) {
+        for (uint32_t p = 1; p < CHAR_PROFESSIONS_MAX; ++p) {
             unsigned cursor = 0;
             while (const CharCliHeroData* d = CharCliHeroDataEnum(&cursor)) {
                 if (d->agent || d->primary != p || InParty(d->hero))

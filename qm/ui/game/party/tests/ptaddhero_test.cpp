@@ -9,7 +9,7 @@
 
 #include "engine/controls/ctldroplist.h"
 #include "engine/frame/frame.h"
-#include "qm/char/cli/charcliheropool.h"
+#include "qm/char/cli/charcliherodata.h"
 #include "qm/const/tests/consttest.h"
 #include "qm/mission/cli/missioncli.h"
 #include "qm/party/cli/partycli.h"
@@ -26,10 +26,10 @@ protected:
         FrameCoreStart(800, 600);
         const uint32_t players[] = {7};
         ASSERT_TRUE(PartyCliSetOwnParty({1, 0, 0, players, nullptr, nullptr}));
-        for (const CharCliHeroData& d : {CharCliHeroData{1, 0, 20, 3, 0, 1, L"Talia"},
-                                         CharCliHeroData{5, 0, 15, 2, 0, 0, L"Orrin"},
-                                         CharCliHeroData{9, 0, 10, 3, 1, 1, L""},
-                                         CharCliHeroData{11, 30, 10, 1, 0, 1, L"Away"}})
+        for (const CharCliHeroData& d : {CharCliHeroData{1, 0, 20, 3, 0, true, true, L"Talia"},
+                                         CharCliHeroData{5, 0, 15, 2, 0, true, false, L"Orrin"},
+                                         CharCliHeroData{9, 0, 10, 3, 1, false, true, L""},
+                                         CharCliHeroData{11, 30, 10, 1, 0, true, true, L"Away"}})
             ASSERT_TRUE(CharCliHeroDataArrived(d));
         m_list = FrameCreate(0, 0, 3, GmPartyAddHeroProc, 0);
         ASSERT_TRUE(m_list);
