@@ -4,6 +4,7 @@
 
 #include "tools/standin/servers/siaccount.h"
 #include "tools/standin/servers/sicreate.h"
+#include "tools/standin/servers/sifriend.h"
 #include "tools/standin/siauth.h"
 #include "tools/standin/simsgsend.h"
 
@@ -142,7 +143,9 @@ bool Road::Answer(Conn* conn, const Message& msg) {
         SendResult(conn, transId, 0);
         return true;
     }
-    default: return RoadAccountAnswer(conn, msg, [this](const std::string& step) { Step(step); });
+    default:
+        return RoadFriendAnswer(conn, msg, [this](const std::string& step) { Step(step); }) ||
+               RoadAccountAnswer(conn, msg, [this](const std::string& step) { Step(step); });
     }
 }
 
