@@ -83,6 +83,7 @@ void EraseAndBroadcast(uint32_t id) {
 }
 
 void Failed(const wchar_t name[], uint32_t error) {
+    LogPrintf(LOG_INFO, "Friend: a request refused (error %u)", error);
     const TextParam params[] = {{TEXT_PARAM_STR1, 0, name}, {TEXT_PARAM_NUM1, error}, {}};
     CommCliPostText(COMM_TYPE_NOTICE, TextEncodeParams(TEXT_FRIEND_ERROR, params));
     FrameBroadcast(UI_MSG_FRIEND_FAILED, nullptr, 0);

@@ -29,6 +29,7 @@
 #include "qm/chat/chat.h"
 #include "qm/const/consttextemb.h"
 #include "qm/download/download.h"
+#include "qm/friend/friend.h"
 #include "qm/main/maincli.h"
 #include "qm/main/mainhooks.h"
 #include "qm/main/mainredirect.h"
@@ -179,6 +180,7 @@ int MainUiStart(const UiStartInfo* info) {
     s_started = true;
     s_framesPresented = 0;
     MainRedirectStart();
+    FriendStartup();
     EventRegisterHandler(EVENT_RENDER, OnRendered, RENDER_COUNT_PRIORITY);
     return 1;
 }
@@ -190,6 +192,7 @@ void MainUiStop() {
     s_started = false;
     LogPrintf(LOG_INFO, "Client: %u frames presented", s_framesPresented);
     EventUnregisterHandler(EVENT_RENDER, OnRendered);
+    FriendShutdown();
     MainRedirectStop();
     // The icon caches outlive the screens that fill them.
     UiIconShutdown();

@@ -269,3 +269,17 @@ int UiCtlDropMenuEntryProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     default: return 0;
     }
 }
+
+int UiCtlDropMenuLineEntryProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
+    const float ENTRY_MIN_HEIGHT = 16;
+    if (hdr->msgId == FRAME_MSG_CLASS_INFO) {
+        ((FrameMsgClassInfo*)p1)->baseProc = UiCtlDropMenuEntryProc;
+        return 0;
+    }
+    const int result = FrameCallBaseProc(hdr, p1, p2);
+    if (hdr->msgId == FRAME_MSG_MEASURE && p1) {
+        FrameVec2& size = *((const FrameMsgMeasure*)p1)->result;
+        size.y = std::max(size.y, ENTRY_MIN_HEIGHT);
+    }
+    return result;
+}

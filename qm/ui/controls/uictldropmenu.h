@@ -69,3 +69,5 @@ int UiCtlDropMenuButtonProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 
 // The default entry: an icon frame and a text, highlighted under the mouse.
 int UiCtlDropMenuEntryProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// The default entry at least a line of the menu (16) high, for menus of text entries.
+int UiCtlDropMenuLineEntryProc(const FrameMsgHdr* hdr, void* p1, void* p2);

@@ -14,6 +14,7 @@
 #include "qm/char/cli/charcli.h"
 #include "qm/char/cli/charcliagent.h"
 #include "qm/chat/chat.h"
+#include "qm/friend/friend.h"
 #include "qm/mission/cli/missioncli.h"
 #include "qm/pref/pref.h"
 #include "qm/ui/game/agenttext/agenttext.h"
@@ -22,6 +23,7 @@
 #include "qm/ui/game/gmcam.h"
 #include "qm/ui/game/gmcine.h"
 #include "qm/ui/game/gmlabel.h"
+#include "qm/ui/game/gmperson.h"
 #include "qm/ui/game/gmcoreaction.h"
 #include "qm/ui/game/book/bk.h"
 #include "qm/ui/game/credits/credits.h"
@@ -83,6 +85,8 @@ void Create(FrameId frame, uintptr_t connectFlags) {
     GmSkillListViewStart();
     GuildContextCreate();
     AtnContextCreate();
+    PersonCreate();
+    FriendSetMyStatus(FriendGetMyStatus());  // entering the world: friends see the player online
     if (observing)
         GmCamSetMode(CAM_MODE_OBSERVE, 1);
     if (MissionCliGetMap() == MISSION_MAP_OUTPOST)
@@ -137,6 +141,7 @@ void Destroy() {
     GmViewRenderFree();
     GuildContextDestroy();
     AtnContextDestroy();
+    PersonDestroy();
     // Messages without a frame (the procedures' goodbye) find no view.
     s_view = {};
 }
@@ -257,6 +262,7 @@ int GmViewProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         GmViewMark(GMVIEW_PART_AGENTS, true);
         AvUpdate(seconds[0]);
         GmViewMark(GMVIEW_PART_AGENTS, false);
+        PersonUpdate(seconds[0]);
         v.clickPressure = v.clickPressure > seconds[0] ? v.clickPressure - seconds[0] : 0;
         break;
     }

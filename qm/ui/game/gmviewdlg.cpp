@@ -8,6 +8,7 @@
 #include "qm/pref/pref.h"
 #include "qm/ui/game/attributes/attributes.h"
 #include "qm/ui/game/autotourn/autotourn.h"
+#include "qm/ui/game/friends/friends.h"
 #include "qm/ui/game/gmdye.h"
 #include "qm/ui/game/gmnpc.h"
 #include "qm/ui/game/gmstylist.h"
@@ -40,7 +41,7 @@ const GmFloatingDialog s_floatingDialogs[] = {
     {GmDeckBuilderProc, L"DeckBuilder", 89, 0x20, 1, UI_TEXT_NONE, 143, 2, 56},  // DLG_DECK_BUILDER
     {GmDyeProc, L"Dye", 89, 0x20, 0, 56399, UI_KEY_NONE, GM_START_MENU_NONE, 57},  // DLG_DYE (GmDyeProc)
     {GmFeatBoardProc, L"FeatBoard", 89, 0x20, 0, UI_TEXT_NONE, UI_KEY_NONE, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_FEAT_BOARD (GmFeatBoardProc)
-    {nullptr, L"Friends", 89, 0x20, 1, 1343, 185, 4, 58},  // DLG_FRIENDS (GmFriendsProc)
+    {GmFriendsProc, L"Friends", 89, 0x20, 1, 1343, 185, 4, 58},  // DLG_FRIENDS
     {GmGuildProc, L"Guild", 89, 0x20, 1, 1344, 186, 5, 59},  // DLG_GUILD
     {GmHairStyleProc, L"HairStyle", 65, 0x20, 0, 84433, UI_KEY_NONE, GM_START_MENU_NONE, 60},  // DLG_HAIR_STYLE (GmHairStyleProc)
     {nullptr, L"HelpGuide", 89, 0x20, 1, 69097, 228, 6, 61},  // DLG_HELP_GUIDE (GmHelpGuideProc)

@@ -498,7 +498,9 @@ void DialogPlaced(const GmNote& n) {
 void StatusChange(const GmNote& n) {
     if (!n.As<GmNoteStatusChange>().record)
         return GmNoteDrop(n, "no record");
-    GmNoteMissing(n.id == 0x10000089 ? "the friends' notices" : "the guild members' notices");
+    if (n.id == 0x10000089)
+        return GmNoteFriendStatus(n.As<GmNoteStatusChange>());
+    GmNoteMissing("the guild members' notices");
 }
 
 void MissionChanged(const GmNote&) {

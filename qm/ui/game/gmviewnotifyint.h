@@ -77,6 +77,8 @@ struct GmNoteStatusChange {  // 0x10000089, 0x100000d8 {record, w1, new status}
     uint32_t w1;
     uint32_t status;
 };
+// A friend's status change made a person notification (gmviewnotifyfriend.cpp).
+void GmNoteFriendStatus(const GmNoteStatusChange& change);
 
 // Screen effects, camera shakes and the death tint (gmviewnotifyfx.cpp).
 void GmNoteScreenEffect(const GmNote& note);

@@ -56,21 +56,6 @@ const Action* ActionOf(uint32_t value) {
     return nullptr;
 }
 
-// The menu's entries are at least a line of the menu high.
-const float ENTRY_MIN_HEIGHT = 16;
-int GuildMenuEntryProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
-    if (hdr->msgId == FRAME_MSG_CLASS_INFO) {
-        ((FrameMsgClassInfo*)p1)->baseProc = UiCtlDropMenuEntryProc;
-        return 0;
-    }
-    const int result = FrameCallBaseProc(hdr, p1, p2);
-    if (hdr->msgId == FRAME_MSG_MEASURE && p1) {
-        FrameVec2& size = *((const FrameMsgMeasure*)p1)->result;
-        size.y = std::max(size.y, ENTRY_MIN_HEIGHT);
-    }
-    return result;
-}
-
 bool IsOwn(const GuildCliMember& member) {
     const wchar_t* own = GuildCliGetOwnName();
     return own && !StrCmp(own, member.displayName);
@@ -195,7 +180,7 @@ private:
                 FrameSendMsg(menu, UI_DROPMENU_MSG_ADD_FRAME, nullptr, nullptr);
             m_menuGroup = action.group;
         }
-        const UiDropMenuItem item = {value, GuildMenuEntryProc, nullptr, 0, coded};
+        const UiDropMenuItem item = {value, UiCtlDropMenuLineEntryProc, nullptr, 0, coded};
         ++m_items;
         FrameSendMsg(menu, enabled ? UI_DROPMENU_MSG_ADD : UI_DROPMENU_MSG_ADD_DISABLED, (void*)&item, nullptr);
     }
