@@ -89,8 +89,9 @@ bool RoadFriendAnswer(Conn* conn, const Message& msg, const std::function<void(c
     MsgReader request(msg.memory);
     switch (msg.id) {
     case C_ONLINE_STATUS: {
-        const uint32_t status = request.V();
-        step("online status " + std::to_string(status));
+        // The client says its status right after the handshake and again
+        // entering the world: not a step of the road.
+        (void)request.V();
         Book& book = BookOf(conn);
         if (!book.sent) {
             book.sent = true;

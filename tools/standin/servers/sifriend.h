@@ -1,6 +1,6 @@
 // The stand-in authentication server's friends list: each connection's
 // book of friends and ignored players, sent as notices once the client
-// first says its online status, and changed by the client's requests
+// first says its online status (right after the handshake), and changed by the client's requests
 // (add or move by name, move or remove by key, rename). A notice's value
 // carries the status in bits 0-7 and the category in bits 8-15 (0: the
 // entry is gone).

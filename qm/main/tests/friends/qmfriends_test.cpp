@@ -1,6 +1,6 @@
-// The friends list in the program against the stand-ins: entering the world
-// says the player's status to the stand-in authentication server, which
-// answers with the friends list it keeps; the list's key opens the dialog
+// The friends list in the program against the stand-ins: the client's
+// status, said to the stand-in authentication server at login, is answered
+// with the friends list it keeps; the list's key opens the dialog
 // with the friends online (gold), offline (grey) and the ignored players.
 // A name typed in the add field is asked for, comes in offline and then
 // online (a person notification falls due two seconds later); a name the
@@ -71,7 +71,6 @@ class QmFriends : public QmProgramTest {
 protected:
     void Open(WindowShot* list) {
         ASSERT_NO_FATAL_FAILURE(EnterWorld());
-        ASSERT_TRUE(WaitStep("online status 1")) << m_run.Log();
         m_player->Key('N');
         ASSERT_TRUE(m_run.WaitLog("Friends: 3 entries", QM_STEP_MS)) << m_run.Log();
         *list = Wait("build/friends-1-list-failed.png", [](const WindowShot& s) {
