@@ -64,6 +64,21 @@ bool CharCliMarkerGet(uint32_t markerId, CharCliMarker* marker);
 // or at a point that is not finite is refused with a log line.
 bool CharCliMarkerSet(const CharCliMarker& marker);
 void CharCliMarkerRemove(uint32_t markerId);
+// The words of a marker: its team colour id (0 none), flags, icon image
+// (archive file) and tip (a text id, 0 none).
+enum : unsigned { CHAR_MARKER_WORD_COLOUR, CHAR_MARKER_WORD_FLAGS, CHAR_MARKER_WORD_ICON, CHAR_MARKER_WORD_TIP };
+const uint32_t CHAR_MARKER_FLAG_ALWAYS = 0x1;  // shown without exploration
+// A marker placed, changed or taken away: {marker id}.
+const unsigned UI_MSG_MAP_MARKER = 0x1000008f;
+// The markers' table on the game connection (this client's own ids): a marker
+// {id, x, y (float bits), the four words}, and a marker taken away {id}.
+enum : uint32_t {
+    CHAR_S_MAP_MARKER = 0x2a2,
+    CHAR_S_MAP_MARKER_GONE = 0x2a3,
+};
+// Larger marker ids are dropped where they arrive, with a log line.
+const uint32_t CHAR_MARKER_ID_MAX = 0xFFFF;
+void CharCliMarkerChannelRegister();
 
 // The bulleted texts: short coded texts the server lists for the player, some
 // of them headings. An item with CHAR_BULLET_NEW_LIST starts a new list (the

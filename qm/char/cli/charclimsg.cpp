@@ -591,6 +591,7 @@ void CharCliChannelRegister() {
     CharCliPlayerChannelRegister();
     CharCliQuestChannelRegister();
     CharCliExploredChannelRegister();
+    CharCliMarkerChannelRegister();
     CharCliPartyChannelRegister();
     CharCliHeroDataChannelRegister();
     CharCliBuffChannelRegister();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "tools/standin/servers/simarkers.h"
 #include "tools/standin/simsgsend.h"
 
 namespace standin {
@@ -22,6 +23,7 @@ void WorldMapServerDefs(Defs* defs) {
     defs->Add(field, 3);
     defs->Add(cell, 3);
     defs->Add(flags, 2);
+    MarkerServerDefs(defs);
 }
 
 MsgBuilder ExploredField(uint32_t width, uint32_t height) {
@@ -48,6 +50,7 @@ void ExploredWalk::Send(Conn* conn, float playerX, float playerY, const std::fun
         step("explored field");
         // The player may walk by the world map.
         standin::Send(conn, MsgBuilder(S_PLAYER_FLAGS).V(PLAYER_FLAG_WALK_BY_MAP));
+        SendMarkers(conn, step);
     }
     int32_t cell[2];
     WorldMapCellOf(playerX, playerY, cell);

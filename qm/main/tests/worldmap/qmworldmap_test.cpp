@@ -3,7 +3,9 @@
 // and explored the cells around the player's place, it shows the world map
 // around the player: black where nothing is explored, the chunk images (the
 // generated map's picture on the grey of the chunk) inside the explored
-// cells, faded at their edge. The wheel zooms (two notches double the map),
+// cells, faded at their edge, with the stand-in's map markers where they
+// are explored or shown regardless; the pointer over one sets its tip.
+// The wheel zooms (two notches double the map),
 // a drag pans, and when the player walks the view follows again. The
 // pictures are kept beside this test.
 #include <gtest/gtest.h>
@@ -30,6 +32,16 @@ bool Picture(uint32_t c) {
 
 // Where the player stands on the world map, and the middle of the map's picture.
 const float PLAYER[2] = {537.1f, 249.7f}, PICTURE[2] = {512, 232};
+// The stand-in's inn and beacon markers (world-map units), their icons'
+// red roof and orange flame. The beacon stands level with the map's picture,
+// so that its filtered edge leaves the picture's height alone.
+const float INN[2] = {520, 250}, BEACON[2] = {600, 232};
+bool InnRoof(uint32_t c) {
+    return R(c) > 170 && G(c) < 90 && B(c) < 90;
+}
+bool Flame(uint32_t c) {
+    return R(c) > 200 && G(c) > 100 && G(c) < 180 && B(c) < 80;
+}
 
 // The map view: the frame's client area, the black parchment's rows that
 // run 300 pixels and more below the world's black sky; and the map's picture
@@ -79,20 +91,32 @@ TEST_F(QmWorldMap, ShowsTheExploredWorldAroundThePlayerZoomsPansAndFollows) {
     m_servers->WorldMapWorld();
     ASSERT_TRUE(WaitStep("world: explored field")) << m_run.Log();
     ASSERT_TRUE(WaitStep("world: explored cell 16 7")) << "the player's place" << m_run.Log();
+    ASSERT_TRUE(WaitStep("world: marker 3")) << m_run.Log();
     m_player->Key('U');
     ASSERT_TRUE(m_run.WaitLog("MapWindow: opened, world map, map (480, 200, 544, 264), zoom 1.0", QM_STEP_MS))
         << m_run.Log();
     ASSERT_TRUE(m_run.WaitLog("MapWindow: 2 chunks built", QM_STEP_MS)) << "the two chunks the map lies across"
                                                                           << m_run.Log();
+    // The stand-in's three markers share a page: the inn explored, the stone
+    // in a cell not explored, the beacon shown without exploration.
+    ASSERT_TRUE(m_run.WaitLog("MapWindow: 1 marker pages", QM_STEP_MS)) << m_run.Log();
+    const std::string log = m_run.Log();
+    EXPECT_NE(log.find("MapWindow: marker 1 in slot 0, shown"), std::string::npos) << log;
+    EXPECT_NE(log.find("MapWindow: marker 2 in slot 1, hidden"), std::string::npos);
+    EXPECT_NE(log.find("MapWindow: marker 3 in slot 2, shown"), std::string::npos);
 
     // The view centred on the player, one world-map unit a pixel: the map's
     // picture (64 units a side) north-west of the player, and the explored
     // cells' edge: the chunk's grey shows one cell east of the player's
     // cell, black two cells further.
     MapLook around;
+    const auto atIn = [](const MapLook& look, const WindowShot& s, float x, float y) {
+        return s.Pixel((unsigned)(look.view.MidX() + x - PLAYER[0]), (unsigned)(look.view.MidY() + y - PLAYER[1]));
+    };
     const WindowShot open = Wait("build/worldmap-1-around-failed.png", [&](const WindowShot& s) {
         around = Look(s);
-        return Height(around.picture) > 58 && Height(around.picture) < 70;
+        return Height(around.picture) > 58 && Height(around.picture) < 70 && around.view.count &&
+               InnRoof(atIn(around, s, INN[0], INN[1] - 6)) && Flame(atIn(around, s, BEACON[0], BEACON[1] - 4));
     });
     ASSERT_TRUE(open.width) << m_run.Log();
     QmSave(open, "qm/main/tests/worldmap/worldmap-1-around.png", true);
@@ -102,7 +126,13 @@ TEST_F(QmWorldMap, ShowsTheExploredWorldAroundThePlayerZoomsPansAndFollows) {
         return s.Pixel((unsigned)(around.view.MidX() + x - PLAYER[0]), (unsigned)(around.view.MidY() + y - PLAYER[1]));
     };
     EXPECT_FALSE(Unexplored(at(open, 17.5f * 32, 7.5f * 32))) << "an explored cell";
-    EXPECT_TRUE(Unexplored(at(open, 19.5f * 32, 7.5f * 32))) << "past the explored cells' fade";
+    EXPECT_TRUE(Unexplored(at(open, 19.5f * 32, 7.5f * 32))) << "past the explored cells' fade, the stone unseen";
+
+    // The pointer over the inn finds it and gives the window its tip.
+    const float innX = around.view.MidX() + INN[0] - PLAYER[0], innY = around.view.MidY() + INN[1] - PLAYER[1];
+    m_player->Move(innX, innY);
+    ASSERT_TRUE(m_run.WaitLog("MapWindow: marker 1 tip", QM_STEP_MS)) << m_run.Log();
+    m_player->Move(around.view.MidX() - 100, around.view.MidY() + 100);
     EXPECT_TRUE(Unexplored(at(open, 16.5f * 32, 10.5f * 32)));
 
     // Two notches of the wheel: zoom 2, the picture twice as wide.

@@ -33,6 +33,7 @@
 #include "qm/ui/game/gmcam.h"
 #include "qm/ui/game/gmcontext.h"
 #include "qm/ui/game/map/gmmaplayer.h"
+#include "qm/ui/game/mapwindow/gmmapmarker.h"
 
 namespace {
 
@@ -145,7 +146,8 @@ void CMapWindow::Init() {
         const bool trail = GmMapIsTrailAllowed(MissionCliGetMap(), words ? words[CONST_MISSION_WORD_FLAGS] : 0);
         layers.push_back(std::make_unique<CMapViewLayer>(camera.get(), trail));
     }
-    // The hero flags, markers and observed agents draw in layers still to come.
+    layers.push_back(std::make_unique<CMapMarkerLayer>(camera.get(), frame));
+    // The hero flags and observed agents draw in layers still to come.
     if (GmMapWantsFlagLayer())
         LogPrintf(LOG_INFO, "MapWindow: hero flags wanted");
     FrameSetMouseFlags(frame, FRAME_MOUSE_BUTTON1 | FRAME_MOUSE_WHEEL, 0);
@@ -160,14 +162,8 @@ void CMapWindow::OnCreate() {
     for (unsigned id : BROADCASTS)
         FrameRegisterBroadcast(frame, id);
     if (FrameIsInitialized()) {
-        wchar_t path[FILE_PSEUDO_PATH_CHARS];
-        ArchiveFileIdToPath(MissionCliIsObserver() ? ARROW_ART_OBSERVING : ARROW_ART, 0, path, FILE_PSEUDO_PATH_CHARS);
-        HGrTexture texture = GrTextureCreateFromFile(path, GR_TEXTURE_NO_LOD_REDUCTION);
-        const int op = 7;
-        const uint32_t layer = 410;
-        HGrMaterial material = GrMaterialCreate(1, &texture, &op, &layer, nullptr, nullptr, 0x3E0, 0);
-        if (texture)
-            HandleClose(HandleToRec(texture));
+        HGrMaterial material =
+            GmMapFileMaterial(MissionCliIsObserver() ? ARROW_ART_OBSERVING : ARROW_ART, GR_TEXTURE_NO_LOD_REDUCTION, 410);
         const float a = 1.0f / 64, b = 63.0f / 64;
         const ArrowVertex vertices[4] = {
             {-16, 20.5f, 0, a, a}, {16, 20.5f, 0, b, a}, {-16, -11.5f, 0, a, b}, {16, -11.5f, 0, b, b}};
@@ -337,6 +333,21 @@ CMapWindow* Obj(const FrameMsgHdr* hdr) {
 }
 
 }  // namespace
+
+HGrMaterial GmMapTextureMaterial(HGrTexture texture, uint32_t layer) {
+    const int op = 7;
+    return GrMaterialCreate(1, &texture, &op, &layer, nullptr, nullptr, 0x3E0, 0);
+}
+
+HGrMaterial GmMapFileMaterial(unsigned file, uint32_t textureFlags, uint32_t layer) {
+    wchar_t path[FILE_PSEUDO_PATH_CHARS];
+    ArchiveFileIdToPath(file, 0, path, FILE_PSEUDO_PATH_CHARS);
+    HGrTexture texture = GrTextureCreateFromFile(path, textureFlags);
+    HGrMaterial material = GmMapTextureMaterial(texture, layer);
+    if (texture)
+        HandleClose(HandleToRec(texture));
+    return material;
+}
 
 bool GmMapIsFullyRevealed() {
     if (MissionCliIsObserver())

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/frame/frame.h"
+#include "engine/gr/grmaterial.h"
 #include "qm/ui/game/map/gmmap.h"
 
 int GmMapWindowProc(const FrameMsgHdr* hdr, void* p1, void* p2);
@@ -20,3 +21,8 @@ bool GmMapIsExplored(const GmMapPoint& p);
 // The hero flags are shown outside outposts when the player leads a party
 // with heroes in it or controls heroes.
 bool GmMapWantsFlagLayer();
+
+// A material of one texture blended by its alpha (the texture keeps its own
+// reference), and one of an archive file's texture.
+HGrMaterial GmMapTextureMaterial(HGrTexture texture, uint32_t layer);
+HGrMaterial GmMapFileMaterial(unsigned file, uint32_t textureFlags, uint32_t layer);
