@@ -122,3 +122,14 @@ bool ConstAccountItem(unsigned itemType, ConstAccountItemRow* row) {
             *row = {itemType, run.firstText + (itemType - run.firstType), run.showCount};
     return true;
 }
+
+unsigned ConstAccountGetFeatureText(unsigned feature) {
+    switch (feature) {
+    case 5: return 65690;
+    case 36: return 65691;
+    case 4: return 65692;
+    case 2: return 65693;
+    case 3: return 65694;
+    default: return 100298;
+    }
+}

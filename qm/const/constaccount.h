@@ -40,3 +40,7 @@ struct ConstAccountItemRow {
 };
 // The row of an item type 1..CONST_ACCOUNT_ITEMS; false for any other type.
 bool ConstAccountItem(unsigned itemType, ConstAccountItemRow* row);
+
+// The text naming an account feature that pays for unlocks, "no text"
+// (100298) for the others.
+unsigned ConstAccountGetFeatureText(unsigned feature);

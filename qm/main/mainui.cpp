@@ -2,6 +2,8 @@
 // share a name, and the frame headers must see their type first.
 #include "qm/main/mainui.h"
 #include "qm/ui/uihooks.h"
+#include "qm/account/cli/accountcli.h"
+#include "qm/const/constaccount.h"
 #include "qm/ui/account/actaccount.h"
 #include "qm/ui/account/actlogin.h"
 #include "qm/ui/char/uichselect.h"
@@ -157,6 +159,7 @@ UiHooks MainUiHooks() {
     hooks.missionIsObserver = MissionIsObserver;
     hooks.missionIsGameMaster = MissionCliIsGameMaster;
     hooks.chatShutdown = ChatShutdown;
+    hooks.accountFeatureText = ConstAccountGetFeatureText;
     return hooks;
 }
 

@@ -23,6 +23,7 @@
 #include "qm/char/cli/charclitemplate.h"
 #include "qm/mission/cli/missionfeat.h"
 #include "qm/char/cli/charclivendor.h"
+#include "qm/char/cli/charcliunlock.h"
 #include "qm/char/cli/charclititle.h"
 #include "qm/char/cli/charcliview.h"
 #include "qm/item/cli/itemcli.h"
@@ -603,6 +604,7 @@ void CharCliChannelRegister() {
     CharCliMissionChannelRegister();
     CharCliVoteChannelRegister();
     CharCliVendorChannelRegister();
+    CharCliUnlockChannelRegister();
     CharCliAcqChannelRegister();
     CharCliActivationChannelRegister();
     CharCliTemplateChannelRegister();

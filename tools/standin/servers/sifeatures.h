@@ -13,6 +13,7 @@
 namespace standin {
 
 const uint32_t FEATURE_STYLIST = 101, FEATURE_STYLIST_SEX = 102;
+const uint32_t FEATURE_SLOT_COUNT = 0, FEATURE_SLOT_USED = 1;
 
 void FeaturesServerDefs(Defs* defs);
 MsgBuilder FeatureMsg(uint32_t feature, uint32_t slot, uint32_t value);

@@ -179,6 +179,9 @@ void RoadServers::Run() {
         if (m_trainer.exchange(false))
             for (auto& [conn, world] : worlds)
                 world.Trainer();
+        if (const unsigned stage = m_unlock.exchange(0))
+            for (auto& [conn, world] : worlds)
+                world.Unlock(stage);
         if (m_crafter.exchange(false))
             for (auto& [conn, world] : worlds)
                 world.Crafter();

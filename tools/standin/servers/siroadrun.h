@@ -104,6 +104,8 @@ public:
     void TraderWorld() { m_trader = true; }
     // The standing figure opens a conversation with them as a skill trainer (sivendor2.h).
     void TrainerWorld() { m_trainer = true; }
+    // The standing figure opens the unlock services' conversations, stage 1 to 3 (siunlock.h).
+    void UnlockWorld(unsigned stage) { m_unlock = stage; }
     // Materials come into the backpack and the standing figure offers to craft (sicrafter.h).
     void CrafterWorld() { m_crafter = true; }
     // Trophies come into the backpack and the standing figure is a collector (sicrafter.h).
@@ -164,6 +166,7 @@ private:
     std::atomic<bool> m_trade{false};
     std::atomic<bool> m_merchant{false};
     std::atomic<bool> m_trainer{false};
+    std::atomic<unsigned> m_unlock{0};
     std::atomic<bool> m_crafter{false};
     std::atomic<bool> m_collector{false};
     std::atomic<bool> m_trader{false};

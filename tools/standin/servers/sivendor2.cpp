@@ -21,6 +21,7 @@ const unsigned OFFER_IDS = 16;
 }  // namespace
 
 void Vendor2::Tick(Conn* conn, bool entered, uint32_t agent, const std::function<void(const std::string&)>& step) {
+    m_unlocker.Tick(conn, entered, agent, step);
     if (!m_trainerAsked || m_trainerOffered || !entered)
         return;
     m_trainerOffered = true;
@@ -37,6 +38,8 @@ void Vendor2::Tick(Conn* conn, bool entered, uint32_t agent, const std::function
 }
 
 bool Vendor2::Answer(Conn* conn, const Message& msg, const std::function<void(const std::string&)>& step) {
+    if (m_unlocker.Answer(conn, msg, step))
+        return true;
     if (msg.id != C_NPC_INTERACT)
         return false;
     MsgReader r(msg.memory);

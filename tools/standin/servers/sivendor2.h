@@ -15,6 +15,7 @@
 #include "tools/standin/siauth.h"
 #include "tools/standin/sicodec.h"
 #include "tools/standin/siserver.h"
+#include "tools/standin/servers/siunlock.h"
 
 namespace standin {
 
@@ -25,6 +26,8 @@ const uint32_t TRAINER_POINTS = 3, TRAINER_POINTS_TOTAL = 5;
 class Vendor2 {
 public:
     void AskTrainer() { m_trainerAsked = true; }
+    // The unlock services' conversations (siunlock.h), stage 1 to 3.
+    void AskUnlock(unsigned stage) { m_unlocker.Ask(stage); }
     void Tick(Conn* conn, bool entered, uint32_t agent, const std::function<void(const std::string&)>& step);
     // Answers a request of the trainer's; false when the message is none.
     bool Answer(Conn* conn, const Message& msg, const std::function<void(const std::string&)>& step);
@@ -32,6 +35,7 @@ public:
 private:
     bool m_trainerAsked = false, m_trainerOffered = false;
     uint32_t m_points = TRAINER_POINTS;
+    Unlocker m_unlocker;
 };
 
 }  // namespace standin

@@ -111,6 +111,7 @@ const Defs& WorldClientDefs() {
         TitleClientDefs(&defs);
         ChatClientDefs(&defs);
         NpcClientDefs(&defs);
+        UnlockClientDefs(&defs);
         PartyFormClientDefs(&defs);
         PartyForm2ClientDefs(&defs);
         SearchClientDefs(&defs);
@@ -168,6 +169,7 @@ const Defs& WorldServerDefs() {
         NpcServerDefs(&defs);
         TradeServerDefs(&defs);
         CrafterServerDefs(&defs);
+        UnlockServerDefs(&defs);
         return defs;
     }();
     return s_defs;

@@ -191,6 +191,8 @@ public:
     void Trader() { m_merchant.AskTrader(); }
     // Once, when the player is in the map: the standing figure opens a conversation as a skill trainer (sivendor2.h).
     void Trainer() { m_vendor2.AskTrainer(); }
+    // The standing figure's unlock services, stage by stage (siunlock.h).
+    void Unlock(unsigned stage) { m_vendor2.AskUnlock(stage); }
     // Once, when the player is in the map: materials, then the standing figure offers to craft (sicrafter.h).
     void Crafter() { m_crafter.Ask(); }
     // Once, when the player is in the map: trophies, then the standing figure is a collector (sicrafter.h).

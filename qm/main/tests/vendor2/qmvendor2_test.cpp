@@ -3,7 +3,11 @@
 // with the trainer's page (3 skill points of 5, so the next skill costs 70);
 // the skill not yet owned (Mending Word, green) is chosen and learned, the
 // stand-in noting the request and adding it to the owned skills, and the
-// page greys it. The pictures are kept beside this test.
+// page greys it. Then the unlock services, one conversation each: a hero
+// is unlocked for points (the hero past the table dropped), a skill of
+// another profession is unlocked (the account's features summed up
+// below the list), and the account name is chosen among the characters'
+// names, retyped to confirm. The pictures are kept beside this test.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -19,7 +23,53 @@ namespace {
 // icon's corner, the name) and the Learn button.
 const unsigned MENDING_CORNER[2] = {36, 665};
 const float MENDING_NAME[2] = {84, 671}, LEARN_BUTTON[2] = {70, 995};
+// The unlock pages: the first hero's row and Unlock; the second profession
+// button, a skill of its list and Unlock; the name page's Set, the
+// confirmation's edit and Accept.
+const float HERO_ROW[2] = {60, 667}, UNLOCK_BUTTON[2] = {240, 995};
+const unsigned SKILL_CORNER[2] = {36, 654};
+const float PROFESSION_2[2] = {82, 554}, SKILL_ROW[2] = {84, 660}, SKILL_UNLOCK[2] = {300, 995};
+// A point of the skill list's black box, right of the narrower pages.
+const unsigned SKILL_LIST[2] = {440, 700};
+bool Black(uint32_t p) {
+    return (p >> 16 & 0xFF) < 16 && (p >> 8 & 0xFF) < 16 && (p & 0xFF) < 16;
+}
+const float SET_BUTTON[2] = {240, 995}, CONFIRM_EDIT[2] = {200, 790}, CONFIRM_ACCEPT[2] = {130, 730};
+// The pages' left part, where a price beyond the points shows in the warning colour.
+const unsigned PAGE_RIGHT = 420, PAGE_TOP = 540;
+unsigned WarningPixels(const WindowShot& s) {
+    unsigned n = 0;
+    for (unsigned y = PAGE_TOP; y < s.height; ++y)
+        for (unsigned x = 0; x < PAGE_RIGHT; ++x) {
+            const uint32_t p = s.Pixel(x, y);
+            n += (p >> 16 & 0xFF) > 180 && (p >> 8 & 0xFF) < 120 && (p & 0xFF) < 110;
+        }
+    return n;
+}
 
+
+// The world moves behind the pages, so their pictures need not settle: the
+// first capture the look accepts, within a step's time (saved to failed when none).
+template <class Look>
+WindowShot Until(HWND window, const char failed[], Look look) {
+    for (const DWORD start = GetTickCount(); GetTickCount() - start < QM_STEP_MS; Sleep(100)) {
+        const WindowShot shot = QmCapture(window);
+        if (shot.width && look(shot))
+            return shot;
+    }
+    QmSave(QmCapture(window), failed);
+    return {};
+}
+
+// How many pixels of the pages' part differ between two pictures.
+unsigned PageChange(const WindowShot& a, const WindowShot& b) {
+    unsigned n = 0;
+    for (unsigned y = PAGE_TOP; y < a.height && y < b.height; ++y)
+        for (unsigned x = 0; x < PAGE_RIGHT; ++x)
+            n += a.Pixel(x, y) != b.Pixel(x, y);
+    return n;
+}
+const unsigned CHANGED = 200;
 
 using QmVendor2 = QmProgramTest;
 
@@ -45,4 +95,82 @@ TEST_F(QmVendor2, ASkillIsLearnedFromTheTrainer) {
     });
     ASSERT_TRUE(learned.width) << m_run.Log();
     QmSave(learned, "qm/main/tests/vendor2/vendor2-1-trainer.png", true);
+
+    m_servers->UnlockWorld(1);
+    ASSERT_TRUE(WaitStep("world: unlock heroes offered")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("CharCli: hero offer dropped: hero 38 of profession 1", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Vendor: hero 30 offered for 2000", QM_STEP_MS)) << m_run.Log();
+    const WindowShot heroes = Until(m_window, "build/vendor2-2-heroes-failed.png", [](const WindowShot& s) {
+        return WarningPixels(s) > 10;
+    });
+    ASSERT_TRUE(heroes.width) << m_run.Log();
+    m_player->Click(HERO_ROW[0], HERO_ROW[1]);
+    ASSERT_TRUE(m_run.WaitLog("Vendor: hero 1 chosen", QM_STEP_MS)) << m_run.Log();
+    // The hero's description under the list once chosen.
+    const WindowShot chosen = Until(m_window, "build/vendor2-2-chosen-failed.png",
+                                    [&](const WindowShot& s) { return PageChange(s, heroes) > CHANGED; });
+    ASSERT_TRUE(chosen.width) << m_run.Log();
+    m_player->Click(UNLOCK_BUTTON[0], UNLOCK_BUTTON[1]);
+    ASSERT_TRUE(WaitStep("world: unlock hero 1")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Vendor: hero 1 unlocked", QM_STEP_MS)) << m_run.Log();
+    // Its price turns into the unlocked mark, the points fall to 500.
+    const WindowShot hero = Until(m_window, "build/vendor2-2-hero-failed.png",
+                                  [&](const WindowShot& s) { return PageChange(s, chosen) > CHANGED; });
+    ASSERT_TRUE(hero.width) << m_run.Log();
+    QmSave(hero, "qm/main/tests/vendor2/vendor2-2-hero.png", true);
+
+    m_servers->UnlockWorld(2);
+    ASSERT_TRUE(WaitStep("world: unlock skills offered")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Vendor: skill unlock page", QM_STEP_MS)) << m_run.Log();
+    const WindowShot skills = Until(m_window, "build/vendor2-3-open-failed.png",
+                                    [&](const WindowShot& s) { return Black(s.Pixel(SKILL_LIST[0], SKILL_LIST[1])); });
+    ASSERT_TRUE(skills.width) << m_run.Log();
+    QmSave(skills, "build/vendor2-3-open.png");
+    m_player->Click(PROFESSION_2[0], PROFESSION_2[1]);
+    const bool asked = WaitStep("world: unlock skills of 2");
+    if (!asked)
+        QmSave(QmCapture(m_window), "build/vendor2-3-ask-failed.png");
+    ASSERT_TRUE(asked) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("CharCli: skill unlock list 1 dropped: a skill past the table", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Vendor: 1 skills unlocked, 2 to unlock", QM_STEP_MS)) << m_run.Log();
+    // Rows in the list's black box.
+    const WindowShot listed = Until(m_window, "build/vendor2-3-listed-failed.png", [](const WindowShot& s) {
+        unsigned lit = 0;
+        for (unsigned y = 610; y < 900; ++y)
+            for (unsigned x = 25; x < 445; ++x)
+                lit += !Black(s.Pixel(x, y));
+        return lit > 400;
+    });
+    ASSERT_TRUE(listed.width) << m_run.Log();
+    QmSave(listed, "build/vendor2-3-listed.png");
+    m_player->Click(SKILL_ROW[0], SKILL_ROW[1]);
+    m_player->Click(SKILL_UNLOCK[0], SKILL_UNLOCK[1]);
+    ASSERT_TRUE(m_run.WaitLog("Vendor: unlock skill", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Vendor: skill 4 unlocked", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Vendor: transaction 16 done", QM_STEP_MS)) << m_run.Log();
+    // Unlocked, Mending Word is greyed.
+    const WindowShot unlocked = Until(m_window, "build/vendor2-3-skill-failed.png", [](const WindowShot& s) {
+        return !MendingGreen(s.Pixel(SKILL_CORNER[0], SKILL_CORNER[1]));
+    });
+    ASSERT_TRUE(unlocked.width) << m_run.Log();
+    QmSave(unlocked, "qm/main/tests/vendor2/vendor2-3-skill.png", true);
+
+    m_servers->UnlockWorld(3);
+    ASSERT_TRUE(WaitStep("world: account name offered")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Vendor: account name page with 3 names", QM_STEP_MS)) << m_run.Log();
+    const WindowShot names = Until(m_window, "build/vendor2-4-open-failed.png",
+                                   [](const WindowShot& s) { return !Black(s.Pixel(SKILL_LIST[0], SKILL_LIST[1])); });
+    ASSERT_TRUE(names.width) << m_run.Log();
+    QmSave(names, "build/vendor2-4-open.png");
+    m_player->Click(SET_BUTTON[0], SET_BUTTON[1]);
+    const bool confirming = m_run.WaitLog("Vendor: account name confirming", QM_STEP_MS);
+    QmSave(QmCapture(m_window), "build/vendor2-4-confirm.png");
+    ASSERT_TRUE(confirming) << m_run.Log();
+    m_player->Click(CONFIRM_EDIT[0], CONFIRM_EDIT[1]);
+    m_player->Type(L"Brannoc Vale");
+    QmSave(QmCapture(m_window), "build/vendor2-4-typed.png");
+    m_player->Click(CONFIRM_ACCEPT[0], CONFIRM_ACCEPT[1]);
+    ASSERT_TRUE(WaitStep("world: account name Brannoc Vale")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Vendor: account name set", QM_STEP_MS)) << m_run.Log();
+    QmSave(QmCapture(m_window), "qm/main/tests/vendor2/vendor2-4-name.png", true);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/rtl/array.h"
 #include "engine/frame/frame.h"
 #include "qm/const/constitem.h"
 
@@ -119,3 +120,42 @@ int VnQuantityProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 uint32_t VnQuantityClamp(uint32_t value, uint32_t step, uint32_t maximum);
 // One spin down (not below the step) or up (the maximum when it would overflow).
 uint32_t VnQuantitySpin(uint32_t value, uint32_t step, uint32_t maximum, bool up);
+
+// The unlock pages and the account name page.
+int VnUnlockHeroProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+int VnUnlockSkillProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+int VnAcctNameSetProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+
+// The pages' text rows (VnTextRowProc): a title and a mark at the right
+// (coded texts, the mark may be null); a left press raises 7, a double
+// click 8, each with the row's child code as notifyParam.
+struct VnTextRowCreate {
+    const wchar_t* title;
+    const wchar_t* mark;
+};
+const unsigned VN_TEXT_ROW_NOTIFY_PRESSED = 7, VN_TEXT_ROW_NOTIFY_DOUBLE = 8;
+const unsigned VN_TEXT_ROW_MSG_SELECT = 90;    // p1: flag
+const unsigned VN_TEXT_ROW_MSG_SET_MARK = 91;  // p1: coded text, p2: const uint32_t* colour
+const uint32_t VN_COLOUR_TEXT = 0xFFF0F0F0, VN_COLOUR_SELECTED = 0xFFFFEAB8, VN_COLOUR_WARNING = 0xFFFC423B,
+               VN_COLOUR_GREY = 0xFFA0A0A0;
+int VnTextRowProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// The rows of child codes in codes[], each height high, stacked down from top.
+void VnTextRowsLayout(FrameId page, const std::vector<unsigned>& codes, float x, float width, float top, float height);
+
+// The account features summary (VnAccountFeaturesSummaryProc, style
+// 0x1000): the account's available features as one sentence, the kind an
+// unlock would be paid with highlighted.
+const unsigned VN_FEATURES_STYLE_INCLUDE_ALL = 0x1000;
+const unsigned VN_FEATURES_MSG_DEPLETED = 70;  // p2: uint32_t* 1 when no feature is left
+const unsigned VN_FEATURES_MSG_SET_KIND = 71;  // p1: unlock kind, 4 none
+const unsigned VN_UNLOCK_KIND_NONE = 4;
+int VnAccountFeaturesSummaryProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// The highlighted unlock type of a kind (UI_UNLOCK_TYPES for none) and the sentence.
+unsigned VnFeaturesTypeOfKind(unsigned kind);
+void VnFeaturesSentence(TArray<wchar_t>* out, unsigned highlightType);
+// The reward-points cost of an unlock of a kind: whether it can be paid (an
+// available feature of the kind's type, else statistic 11 of at least the
+// cost; never for kind 4) and its words.
+bool VnRewardCanAfford(unsigned kind, uint32_t cost);
+void VnRewardCostText(TArray<wchar_t>* out, unsigned kind, uint32_t cost);
+const unsigned VN_STAT_REWARD_POINTS = 11;

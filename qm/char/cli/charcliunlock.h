@@ -1,0 +1,74 @@
+// The unlock services' notifications (heroes, skills and the account's
+// features a non-player character unlocks for points) and the account name
+// request: what the game server sends is checked where it enters (a hero
+// past HEROES, a profession past the table, a skill past the table, a list
+// past its bound: dropped with a log line) and raised to the vendor pages.
+// Game thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "qm/const/consthero.h"
+
+const unsigned HEROES = CONST_HEROES;  // hero ids below
+const unsigned CHAR_UNLOCK_PROFESSIONS = 11;
+
+// A hero on offer: 30 words as the offer carries them; the words the pages read.
+const unsigned CHAR_HERO_RECORD_WORDS = 30;
+enum : unsigned {
+    CHAR_HERO_WORD_ID = 0,
+    CHAR_HERO_WORD_PROFESSION = 3,
+    CHAR_HERO_WORD_APPEARANCE_A = 5,
+    CHAR_HERO_WORD_APPEARANCE_B = 6,
+    CHAR_HERO_WORD_FLAGS = 8,
+};
+const uint32_t CHAR_HERO_FLAG_UNLOCKED = 0x2;
+struct CharCliHeroRecord {
+    uint32_t words[CHAR_HERO_RECORD_WORDS];
+};
+static_assert(sizeof(CharCliHeroRecord) == 120);
+// UI_MSG_HERO_OFFER: the offer's first word, the heroes (good while the broadcast runs).
+struct CharCliHeroOffer {
+    uint32_t word, count;
+    const CharCliHeroRecord* heroes;
+};
+const unsigned UI_MSG_HERO_OFFER = 0x100000b5;
+// UI_MSG_SKILL_UNLOCK_LISTS: the skills of a profession already unlocked and
+// those that can be (good while the broadcast runs).
+struct CharCliSkillUnlockLists {
+    uint32_t kind, unlockedCount;
+    const uint32_t* unlocked;
+    uint32_t availableCount;
+    const uint32_t* available;
+};
+const unsigned UI_MSG_SKILL_UNLOCK_LISTS = 0x100000b8;
+const unsigned UI_MSG_SKILL_UNLOCKED = 0x100000c1;  // {skill}
+const unsigned CHAR_SKILL_UNLOCK_LIST_MAX = 512;    // skills in each list
+
+// What the channel hands on, checked here (false: dropped with a log line).
+bool CharCliOnHeroOffer(uint32_t word, const CharCliHeroRecord& hero);
+// Appends to the unlocked (list 0) or available (else) list; a list past its
+// bound is dropped whole.
+bool CharCliOnSkillUnlockPart(uint32_t list, unsigned count, const uint32_t ids[]);
+// Raises the lists (kind CHAR_TRANSACTION_UNLOCK_SKILL) and empties them.
+void CharCliOnSkillUnlockEnd();
+bool CharCliOnSkillUnlocked(uint32_t skill);
+
+// The account name chosen among the characters' names (0x54 {0, 20
+// characters}); its outcome comes as UI_MSG_VENDOR_DONE or _REFUSED of kind
+// CHAR_TRANSACTION_ACCOUNT_NAME.
+const unsigned CHAR_ACCOUNT_NAME_CHARS = 20;
+void CharCliRequestAccountNameSet(uint32_t value, const wchar_t name[]);
+
+// The unlock channel's table: the request's id is the protocol's, the rest
+// this client's own.
+enum : uint32_t {
+    CHAR_C_ACCOUNT_NAME_SET = 0x54,   // value, 20 characters
+    CHAR_S_HERO_OFFER = 0x323,        // word, hero, profession, two appearance words, flags
+    CHAR_S_SKILL_UNLOCK_PART = 0x324,  // list, count, 16 skills
+    CHAR_S_SKILL_UNLOCK_END = 0x325,
+    CHAR_S_SKILL_UNLOCKED = 0x326,     // skill
+};
+const uint32_t CHAR_NPC_UNLOCK_HERO = 0x0E000000;   // + hero
+const uint32_t CHAR_NPC_UNLOCK_SKILL = 0x10000000;  // + skill; | profession << 16 asks for a profession's lists
+void CharCliUnlockChannelRegister();

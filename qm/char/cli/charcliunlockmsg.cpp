@@ -1,0 +1,92 @@
+// The unlock channel's table on the game connection: the hero offers, the
+// skill unlock lists, the unlocked skills and the account's features, and
+// the account name request.
+#include <cstring>
+#include <iterator>
+
+#include "base/rtl/log.h"
+#include "base/rtl/str.h"
+#include "engine/agent/agent.h"
+#include "net/msg/msgchannel.h"
+#include "net/msg/msgconn.h"
+#include "qm/account/cli/accountcli.h"
+#include "qm/char/cli/charcliagent.h"
+#include "qm/char/cli/charcliunlock.h"
+#include "qm/net/cli/netcli.h"
+
+namespace {
+
+constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+const unsigned PART_IDS = 16;
+
+uint32_t WordAt(const void* msg, unsigned index) {
+    uint32_t word;
+    memcpy(&word, (const uint8_t*)msg + 4 * index, sizeof(word));
+    return word;
+}
+
+int OnHero(const void* msg, uintptr_t) {
+    CharCliHeroRecord hero = {};
+    hero.words[CHAR_HERO_WORD_ID] = WordAt(msg, 2);
+    hero.words[CHAR_HERO_WORD_PROFESSION] = WordAt(msg, 3);
+    hero.words[CHAR_HERO_WORD_APPEARANCE_A] = WordAt(msg, 4);
+    hero.words[CHAR_HERO_WORD_APPEARANCE_B] = WordAt(msg, 5);
+    hero.words[CHAR_HERO_WORD_FLAGS] = WordAt(msg, 6);
+    CharCliOnHeroOffer(WordAt(msg, 1), hero);
+    return 1;
+}
+int OnSkillPart(const void* msg, uintptr_t) {
+    const uint32_t count = WordAt(msg, 2);
+    if (count > PART_IDS) {
+        LogPrintf(LOG_WARNING, "CharCli: skill unlock part of %u skills dropped", count);
+        return 1;
+    }
+    uint32_t ids[PART_IDS];
+    for (unsigned i = 0; i < count; ++i)
+        ids[i] = WordAt(msg, 3 + i);
+    CharCliOnSkillUnlockPart(WordAt(msg, 1), count, ids);
+    return 1;
+}
+int OnSkillEnd(const void*, uintptr_t) {
+    CharCliOnSkillUnlockEnd();
+    return 1;
+}
+int OnSkillUnlocked(const void* msg, uintptr_t) {
+    CharCliOnSkillUnlocked(WordAt(msg, 1));
+    return 1;
+}
+#define V16 V, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V
+const uint32_t cName[] = {CHAR_C_ACCOUNT_NAME_SET, V, MsgField(MSG_FIELD_WSTRING, 1, CHAR_ACCOUNT_NAME_CHARS)};
+const uint32_t sHero[] = {CHAR_S_HERO_OFFER, V, V, V, V, V, V};
+const uint32_t sPart[] = {CHAR_S_SKILL_UNLOCK_PART, V, V, V16};
+const uint32_t sEnd[] = {CHAR_S_SKILL_UNLOCK_END};
+const uint32_t sUnlocked[] = {CHAR_S_SKILL_UNLOCKED, V};
+#undef V16
+const MsgSendDef s_sends[] = {{cName, (unsigned)std::size(cName)}};
+const MsgRecvDef s_recvs[] = {
+    {sHero, (unsigned)std::size(sHero), OnHero},
+    {sPart, (unsigned)std::size(sPart), OnSkillPart},
+    {sEnd, (unsigned)std::size(sEnd), OnSkillEnd},
+    {sUnlocked, (unsigned)std::size(sUnlocked), OnSkillUnlocked},
+};
+
+}  // namespace
+
+void CharCliUnlockChannelRegister() {
+    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_sends, (unsigned)std::size(s_sends), s_recvs,
+                       (unsigned)std::size(s_recvs));
+}
+
+void CharCliRequestAccountNameSet(uint32_t value, const wchar_t name[]) {
+    MsgConn* conn = AgentGetConnection();
+    if (!conn || CharCliControlledIsDead()) {
+        LogPrintf(LOG_INFO, "CharCli: account name not sent");
+        return;
+    }
+    struct {
+        uint32_t id, value;
+        wchar_t name[CHAR_ACCOUNT_NAME_CHARS];
+    } msg = {CHAR_C_ACCOUNT_NAME_SET, value, {}};
+    StrCopy(msg.name, name, CHAR_ACCOUNT_NAME_CHARS);
+    MsgConnSend(conn, sizeof(msg), &msg);
+}

@@ -1,0 +1,48 @@
+// The stand-in game server's unlock services, stage by stage as a test asks
+// (after the trainer, sivendor2.h): with 1500 reward points (statistic 11)
+// and two account features (feature 5: 2, feature 2: 1, 0x327 {feature,
+// available}), the standing figure opens a conversation as
+//   1. a hero unlocker (service 14) offering heroes 1 (profession 1), 2
+//      (already unlocked) and 30 (2000 points), then hero 38, which the
+//      client drops (0x323 {0, hero, profession, 0, 0, flags});
+//   2. a skill unlocker (service 16); a profession's lists (0x41
+//      {0x10000000 | profession << 16}, noted "unlock skills of 2") come as a
+//      part naming skill 4000 (dropped), skill 2 unlocked, skills 4 and 8 to
+//      unlock (0x324 {list, count, 16 skills}, then 0x325);
+//   3. the account name page (service 0).
+// A hero's unlock (0x41 {0x0E000000 + hero}, "unlock hero 1") costs 1000
+// points; a skill's (0x41 {0x10000000 + skill}, "unlock skill 4") is
+// answered with 0x326 {skill}; an account name (0x54 {0, name}, "account
+// name Brannoc Vale") is taken; each is then done (0xcd {kind}). The messages
+// but 0x54 are this client's own (qm/char/cli/charcliunlock.h).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "tools/standin/siauth.h"
+#include "tools/standin/sicodec.h"
+#include "tools/standin/siserver.h"
+
+namespace standin {
+
+const uint32_t UNLOCK_POINTS = 1500, UNLOCK_HERO_PRICE = 1000;
+const uint32_t UNLOCK_SKILLS_UNLOCKED[] = {2}, UNLOCK_SKILLS_AVAILABLE[] = {4, 8};
+
+void UnlockClientDefs(Defs* defs);
+void UnlockServerDefs(Defs* defs);
+
+class Unlocker {
+public:
+    void Ask(unsigned stage) { m_asked = stage; }
+    void Tick(Conn* conn, bool entered, uint32_t agent, const std::function<void(const std::string&)>& step);
+    // Answers an unlock request; false when the message is none.
+    bool Answer(Conn* conn, const Message& msg, const std::function<void(const std::string&)>& step);
+
+private:
+    unsigned m_asked = 0, m_offered = 0;
+    uint32_t m_points = UNLOCK_POINTS;
+};
+
+}  // namespace standin
