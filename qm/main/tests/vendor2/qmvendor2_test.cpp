@@ -31,10 +31,14 @@ const unsigned SKILL_CORNER[2] = {36, 654};
 const float PROFESSION_2[2] = {82, 554}, SKILL_ROW[2] = {84, 660}, SKILL_UNLOCK[2] = {300, 995};
 // A point of the skill list's black box, right of the narrower pages.
 const unsigned SKILL_LIST[2] = {440, 700};
-bool Black(uint32_t p) {
-    return (p >> 16 & 0xFF) < 16 && (p >> 8 & 0xFF) < 16 && (p & 0xFF) < 16;
+
+const float SET_BUTTON[2] = {240, 995}, CONFIRM_EDIT[2] = {653, 482}, CONFIRM_ACCEPT[2] = {598, 526};
+// The confirmation in the middle of the window: a point of its dark
+// background and its edit, whose typed text is light.
+const unsigned CONFIRM_INSIDE[2] = {500, 565}, EDIT_X0 = 535, EDIT_X1 = 775, EDIT_Y0 = 474, EDIT_Y1 = 490;
+bool Shadowed(uint32_t p) {
+    return (p >> 16 & 0xFF) < 70 && (p >> 8 & 0xFF) < 70 && (p & 0xFF) < 100;
 }
-const float SET_BUTTON[2] = {240, 995}, CONFIRM_EDIT[2] = {200, 790}, CONFIRM_ACCEPT[2] = {130, 730};
 // The pages' left part, where a price beyond the points shows in the warning colour.
 const unsigned PAGE_RIGHT = 420, PAGE_TOP = 540;
 unsigned WarningPixels(const WindowShot& s) {
@@ -123,7 +127,7 @@ TEST_F(QmVendor2, ASkillIsLearnedFromTheTrainer) {
     ASSERT_TRUE(WaitStep("world: unlock skills offered")) << m_run.Log();
     ASSERT_TRUE(m_run.WaitLog("Vendor: skill unlock page", QM_STEP_MS)) << m_run.Log();
     const WindowShot skills = Until(m_window, "build/vendor2-3-open-failed.png",
-                                    [&](const WindowShot& s) { return Black(s.Pixel(SKILL_LIST[0], SKILL_LIST[1])); });
+                                    [&](const WindowShot& s) { return Dark(s.Pixel(SKILL_LIST[0], SKILL_LIST[1])); });
     ASSERT_TRUE(skills.width) << m_run.Log();
     QmSave(skills, "build/vendor2-3-open.png");
     m_player->Click(PROFESSION_2[0], PROFESSION_2[1]);
@@ -138,7 +142,7 @@ TEST_F(QmVendor2, ASkillIsLearnedFromTheTrainer) {
         unsigned lit = 0;
         for (unsigned y = 610; y < 900; ++y)
             for (unsigned x = 25; x < 445; ++x)
-                lit += !Black(s.Pixel(x, y));
+                lit += !Dark(s.Pixel(x, y));
         return lit > 400;
     });
     ASSERT_TRUE(listed.width) << m_run.Log();
@@ -159,18 +163,26 @@ TEST_F(QmVendor2, ASkillIsLearnedFromTheTrainer) {
     ASSERT_TRUE(WaitStep("world: account name offered")) << m_run.Log();
     ASSERT_TRUE(m_run.WaitLog("Vendor: account name page with 3 names", QM_STEP_MS)) << m_run.Log();
     const WindowShot names = Until(m_window, "build/vendor2-4-open-failed.png",
-                                   [](const WindowShot& s) { return !Black(s.Pixel(SKILL_LIST[0], SKILL_LIST[1])); });
+                                   [](const WindowShot& s) { return !Dark(s.Pixel(SKILL_LIST[0], SKILL_LIST[1])); });
     ASSERT_TRUE(names.width) << m_run.Log();
     QmSave(names, "build/vendor2-4-open.png");
     m_player->Click(SET_BUTTON[0], SET_BUTTON[1]);
     const bool confirming = m_run.WaitLog("Vendor: account name confirming", QM_STEP_MS);
-    QmSave(QmCapture(m_window), "build/vendor2-4-confirm.png");
     ASSERT_TRUE(confirming) << m_run.Log();
     m_player->Click(CONFIRM_EDIT[0], CONFIRM_EDIT[1]);
     m_player->Type(L"Brannoc Vale");
-    QmSave(QmCapture(m_window), "build/vendor2-4-typed.png");
+    const WindowShot typed = Until(m_window, "build/vendor2-4-typed-failed.png", [](const WindowShot& s) {
+        if (!Shadowed(s.Pixel(CONFIRM_INSIDE[0], CONFIRM_INSIDE[1])) || !Shadowed(s.Pixel(EDIT_X1 - 2, EDIT_Y0 + 2)))
+            return false;
+        unsigned lit = 0;
+        for (unsigned y = EDIT_Y0; y < EDIT_Y1; ++y)
+            for (unsigned x = EDIT_X0; x < EDIT_X1; ++x)
+                lit += (s.Pixel(x, y) >> 8 & 0xFF) > 150;
+        return lit > 30;
+    });
+    ASSERT_TRUE(typed.width) << m_run.Log();
+    QmSave(typed, "qm/main/tests/vendor2/vendor2-4-name.png", true);
     m_player->Click(CONFIRM_ACCEPT[0], CONFIRM_ACCEPT[1]);
     ASSERT_TRUE(WaitStep("world: account name Brannoc Vale")) << m_run.Log();
     ASSERT_TRUE(m_run.WaitLog("Vendor: account name set", QM_STEP_MS)) << m_run.Log();
-    QmSave(QmCapture(m_window), "qm/main/tests/vendor2/vendor2-4-name.png", true);
 }

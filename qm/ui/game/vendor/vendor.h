@@ -32,7 +32,8 @@ VnPageRow VnGetPage(uint32_t service);
 unsigned VnGetTransactErrorText(uint32_t kind, uint32_t code);
 
 // What the pages that issue transactions share: the issued bit, the
-// refusal's message box under the page's child code, the completion sound.
+// refusal's message box under the page's child code, the completion sound
+// (0: none).
 class CVnTransact {
 public:
     CVnTransact(uint32_t kind, unsigned boxChild, unsigned sound) : m_kind(kind), m_box(boxChild), m_sound(sound) {}

@@ -58,7 +58,6 @@ public:
         GmSkAcqButton(m_frameId, 0x22300, CONFIRM_CANCEL, TEXT_CANCEL);
         FrameSetFocus(edit);
     }
-    void OnDestroy() override { m_closing = true; }
     void OnMeasure(void* p1) override { *((const FrameMsgMeasure*)p1)->result = CONFIRM; }
     void OnLayout(void* p1) override {
         const FrameRect& c = ((const FrameMsgLayout*)p1)->client;
@@ -72,7 +71,7 @@ public:
     }
     void OnChildNotify(const FrameMsgNotify* n) override {
         // An edit reports a change as it goes at teardown.
-        if (m_closing)
+        if (FrameIsDestroying(m_frameId))
             return;
         if (n->childId == CONFIRM_EDIT && n->notifyId == CTL_EDIT_NOTIFY_CHANGED) {
             wchar_t typed[N] = {};
@@ -87,7 +86,6 @@ public:
 
 private:
     wchar_t m_name[N] = {};
-    bool m_closing = false;
 };
 
 int ConfirmProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
@@ -130,6 +128,9 @@ public:
             FrameSetRect(confirm, {(c.x0 + c.x1 - CONFIRM.x) / 2, (c.y0 + c.y1 - CONFIRM.y) / 2}, CONFIRM);
     }
     void OnChildNotify(const FrameMsgNotify* n) override {
+        // Children go first at teardown, and some report a change as they go.
+        if (FrameIsDestroying(m_frameId))
+            return;
         if (n->childId >= CHILD_ROW_FIRST && n->notifyId == VN_TEXT_ROW_NOTIFY_PRESSED) {
             Select(n->childId);
         } else if (n->childId >= CHILD_ROW_FIRST && n->notifyId == VN_TEXT_ROW_NOTIFY_DOUBLE) {
@@ -182,9 +183,12 @@ private:
     }
     void Fill() {
         wchar_t own[N] = {};
+        // The server names the player; until it has, the account's list stands alone.
         const wchar_t* listName = CharCliPlayerGetListName2(MissionCliGetPlayerId());
-        ASSERT_TEXT(listName, "charName");
-        ChatCopyPlainText(own, listName ? listName : L"", N);
+        if (listName)
+            ChatCopyPlainText(own, listName, N);
+        else
+            LogPrintf(LOG_WARNING, "Vendor: the player has no name yet");
         bool ownListed = false;
         unsigned index = 0;
         NetCliCharacter character;
@@ -226,8 +230,7 @@ private:
         const Row* row = Selected();
         ASSERT_TEXT(row, "selected");
         m_confirming = true;
-        const wchar_t* name = row->name;
-        const FrameId confirm = FrameCreate(m_frameId, 0x30, CHILD_CONFIRM, ConfirmProc, (uintptr_t)&name, L"Confirm");
+        const FrameId confirm = FrameCreate(m_frameId, 0x30, CHILD_CONFIRM, ConfirmProc, (uintptr_t)row->name, L"Confirm");
         FramePushClass(confirm, UiCtlDlgProc, 0);
         FrameInvalidateLayout(m_frameId);
         UpdateButton();

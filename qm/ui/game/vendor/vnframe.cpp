@@ -114,7 +114,8 @@ bool CVnTransact::Note(FrameId page, unsigned msg, const uint32_t* record, unsig
         UiMsgBoxCreate(page, m_box, TextEncodeId(VnGetTransactErrorText(record[0], record[1])), false, false);
         LogPrintf(LOG_INFO, "Vendor: transaction %u refused (%u)", record[0], record[1]);
     } else {
-        UiPlaySound(UiArtPath(m_sound).path, false);
+        if (m_sound)
+            UiPlaySound(UiArtPath(m_sound).path, false);
         LogPrintf(LOG_INFO, "Vendor: transaction %u done", record[0]);
     }
     return true;

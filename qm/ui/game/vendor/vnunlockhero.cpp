@@ -89,6 +89,9 @@ public:
         FrameSetRect(FrameGetChild(m_frameId, CHILD_COST), {c.x0 + GAP, c.y0 + BUTTON_H + GAP}, {inner, LINE});
     }
     void OnChildNotify(const FrameMsgNotify* n) override {
+        // Children go first at teardown, and some report a change as they go.
+        if (FrameIsDestroying(m_frameId))
+            return;
         if (n->childId >= CHILD_ROW_FIRST && n->notifyId == VN_TEXT_ROW_NOTIFY_PRESSED) {
             Select(n->childId - CHILD_ROW_FIRST);
         } else if (n->childId >= CHILD_ROW_FIRST && n->notifyId == VN_TEXT_ROW_NOTIFY_DOUBLE) {

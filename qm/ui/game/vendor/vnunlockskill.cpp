@@ -127,6 +127,9 @@ public:
         FrameSetRect(FrameGetChild(m_frameId, CHILD_LIST), {c.x0, bottom}, {w, std::max(0.0f, top - bottom)});
     }
     void OnChildNotify(const FrameMsgNotify* n) override {
+        // Children go first at teardown, and some report a change as they go.
+        if (FrameIsDestroying(m_frameId))
+            return;
         if (n->childId == CHILD_LIST && n->notifyId == GM_CTL_SKILL_LIST_NOTIFY_SELECTION)
             OnSelect(Selection());
         else if (n->childId == CHILD_UNLOCK && n->notifyId == CTL_BTN_NOTIFY_CLICKED)
