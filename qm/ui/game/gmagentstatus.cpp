@@ -6,7 +6,6 @@
 
 #include "base/os/win32/core/ederror.h"
 #include "engine/controls/ctldef.h"
-#include "engine/controls/ctltext.h"
 #include "engine/text/text.h"
 #include "qm/agentview/agentview.h"
 #include "qm/agentview/avchardata.h"
@@ -14,13 +13,14 @@
 #include "qm/char/cli/charcliagent.h"
 #include "qm/ui/controls/uictl.h"
 #include "qm/ui/controls/uictlprogress.h"
+#include "qm/ui/game/gmagentlabel.h"
 #include "qm/ui/game/gmviewinput.h"
 
 namespace {
 
 const unsigned BAR_STYLE = 0x8100, BAR_THIN_STYLE = 0x18100, BAR_DIM_STYLE = 0x20000;
 const unsigned CHILD_STYLE = 0x100;
-const unsigned NAME_STYLE = 0x300 | CTLTEXT_STYLE_VCENTRE | CTLTEXT_STYLE_ONE_LINE;
+const unsigned NAME_STYLE = 0x300;
 const unsigned TEXT_VALUE = 4;
 const unsigned SCHEME_DISABLED = 2, SCHEME_ENERGY = 3, SCHEME_NONE = 8, SCHEME_RESET = 9, SCHEME_OWN = 5;
 const unsigned APPEARANCE_NONE = 7;
@@ -53,14 +53,6 @@ void SendFill(FrameId bar, const GmAgentBarFill& f, unsigned scheme, unsigned se
     FrameSendMsg(bar, UI_CTL_PROGRESS_STAT_MSG_SKIN, (void*)(uintptr_t)scheme, nullptr);
 }
 
-// Coded text, or none.
-void SetName(FrameId name, const wchar_t coded[]) {
-    if (coded && coded[0])
-        CtlTextSetCodedText(name, coded);
-    else
-        CtlTextSetText(name, L"");
-}
-
 GmAgentBarStatus FromView(const AvCharStatus& s) {
     return {s.fraction, s.maximum, s.rate, s.fractionA, s.status};
 }
@@ -80,7 +72,9 @@ public:
         if (!(style & AGENT_STATUS_STYLE_LARGE)) {
             if (!(style & AGENT_STATUS_STYLE_NO_DOT))
                 FrameCreate(m_frameId, CHILD_STYLE, GM_AGENT_STATUS_CHILD_DOT, GmAgentStatusDotProc, 0);
-            FrameCreate(m_frameId, NAME_STYLE, GM_AGENT_STATUS_CHILD_NAME, CtlTextProc, 0);
+            FrameCreate(m_frameId,
+                        NAME_STYLE | (style & AGENT_STATUS_STYLE_ASSUME_CHARACTER ? AGENT_LABEL_STYLE_CHARACTER : 0),
+                        GM_AGENT_STATUS_CHILD_NAME, GmAgentNameLabelProc, 0);
         }
         const AgentId* first = p1 ? *(const AgentId* const*)p1 : nullptr;
         SetAgent(first ? *first : 0);
@@ -156,6 +150,8 @@ public:
             if (const FrameId dot = Child(GM_AGENT_STATUS_CHILD_DOT))
                 FrameShow(dot, p1 != nullptr);
             FrameSetMouseFlags(m_frameId, p1 ? MOUSE_FLAGS : 0, p1 ? 0 : ~0u);
+            if (const FrameId name = Child(GM_AGENT_STATUS_CHILD_NAME))
+                FrameSendMsg(name, AGENT_LABEL_MSG_ENABLE, (void*)(uintptr_t)(p1 != nullptr), nullptr);
             RefreshBars();
             RefreshName();
             break;
@@ -165,7 +161,7 @@ public:
             break;
         case GM_AGENT_STATUS_MSG_NAME:
             if (const FrameId name = Child(GM_AGENT_STATUS_CHILD_NAME))
-                SetName(name, (const wchar_t*)p1);
+                FrameSendMsg(name, AGENT_LABEL_MSG_NAME, p1, nullptr);
             break;
         default: break;
         }
@@ -243,14 +239,14 @@ private:
         if (const FrameId name = Child(GM_AGENT_STATUS_CHILD_NAME)) {
             const uint32_t color =
                 GmAgentStatusNameColor(m_state, FrameTestStyles(m_frameId, AGENT_STATUS_STYLE_HIGHLIGHT) != 0);
-            FrameSendMsg(name, CTLTEXT_MSG_SET_COLOR, (void*)&color, nullptr);
+            FrameSendMsg(name, AGENT_LABEL_MSG_COLOR, (void*)&color, nullptr);
         }
     }
     void RefreshName() {
         const FrameId name = Child(GM_AGENT_STATUS_CHILD_NAME);
         if (!name || (m_state & GM_AGENT_STATE_DISABLED))
             return;
-        SetName(name, m_agent ? CharCliAgentGetName(m_agent) : nullptr);
+        FrameSendMsg(name, AGENT_LABEL_MSG_AGENT, (void*)(uintptr_t)m_agent, nullptr);
         Highlight();
     }
     void RefreshBars() {

@@ -2,7 +2,9 @@
 // messages, the mouse turning and zooming it and its drawing in the
 // frame's viewport.
 #include "base/rtl/exe/file.h"
+#include "base/rtl/handle.h"
 #include "engine/frame/frmdraw.h"
+#include "engine/gr/grtexture.h"
 #include "qm/ui/game/gmdollint.h"
 
 namespace {
@@ -19,6 +21,9 @@ struct DollFrame {
     // Message 77's cursor, put on the frame when the mouse comes over it: the
     // cursors live with the device, which a doll may be made before.
     bool rotateCursor, cursorDue;
+    // Message 72's colour, drawn behind the figure once one was given.
+    bool hasBackground;
+    uint32_t background;
 };
 
 DollFrame* Obj(const FrameMsgHdr* hdr) {
@@ -52,7 +57,7 @@ int GmDollProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         return FrameCallBaseProc(hdr, p1, p2);
     }
     if (hdr->msgId == FRAME_MSG_CREATE && hdr->param) {
-        DollFrame* f = new DollFrame{GmDollCreate(FrameTestStyles(frame, ALL_STYLES)), 0, 0, false, false};
+        DollFrame* f = new DollFrame{GmDollCreate(FrameTestStyles(frame, ALL_STYLES)), 0, 0, false, false, false, 0};
         *hdr->param = (uintptr_t)f;
         SetMouseFlags(frame, f->doll);
         return FrameCallBaseProc(hdr, p1, p2);
@@ -73,6 +78,15 @@ int GmDollProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         f->height = layout->clientHeight;
         break;
     }
+    case FRAME_MSG_FILL:
+        if (f->hasBackground && FrameIsInitialized()) {
+            const FrameMsgFill* fill = (const FrameMsgFill*)p1;
+            HGrTexture solid = GrTextureCreateSolid(f->background);
+            FrameAddTexture(frame, fill->rect, solid, {0, 0}, {1, 1}, fill->layer);
+            HandleClose(HandleToRec(solid));
+            return 0;
+        }
+        break;
     case FRAME_MSG_VIEWPORT:
         GmDollRender(d, ((const FrameMsgViewport*)p1)->renderElapsed, f->height > 0 ? f->width / f->height : 1);
         break;
@@ -100,6 +114,11 @@ int GmDollProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         break;
     default:
         if (GmDollMessage(d, hdr->msgId, p1)) {
+            if (hdr->msgId == DOLL_MSG_BACKGROUND) {
+                f->hasBackground = true;
+                f->background = *(const uint32_t*)p1;
+                FrameInvalidateContent(frame);
+            }
             if (hdr->msgId == DOLL_MSG_MOUSE) {
                 SetMouseFlags(frame, d);
                 f->rotateCursor = ((const uint32_t*)p1)[1] != 0;

@@ -2,8 +2,9 @@
 // the world and clicks the standing figure; the HUD's target frame shows
 // under the mission status, at the top in the middle, its health bar full;
 // the stand-in's hit takes a quarter of the figure's health and the bar
-// shortens; a click on the frame's clear button leaves no target and the
-// frame goes. The pictures are kept beside this test.
+// shortens (its name label: the figure's number, then its name); a click on
+// the frame's clear button leaves no target and the frame goes. The posse
+// roster heads the inventory window. The pictures are kept beside this test.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -209,4 +210,56 @@ TEST_F(QmAgentHud, TheFiguresLineInABubble) {
         inRow = any;
     }
     EXPECT_EQ(rows, 2u);
+}
+
+// The posse roster at the top of the inventory: with the player's two heroes
+// in the party it shows three doll tiles (the player's selected, in the
+// selection colour) and five placeholders; a click on the second hero's tile
+// selects it, the selection colour moves there and the equipment panel shows
+// the hero's (none).
+TEST_F(QmAgentHud, ThePosseRosterInTheInventoryChoosesAHero) {
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    m_servers->PartyWorld();
+    ASSERT_TRUE(WaitStep("world: party")) << m_run.Log();
+    m_player->Key('I');
+    ASSERT_TRUE(m_run.WaitLog("Inventory: opened", QM_STEP_MS)) << m_run.Log();
+    const unsigned all[4] = {0, 0, 1280, 1024};
+    const auto tiles = [&](const WindowShot& shot) {
+        return BoxOf(all, [&](unsigned x, unsigned y) { return Near(shot.Pixel(x, y), 0x100060, 6); });
+    };
+    const auto chosen = [&](const WindowShot& shot) {
+        return BoxOf(all, [&](unsigned x, unsigned y) { return Near(shot.Pixel(x, y), 0xf0d050, 6); });
+    };
+    const WindowShot shown = WaitForPicture(m_window, [&](const WindowShot& shot) -> std::optional<unsigned> {
+        if (!shot.width)
+            return std::nullopt;
+        const QmBox t = tiles(shot), c = chosen(shot);
+        // Both heroes' tiles, right of the player's.
+        const bool row = t.x0 > c.x1 && t.x1 - t.x0 > 3 * (c.x1 - c.x0) / 2;
+        return t.count > 300 && c.count > 150 && row ? std::optional(t.count / 50) : std::nullopt;
+    });
+    if (!shown.width)
+        QmSave(QmCapture(m_window), "build/agenthud-6-posse-failed.png");
+    ASSERT_TRUE(shown.width) << m_run.Log();
+    QmSave(shown, "qm/main/tests/agenthud/agenthud-6-posse.png", true);
+    const QmBox heroes = tiles(shown), player = chosen(shown);
+    // One row: the player's tile, then the heroes' two, each as wide.
+    const float tile = (float)(player.x1 - player.x0);
+    EXPECT_NEAR((float)(heroes.x1 - heroes.x0), 2 * tile, 6.0f) << heroes.x0 << " " << player.x0;
+    EXPECT_NEAR(heroes.MidY(), player.MidY(), 3.0f);
+    EXPECT_GT(player.y1 - player.y0, player.x1 - player.x0);  // taller than wide
+
+    m_player->Click((float)heroes.x1 - tile / 2, heroes.MidY());
+    ASSERT_TRUE(m_run.WaitLog("GmPosseRoster: agent 13 selected", QM_STEP_MS)) << m_run.Log();
+    const WindowShot hero = WaitForPicture(m_window, [&](const WindowShot& shot) -> std::optional<unsigned> {
+        if (!shot.width)
+            return std::nullopt;
+        const QmBox c = chosen(shot);
+        return c.count > 150 && c.MidX() > heroes.MidX() ? std::optional(c.count / 50) : std::nullopt;
+    });
+    if (!hero.width)
+        QmSave(QmCapture(m_window), "build/agenthud-7-posse-hero-failed.png");
+    ASSERT_TRUE(hero.width) << m_run.Log();
+    QmSave(hero, "qm/main/tests/agenthud/agenthud-7-posse-hero.png", true);
+    EXPECT_NEAR(chosen(hero).MidX(), (float)heroes.x1 - tile / 2, 6.0f);
 }

@@ -1,5 +1,6 @@
-// The inventory window: from the top, the equipment panel, the bags bar and
-// at most one open bag panel; the bag last opened is remembered in numeric
+// The inventory window: from the top, the posse roster choosing whose
+// equipment is shown, the equipment panel, the bags bar and at most one open
+// bag panel; the bag last opened is remembered in numeric
 // preference 9 (its bag slot + 1) and opened again with the window.
 #include <algorithm>
 
@@ -11,11 +12,12 @@
 #include "qm/pref/pref.h"
 #include "qm/ui/controls/uictl.h"
 #include "qm/ui/controls/uictlsmall.h"
+#include "qm/ui/game/gmagentdoll.h"
 #include "qm/ui/game/inventory/inventory.h"
 
 namespace {
 
-const unsigned CHILD_BAGS = 6, CHILD_EQUIPMENT = 7;
+const unsigned CHILD_BAGS = 6, CHILD_EQUIPMENT = 7, CHILD_POSSE = 8;
 const unsigned CHILD_STYLES = 768;
 const unsigned PREF_OPEN_BAG = 9;
 const unsigned NONE = ITEM_BAG_SLOTS;
@@ -26,6 +28,12 @@ public:
     void OnCreate(void*) override {
         FrameCreate(m_frameId, CHILD_STYLES, CHILD_BAGS, InvBagsProc, 0, L"Bags");
         FrameCreate(m_frameId, CHILD_STYLES, CHILD_EQUIPMENT, InvEquipmentProc, 0, L"Equipment");
+        FrameCreate(m_frameId, CHILD_STYLES, CHILD_POSSE, GmPosseRosterProc, 0, L"Posse");
+        uint32_t chosen = 0;
+        FrameSendMsg(FrameGetChild(m_frameId, CHILD_POSSE), POSSE_ROSTER_MSG_GET_SELECTED, &chosen, nullptr);
+        if (chosen)
+            FrameSendMsg(FrameGetChild(m_frameId, CHILD_EQUIPMENT), INV_EQUIP_MSG_SET_AGENT, (void*)(uintptr_t)chosen,
+                         nullptr);
         FrameRegisterBroadcast(m_frameId, UI_MSG_ITEM_BAG_REMOVED);
         const unsigned remembered = PrefGetValue(PREF_OPEN_BAG);
         Toggle(remembered && remembered <= ITEM_BASIC_BAG_SLOTS ? remembered - 1 : 0);
@@ -35,17 +43,20 @@ public:
         const FrameMsgLayout& m = *(const FrameMsgLayout*)p1;
         const FrameRect& c = m.client;
         float top = c.y1;
-        const auto place = [&](FrameId child) {
+        const auto place = [&](FrameId child, float width) {
             if (!child)
                 return;
-            const FrameVec2 size = FrameMeasure(child, {c.x1 - c.x0, top - c.y0});
+            const FrameVec2 size = FrameMeasure(child, {width, top - c.y0});
             FrameSetRect(child, {c.x0, top - size.y}, {c.x1 - c.x0, size.y});
             top -= size.y + GAP;
         };
-        place(FrameGetChild(m_frameId, CHILD_EQUIPMENT));
-        place(FrameGetChild(m_frameId, CHILD_BAGS));
+        // The roster's tiles take the height the window was measured with.
+        const float width = c.x1 - c.x0;
+        place(FrameGetChild(m_frameId, CHILD_POSSE), m_width > 0 && m_width < width ? m_width : width);
+        place(FrameGetChild(m_frameId, CHILD_EQUIPMENT), width);
+        place(FrameGetChild(m_frameId, CHILD_BAGS), width);
         if (m_open != NONE)
-            place(FrameGetChild(m_frameId, m_open));
+            place(FrameGetChild(m_frameId, m_open), width);
     }
     // The natural size: the children stacked, as wide as the widest.
     void OnMeasure(void* p1) override {
@@ -60,9 +71,19 @@ public:
             total.x = std::max(total.x, size.x);
             total.y += size.y + (total.y > 0 ? GAP : 0);
         }
+        // The roster's tiles share the others' width.
+        m_width = total.x;
+        if (const FrameId posse = FrameGetChild(m_frameId, CHILD_POSSE))
+            total.y += FrameMeasure(posse, {total.x, 0}).y + GAP;
         *m.result = total;
     }
     void OnChildNotify(const FrameMsgNotify* n) override {
+        if (n->childId == CHILD_POSSE) {
+            if (n->notifyId == POSSE_ROSTER_NOTIFY_SELECTED)
+                FrameSendMsg(FrameGetChild(m_frameId, CHILD_EQUIPMENT), INV_EQUIP_MSG_SET_AGENT,
+                             (void*)n->notifyParam, nullptr);
+            return;
+        }
         if (n->childId == CHILD_BAGS) {
             const unsigned bag = (unsigned)n->notifyParam;
             if (bag >= ITEM_BASIC_BAG_SLOTS)
@@ -100,6 +121,7 @@ private:
     }
 
     unsigned m_open = NONE;
+    float m_width = 0;  // the others' widest, as last measured
 };
 
 }  // namespace
