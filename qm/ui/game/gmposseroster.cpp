@@ -8,6 +8,7 @@
 #include "base/rtl/log.h"
 #include "engine/controls/ctldef.h"
 #include "qm/char/cli/charcliagent.h"
+#include "qm/mission/cli/missioncli.h"
 #include "qm/party/cli/partycli.h"
 #include "qm/ui/controls/uictl.h"
 #include "qm/ui/controls/uictlsmall.h"
@@ -115,7 +116,7 @@ public:
     }
 
 private:
-    static uint32_t PlayerId() { return CharCliAgentGetPlayer(CharCliAgentGetControlled()); }
+    static uint32_t PlayerId() { return MissionCliGetPlayerId(); }
     bool Has(AgentId agent) const { return std::find(m_agents.begin(), m_agents.end(), agent) != m_agents.end(); }
     unsigned Tiles() const { return std::max<unsigned>(m_agents.Count(), POSSE_ROSTER_TILES); }
     float TileSize(float width) const { return std::min(TILE_MOST, width / (float)Tiles()); }
