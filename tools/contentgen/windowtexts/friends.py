@@ -19,10 +19,6 @@ ROWS = [
     (495, "busy"),
     (496, "away"),
     # The entries' action menu (whisper is 443).
-    (439, "Add %str1% to friends"),
-    (440, "Remove %str1% from friends"),
-    (441, "Ignore %str1%"),
-    (442, "Stop ignoring %str1%"),
     # The friend module's line for a request the service refused.
     (499, "The friends list refused %str1% (error %num1%)."),
 ]

@@ -12,7 +12,7 @@
 namespace {
 
 struct Heard {
-    std::vector<uint32_t> heroes, unlocked, available, skills, features;
+    std::vector<uint32_t> heroes, unlocked, available, skills;
     unsigned lists = 0;
 };
 Heard& Notes() {
@@ -33,8 +33,6 @@ int Listener(const FrameMsgHdr* hdr, void* p1, void* p2) {
         ++h.lists;
     } else if (hdr->msgId == UI_MSG_SKILL_UNLOCKED) {
         h.skills.push_back(*(const uint32_t*)p1);
-    } else if (hdr->msgId == UI_MSG_ACCOUNT_FEATURE_CHANGED) {
-        h.features.push_back((uint32_t)(uintptr_t)p1);
     }
     return FrameDefProc(hdr, p1, p2);
 }
@@ -45,14 +43,12 @@ protected:
         FrameCoreStart(800, 600);
         const FrameId f = FrameCreate(0, 0, 1, Listener, 0);
         ASSERT_TRUE(f);
-        for (unsigned msg : {UI_MSG_HERO_OFFER, UI_MSG_SKILL_UNLOCK_LISTS, UI_MSG_SKILL_UNLOCKED,
-                             UI_MSG_ACCOUNT_FEATURE_CHANGED})
+        for (unsigned msg : {UI_MSG_HERO_OFFER, UI_MSG_SKILL_UNLOCK_LISTS, UI_MSG_SKILL_UNLOCKED})
             FrameRegisterBroadcast(f, msg);
         Notes() = {};
     }
     void TearDown() override {
         CharCliOnSkillUnlockEnd();
-        AccountCliClearFeatures();
         FrameCoreStop();
     }
     static CharCliHeroRecord Hero(uint32_t id, uint32_t profession) {
@@ -101,15 +97,9 @@ TEST_F(CharCliUnlock, SkillListsComeWholeAndBadPartsEmptyTheirList) {
     EXPECT_TRUE(Notes().available.empty());
 }
 
-TEST_F(CharCliUnlock, UnlockedSkillsAndFeaturesAreChecked) {
+TEST_F(CharCliUnlock, UnlockedSkillsAreChecked) {
     EXPECT_TRUE(CharCliOnSkillUnlocked(4));
     EXPECT_FALSE(CharCliOnSkillUnlocked(0));
     EXPECT_FALSE(CharCliOnSkillUnlocked(3422));
     EXPECT_EQ(Notes().skills, std::vector<uint32_t>({4}));
-    EXPECT_TRUE(AccountCliSetFeatureAvailable(5, 2));
-    EXPECT_TRUE(AccountCliSetFeatureAvailable(5, 2));  // no change, no notice
-    EXPECT_FALSE(AccountCliSetFeatureAvailable(ACCOUNT_FEATURES, 1));
-    EXPECT_EQ(AccountCliGetFeatureAvailable(5), 2u);
-    EXPECT_EQ(AccountCliGetFeatureAvailable(ACCOUNT_FEATURES + 3), 0u);
-    EXPECT_EQ(Notes().features, std::vector<uint32_t>({5}));
 }

@@ -12,7 +12,7 @@
 #include "qm/char/cli/charcliherodata.h"
 #include "qm/ui/controls/uictl.h"
 #include "qm/ui/game/controls/gmctlskwidget.h"
-#include "qm/ui/game/gmproftext.h"
+#include "qm/ui/game/gmagentlabel.h"
 #include "qm/ui/game/party/ptsearchint.h"
 
 namespace {
@@ -79,18 +79,17 @@ public:
 
 private:
     void Name() {
-        TArray<wchar_t> profession;
         const wchar_t* coded;
         if (m_hero) {
             const CharCliHeroData* data = CharCliHeroFindData(m_id);
             ASSERT_TEXT(data, "charHeroData");
-            GmProfessionLevelText(&profession, data->primary, data->secondary, (int)data->level);
+            const wchar_t* profession = GmProfessionLevelText(data->primary, data->secondary, (int)data->level);
             // The hero tables carry no names: the name the hero's data brings is shown as it is.
-            const TextParam params[] = {{TEXT_PARAM_SEGMENT1, 0, profession.Ptr()}, {TEXT_PARAM_STR1 + 1, 0, data->name}, {}};
+            const TextParam params[] = {{TEXT_PARAM_SEGMENT1, 0, profession}, {TEXT_PARAM_STR1 + 1, 0, data->name}, {}};
             coded = TextEncodeParams(TEXT_NAME, params);
         } else {
-            GmAgentProfessionLevelText(&profession, m_id);
-            const TextParam params[] = {{TEXT_PARAM_SEGMENT1, 0, profession.Ptr()},
+            const wchar_t* profession = GmAgentProfessionLevelText(m_id);
+            const TextParam params[] = {{TEXT_PARAM_SEGMENT1, 0, profession},
                                         {TEXT_PARAM_SEGMENT1 + 1, 0, CharCliAgentGetName(m_id)}, {}};
             coded = TextEncodeParams(TEXT_NAME, params);
         }
