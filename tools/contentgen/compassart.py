@@ -1,7 +1,8 @@
 """The compass's art under the file ids the client's compass names: its face
 (a bronze bezel round the map disc, a turning layer with a red north mark,
 a neutral top layer), the dots and the selection ring of agents, the ping's
-marker and ring, the player's arrow, the flag buttons and flags, the quest
+marker and ring, the observer's arrow (the player's is the world map's,
+worldmapart.py), the flag buttons and flags, the quest
 sign and its effect's ring, the cursors of a flag being placed, and the
 pattern the minimap shows where it has no map. 32-bit TGA images."""
 import math
@@ -145,7 +146,6 @@ ART = [
     (50466, 64, 64, halves(ring)),
     (50468, 32, 32, circle(0.3, 0.45)),
     (49225, 128, 128, circle(0.44, 0.5)),
-    (23867, 32, 32, arrow),
     (158487, 32, 32, arrow),
     (256680, 256, 256, lambda w, h: (lambda x, y: CLEAR)),
     (256681, 256, 512, sheet(4, 8, button_colour)),

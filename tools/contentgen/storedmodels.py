@@ -35,7 +35,7 @@ CYCLE_A_ID = 0x10220
 CYCLE_B_ID = 0x10221
 CHAIN_FIRST_ID = 0x10300  # each file of the chain names the next
 CHAIN_LENGTH = 40
-WIDE_LIST_ID = 0x10400  # names the files after it
+WIDE_LIST_ID = 0x10600  # names the files after it
 WIDE_LIST_LENGTH = 260
 
 SOUND_MISSING_SEQUENCE = 0x99

@@ -30,7 +30,7 @@ const unsigned CYCLE_A_ID = 0x10220;
 const unsigned CYCLE_B_ID = 0x10221;
 const uint32_t SOUND_MISSING_SEQUENCE = 0x99;
 const unsigned CHAIN_FIRST_ID = 0x10300;
-const unsigned WIDE_LIST_ID = 0x10400;
+const unsigned WIDE_LIST_ID = 0x10600;
 
 std::wstring Pseudo(unsigned fileId) {
     wchar_t path[FILE_PSEUDO_PATH_CHARS];
