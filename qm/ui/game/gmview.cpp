@@ -30,6 +30,7 @@
 #include "qm/ui/game/gmquestcomplete.h"
 #include "qm/ui/game/gmskilllist.h"
 #include "qm/ui/game/gmviewdlg.h"
+#include "qm/ui/game/gmviewkeysint.h"
 #include "qm/ui/game/gmviewinput.h"
 #include "qm/ui/game/gmviewinputint.h"
 #include "qm/ui/game/gmviewnotify.h"
@@ -269,7 +270,8 @@ int GmViewProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     case FRAME_MSG_RENDER: GmViewRender(frame, *(const float*)p1); break;
     case FRAME_MSG_KEY_REMAP: GmViewDialogsKeyRemap(frame); break;
     case FRAME_MSG_CHILD_NOTIFY:
-        if (!GmViewDialogsChildNotify(frame, *(const FrameMsgNotify*)p1) &&
+        if (!GmViewStartMenuChosen(frame, *(const FrameMsgNotify*)p1) &&
+            !GmViewDialogsChildNotify(frame, *(const FrameMsgNotify*)p1) &&
             !GmViewTradeChildNotify(frame, *(const FrameMsgNotify*)p1))
             GmViewSplitChosen(frame, *(const FrameMsgNotify*)p1);
         break;

@@ -19,6 +19,7 @@
 #include "qm/ui/game/gmcam.h"
 #include "qm/ui/game/gmcontext.h"
 #include "qm/ui/game/gmskill.h"
+#include "qm/ui/game/gmstartmenu.h"
 #include "qm/ui/game/gmviewdlg.h"
 #include "qm/ui/game/gmviewinputint.h"
 #include "qm/ui/game/gmviewkeysint.h"
@@ -29,7 +30,7 @@ namespace {
 const unsigned MOD_CTRL = 0x2, MOD_SHIFT = 0x4;
 const unsigned KEY_FLAGS = FRAME_KEY_ANY_MODIFIERS;
 const unsigned KEY_WORLD_MAP = 140;
-const unsigned CHILD_CHAT = 12, CHILD_WEAPON_BAR = 113;
+const unsigned CHILD_CHAT = 12, CHILD_WEAPON_BAR = 113, START_MENU_BAR_CHILD = 110;
 const unsigned PREF_FLAG_HIGHLIGHT_A = 89, PREF_FLAG_HIGHLIGHT_B = 90;
 const unsigned MISSION_KIND_NO_INVENTORY_KEYS = 5;
 const uint32_t FILTER_FOES_GAME = 0x2008, FILTER_FOES = 0x2000001;
@@ -369,4 +370,15 @@ void GmViewRegisterKeys(FrameId view) {
         GmViewRegisterGmKeys(view);
     if (GmCamGetModeFlag(CAM_MODE_FREE))
         GmCamFreeRegisterKeys(view);
+}
+
+bool GmViewStartMenuChosen(FrameId view, const FrameMsgNotify& n) {
+    if (n.childId != START_MENU_BAR_CHILD || n.notifyId != GM_START_MENU_NOTIFY_CHOSEN)
+        return false;
+    const unsigned item = (unsigned)n.notifyParam;
+    if (item >= START_MENU_ITEMS || !GmStartMenuIsItemEnabled(item))
+        return true;
+    LogPrintf(LOG_INFO, "GmView: start menu item %u chosen", item);
+    Command(view, GmStartMenuGetItemKeyCommand(item), 0);
+    return true;
 }

@@ -11,3 +11,6 @@ bool GmViewIsGameMaster();
 bool GmViewOnGmKeyUp(FrameId view, unsigned key);
 // The highlight filters from the view's highlight flags.
 void GmViewApplyHighlights();
+// The start menu's button raised a chosen item: the view carries it out as
+// the item's key command. False for any other notification.
+bool GmViewStartMenuChosen(FrameId view, const FrameMsgNotify& notify);
