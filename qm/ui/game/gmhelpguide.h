@@ -28,3 +28,18 @@ void HelpGuideClearRecent();
 // query escaped, or the wiki's own address for an empty text.
 void HelpGuideSearchAddress(const wchar_t text[], unsigned chars, char address[]);
 const unsigned HELP_URL_WIKI = 20;
+
+// The window: groups of wiki links about what the player does now, a fixed
+// group of general pages and a search row at the bottom.
+#include "engine/frame/frame.h"
+int GmHelpGuideProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+enum : unsigned {
+    HELP_CHILD_SEARCH_BUTTON = 0,
+    HELP_CHILD_SEARCH_BOX = 1,
+    HELP_CHILD_SEPARATOR = 2,
+    HELP_CHILD_VIEW = 3,
+};
+// The groups' types, and the caption of a mission's link (its name and the
+// kind of place, by the map's type and whether it is an outpost; 0 none).
+const unsigned HELP_GROUP_TYPES = 6;
+unsigned HelpGuideMissionTypeText(unsigned mapType, unsigned mapKind);

@@ -7,11 +7,13 @@
 // here).
 #include "qm/ui/tests/uiwindowscreen.h"
 
+#include "base/services/url.h"
 #include "engine/controls/ctltextml.h"
 #include "engine/controls/ctlview.h"
 #include "qm/char/cli/charcli.h"
 #include "qm/char/cli/tests/charclichannel.h"
 #include "qm/ui/game/gmbulletlist.h"
+#include "qm/ui/game/gmhelpguide.h"
 #include "qm/ui/game/gmviewdlg.h"
 #include "tools/standin/servers/sitexts.h"
 #include "testpaths.h"
@@ -113,4 +115,28 @@ TEST_F(GmDialogScreen, TheStandInsBulletTextsShowTheList) {
     EXPECT_GT(CountUnlike(shot, rect, VIEW_FACE), 50u) << "the list's texts over the view";
     ExpectAt(shot, {rect.x1 + 20, (rect.y0 + rect.y1) / 2}, VIEW_FACE, "the game view beside the list");
     Keep(shot, DLG_SCREEN_DIR, "bulletlist-screen.png");
+}
+
+// The help guide window over the view: the general pages' links at the top
+// of its page, the recent missions' and skills' groups below them.
+TEST_F(GmDialogScreen, TheHelpGuideListsTheGeneralPages) {
+    FrameId guide;
+    {
+        TestInContext in(m_live);
+        UrlSetLanguage(0);
+        HelpGuideNoteMission(0, 0);
+        HelpGuideNoteSkill(1);
+        guide = FrameCreate(View(), 0, 200, GmHelpGuideProc, 0);
+        ASSERT_TRUE(guide);
+        FrameSetRect(guide, {40, 40}, {320, 400});
+    }
+    Steps(3);
+    const ScreenShot shot = Capture();
+    const FrameRect box = RectOf(guide);
+    ExpectAt(shot, {box.x0 - 20, (box.y0 + box.y1) / 2}, VIEW_FACE, "the game view beside the guide");
+    EXPECT_GT(CountUnlike(shot, {box.x0, box.y1 - 100, box.x1, box.y1}, PAGE), 50u) << "the general pages' links";
+    Keep(shot, DLG_SCREEN_DIR, "helpguide-screen.png");
+    TestInContext in(m_live);
+    FrameDestroy(guide);
+    HelpGuideClearRecent();
 }
