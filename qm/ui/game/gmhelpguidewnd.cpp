@@ -240,7 +240,8 @@ private:
     bool OnSkillBar(AgentId agent, SkillId skill) {
         for (unsigned slot = 0; agent && slot < SKILL_BAR_SLOTS; ++slot) {
             SkillId on = 0;
-            if (CharCliSkillBarGet(agent, slot, &on, nullptr) && on == skill)
+            uint32_t copy = 0;
+            if (CharCliSkillBarGet(agent, slot, &on, &copy) && on == skill)
                 return true;
         }
         return false;
@@ -271,7 +272,8 @@ private:
         }
         for (unsigned slot = 0; slot < SKILL_BAR_SLOTS; ++slot) {
             SkillId skill = 0;
-            if (CharCliSkillBarGet(agent, slot, &skill, nullptr) && skill && skill < SKILLS)
+            uint32_t copy = 0;
+            if (CharCliSkillBarGet(agent, slot, &skill, &copy) && skill && skill < SKILLS)
                 AddSkill(skill);
         }
     }

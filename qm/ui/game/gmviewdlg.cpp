@@ -10,6 +10,7 @@
 #include "qm/ui/game/autotourn/autotourn.h"
 #include "qm/ui/game/friends/friends.h"
 #include "qm/ui/game/gmdye.h"
+#include "qm/ui/game/gmhelpguide.h"
 #include "qm/ui/game/gmnpc.h"
 #include "qm/ui/game/gmstylist.h"
 #include "qm/ui/game/gmvote.h"
@@ -44,7 +45,7 @@ const GmFloatingDialog s_floatingDialogs[] = {
     {GmFriendsProc, L"Friends", 89, 0x20, 1, 1343, 185, 4, 58},  // DLG_FRIENDS
     {GmGuildProc, L"Guild", 89, 0x20, 1, 1344, 186, 5, 59},  // DLG_GUILD
     {GmHairStyleProc, L"HairStyle", 65, 0x20, 0, 84433, UI_KEY_NONE, GM_START_MENU_NONE, 60},  // DLG_HAIR_STYLE (GmHairStyleProc)
-    {nullptr, L"HelpGuide", 89, 0x20, 1, 69097, 228, 6, 61},  // DLG_HELP_GUIDE (GmHelpGuideProc)
+    {GmHelpGuideProc, L"HelpGuide", 89, 0x20, 1, 69097, 228, 6, 61},  // DLG_HELP_GUIDE
     {GmInventoryProc, L"Inventory", 65, 0x20, 1, UI_TEXT_NONE, 139, 7, 62},  // DLG_INVENTORY (GmInventoryProc)
     {GmInvAccountProc, L"InvAccount", 65, 0x20, 0, 795, UI_KEY_NONE, GM_START_MENU_NONE, 63},  // DLG_INV_ACCOUNT (GmInvAccountProc)
     {nullptr, L"InvAggregate", 89, 0x20, 1, 843, 184, 0, 64},  // DLG_INV_AGGREGATE (GmInvAggregateProc)

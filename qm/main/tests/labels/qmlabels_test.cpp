@@ -164,3 +164,45 @@ TEST_F(QmLabels, TheStartMenuOpensUpwardFromTheLowerRight) {
     });
     ASSERT_TRUE(closed.width) << m_run.Log();
 }
+
+namespace {
+
+// The start menu's Help item, the lowest but two of its list.
+const float HELP_ITEM[2] = {1130, 944};
+// The general pages' links at the guide's upper left: blue link captions.
+const unsigned GENERAL_LINKS[4] = {25, 200, 660, 770};
+bool LinkBlue(uint32_t c) {
+    return (c & 255) > 170 && (c >> 16 & 255) < 190;
+}
+
+}  // namespace
+
+// The start menu's Help opens the help guide: its general pages and the
+// groups about what the player does now, with the search row at its bottom.
+TEST_F(QmLabels, TheStartMenuOpensTheHelpGuide) {
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const WindowShot world = WaitForPicture(m_window, [](const WindowShot& shot) -> std::optional<bool> {
+        return shot.width && Count(shot, COMPASS[0], COMPASS[1], COMPASS[2], COMPASS[3], Pattern) > 4000
+                   ? std::optional(true)
+                   : std::nullopt;
+    });
+    ASSERT_TRUE(world.width) << m_run.Log();
+    m_player->Click(MENU_BUTTON[0], MENU_BUTTON[1]);
+    const WindowShot open = WaitForPicture(m_window, [](const WindowShot& shot) -> std::optional<bool> {
+        return shot.width && Count(shot, LIST[0], LIST[1], LIST[2], LIST[3], Label) > 300 ? std::optional(true)
+                                                                                            : std::nullopt;
+    });
+    ASSERT_TRUE(open.width) << m_run.Log();
+    m_player->Click(HELP_ITEM[0], HELP_ITEM[1]);
+    ASSERT_TRUE(m_run.WaitLog("HelpGuide: opened", QM_STEP_MS)) << m_run.Log();
+    const WindowShot guide = WaitForPicture(m_window, [](const WindowShot& shot) -> std::optional<bool> {
+        return shot.width && Count(shot, GENERAL_LINKS[0], GENERAL_LINKS[1], GENERAL_LINKS[2], GENERAL_LINKS[3],
+                                   LinkBlue) > 150
+                   ? std::optional(true)
+                   : std::nullopt;
+    });
+    if (!guide.width)
+        QmSave(QmCapture(m_window), "build/labels-4-help-failed.png");
+    ASSERT_TRUE(guide.width) << m_run.Log();
+    QmSave(guide, "qm/main/tests/labels/labels-4-help.png", true);
+}
