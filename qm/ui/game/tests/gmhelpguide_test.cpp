@@ -96,3 +96,18 @@ TEST_F(HelpGuide, TheSearchAddress) {
     EXPECT_NE(a.find("?search=Fire+%26+Ice%2FCaf%C3%A9%3F"), std::string::npos) << a;
     EXPECT_EQ(a.find(' '), std::string::npos);
 }
+
+// A mission link's kind of place by the map's type, in an outpost (0) and on
+// a game map (1); 0 where the type has none for that kind of map.
+TEST(HelpGuideMissionType, ByMapTypeAndKind) {
+    struct Case {
+        unsigned mapType, outpost, game;
+    } const CASES[] = {{0, 70144, 70143},  {1, 70151, 70150}, {12, 70151, 70150}, {2, 0, 70145},
+                       {4, 70147, 0},      {5, 70149, 70148}, {9, 70149, 70148},  {10, 70152, 0},
+                       {16, 70141, 70140}, {18, 0, 71286},    {19, 77604, 0},     {14, 0, 0},
+                       {17, 0, 0},         {20, 0, 0},        {21, 0, 0}};
+    for (const Case& c : CASES) {
+        EXPECT_EQ(HelpGuideMissionTypeText(c.mapType, 0), c.outpost) << c.mapType;
+        EXPECT_EQ(HelpGuideMissionTypeText(c.mapType, 1), c.game) << c.mapType;
+    }
+}
