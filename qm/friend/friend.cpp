@@ -271,6 +271,12 @@ void FriendOnNotice(const NetCliFriendNotice& notice) {
         return;
     }
     const wchar_t* alias = notice.name2[0] ? notice.name2 : notice.name1;
+    // A service that keeps naming new people fills a list to its size, no further.
+    const unsigned most = category == FRIEND_CATEGORY_IGNORED ? FRIEND_MAX_IGNORED : FRIEND_MAX_FRIENDS;
+    if (!entry && FriendGetCategoryCount(category) >= most) {
+        LogPrintf(LOG_WARNING, "Friend: a notice of a new entry past the list's %u dropped", most);
+        return;
+    }
     if (!entry) {
         // A name the local lists hold now lives in the service's list.
         if (const FriendEntry* local = FriendFindByName(notice.name1))

@@ -55,11 +55,12 @@ uint32_t CharCliAgentGetBundle(AgentId agent) {
 }
 
 bool CharCliBundleTaken(AgentId agent, uint32_t item) {
-    if (!agent || !item) {
+    const int at = agent ? Find(agent) : -1;
+    // Agents are bounded by their ids, and a map holds no more carriers than this.
+    if (!agent || agent >= AGENT_ID_LIMIT || !item || (at < 0 && Bundles().Count() >= CHAR_BUNDLES_MAX)) {
         LogPrintf(LOG_ERROR, "CharCli: dropped a bundle report (agent %u, item %u)", agent, item);
         return false;
     }
-    const int at = Find(agent);
     if (at >= 0 && Bundles()[(unsigned)at].item == item)
         return true;
     if (at >= 0)

@@ -8,6 +8,7 @@
 #include "engine/agent/agent.h"
 #include "net/msg/msgchannel.h"
 
+const unsigned CHAR_BUNDLES_MAX = 256;  // agents carrying one at once
 // The item the agent carries, 0 when none.
 uint32_t CharCliAgentGetBundle(AgentId agent);
 // A report: agent 0 or item 0 on taking is refused with a log line. Raises

@@ -4,6 +4,7 @@
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/log.h"
 #include "qm/char/cli/charclibuff.h"
+#include "qm/char/cli/charclibundle.h"
 #include "qm/char/cli/charcliint.h"
 #include "qm/char/cli/charclimission.h"
 #include "qm/mission/cli/missioncli.h"
@@ -159,6 +160,7 @@ void CharCliWorldLeave() {
     CharCliSkillBarClearAll();
     CharCliBuffClearAll();
     CharCliMissionCounterClear();
+    CharCliBundlesClear();
     CharCliEventReset();
     AgentDestroyAll(1);
     MissionCliSetPlayerId(0);

@@ -197,3 +197,15 @@ TEST_F(Friend, RefusalsAndRenames) {
     FriendOnPosted(NETCLI_RESULT_FRIEND_ALIAS, &alias, sizeof(alias) - 1);  // short: nothing
     EXPECT_EQ(s_heard.back().msg, UI_MSG_FRIEND_RENAMED);
 }
+
+// The service's lists hold as many as the windows let the player add.
+TEST_F(Friend, ANewEntryPastAListsSizeIsDropped) {
+    CLogCapture log;
+    for (unsigned i = 0; i < FRIEND_MAX_IGNORED + 1; ++i) {
+        NetCliFriendNotice n = Notice(1, FRIEND_CATEGORY_IGNORED, 1, L"Grub Loud");
+        n.guid[1] = (uint8_t)(i + 1);
+        Post(n);
+    }
+    EXPECT_EQ(FriendGetCategoryCount(FRIEND_CATEGORY_IGNORED), FRIEND_MAX_IGNORED);
+    EXPECT_EQ(log.Count(L"dropped"), 1u);
+}
