@@ -27,7 +27,7 @@ const unsigned STORAGE_RIGHT = 280;
 // The weapon bar at the lower right shows the sword and the helm as well.
 const unsigned HUD_LEFT = 1000;
 // The dialogs open at the view's lower left: a point of the caption, and how far it is moved.
-const float CAPTION[2] = {60, 590}, MOVE[2] = {700, -400};
+const float CAPTION[2] = {120, 538}, MOVE[2] = {700, -400};
 const unsigned ICON_PIXELS = 500;
 
 using QmStorage = QmProgramTest;

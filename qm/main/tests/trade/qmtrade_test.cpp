@@ -33,7 +33,7 @@ const unsigned TRADE_RIGHT = 420;
 const unsigned CART_FIRST_RIGHT = 120;
 // The weapon bar at the lower right shows the sword as well.
 const unsigned HUD_LEFT = 1000;
-const float CAPTION[2] = {60, 590}, MOVE[2] = {700, -400};
+const float CAPTION[2] = {120, 538}, MOVE[2] = {700, -400};
 // From the partner's first slot: the player's first slot, the gold edit, the
 // Submit and the Accept buttons. The buttons' row is the window's lowest,
 // Cancel (and the invitation's Decline) at its left.
