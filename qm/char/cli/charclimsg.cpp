@@ -3,12 +3,12 @@
 // client cannot take drops the message, never the connection.
 #include "qm/char/cli/charclimsg.h"
 
-#include <bit>
 #include <cmath>
 #include <iterator>
 
 #include "base/rtl/log.h"
 #include "net/msg/msgconn.h"
+#include "net/msg/msgfields.h"
 #include "qm/cinematic/cli/cinematiccli.h"
 #include "qm/char/cli/charcliacq.h"
 #include "qm/char/cli/charcliactivity.h"
@@ -36,49 +36,42 @@ namespace {
 
 constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
 
-// The unpacked structure: the id, then one 32-bit word per field.
-class CWords {
-public:
-    explicit CWords(const void* msg) : m_words((const uint32_t*)msg) {}
-    uint32_t U(unsigned field) const { return m_words[field + 1]; }
-    float F(unsigned field) const { return std::bit_cast<float>(m_words[field + 1]); }
-    AgentPoint Point(unsigned first) const { return {F(first), F(first + 1), U(first + 2), 0}; }
-
-private:
-    const uint32_t* m_words;
-};
+// A point of the world as a message carries it: x, y and the plane.
+AgentPoint Point(const MsgFields& m, unsigned first) {
+    return {m.F(first), m.F(first + 1), m.U(first + 2), 0};
+}
 
 const CharCliViewHooks* Hooks() {
     return ICharCliContext()->viewHooks;
 }
 
 int OnVisualEvent(const void* msg, uintptr_t) {
-    const CWords m(msg);
+    const MsgFields m(msg);
     CharCliOnVisualEvent(m.U(0), m.U(1), 0, m.U(2));
     return 1;
 }
 
 int OnVisualEventEx(const void* msg, uintptr_t) {
-    const CWords m(msg);
+    const MsgFields m(msg);
     CharCliOnVisualEvent(m.U(0), m.U(1), m.U(2), m.U(3));
     return 1;
 }
 
 int OnResetPending(const void* msg, uintptr_t) {
     if (const CharCliViewHooks* hooks = Hooks())
-        hooks->resetPending(CWords(msg).U(0));
+        hooks->resetPending(MsgFields(msg).U(0));
     return 1;
 }
 
 int OnEmblem(const void* msg, uintptr_t) {
-    const CWords m(msg);
+    const MsgFields m(msg);
     if (const CharCliViewHooks* hooks = Hooks())
         hooks->emblem(m.U(0), m.U(1) != 0);
     return 1;
 }
 
 int OnProfessions(const void* msg, uintptr_t) {
-    const CWords m(msg);
+    const MsgFields m(msg);
     if (!CharCliBuildSetProfessions(m.U(0), m.U(1), m.U(2)))
         return 1;
     if (const CharCliViewHooks* hooks = Hooks())
@@ -87,14 +80,14 @@ int OnProfessions(const void* msg, uintptr_t) {
 }
 
 int OnTag(const void* msg, uintptr_t) {
-    const CWords m(msg);
+    const MsgFields m(msg);
     if (const CharCliViewHooks* hooks = Hooks())
         hooks->tag(m.U(0), m.U(1));
     return 1;
 }
 
 int OnEquip(const void* msg, uintptr_t) {
-    const CWords m(msg);
+    const MsgFields m(msg);
     CharCliAgentSetHeld(m.U(0), m.U(1), m.U(2));
     if (const CharCliViewHooks* hooks = Hooks())
         hooks->equip(m.U(0), m.U(1), m.U(2));
@@ -102,7 +95,7 @@ int OnEquip(const void* msg, uintptr_t) {
 }
 
 int OnUnequip(const void* msg, uintptr_t) {
-    const CWords m(msg);
+    const MsgFields m(msg);
     CharCliAgentSetHeld(m.U(0), m.U(1), 0);
     if (const CharCliViewHooks* hooks = Hooks())
         hooks->unequip(m.U(0), m.U(1));
@@ -110,21 +103,21 @@ int OnUnequip(const void* msg, uintptr_t) {
 }
 
 int OnStatRate(const void* msg, uintptr_t) {
-    const CWords m(msg);
+    const MsgFields m(msg);
     if (const CharCliViewHooks* hooks = Hooks())
         hooks->statRate(m.U(0), m.U(1), m.F(2), m.F(3));
     return 1;
 }
 
 int OnGroundEffect(const void* msg, uintptr_t) {
-    const CWords m(msg);
+    const MsgFields m(msg);
     if (const CharCliViewHooks* hooks = Hooks())
-        hooks->groundEffect(m.Point(0), m.U(3), m.U(4), m.U(5), m.U(6));
+        hooks->groundEffect(Point(m, 0), m.U(3), m.U(4), m.U(5), m.U(6));
     return 1;
 }
 
 int OnHealth(const void* msg, uintptr_t) {
-    const CWords m(msg);
+    const MsgFields m(msg);
     const CharCliViewHooks* hooks = Hooks();
     if (!hooks)
         return 1;
@@ -140,21 +133,21 @@ int OnHealth(const void* msg, uintptr_t) {
 }
 
 int OnReleaseAt(const void* msg, uintptr_t) {
-    const CWords m(msg);
+    const MsgFields m(msg);
     if (const CharCliViewHooks* hooks = Hooks())
-        hooks->releaseAt(m.U(0), m.Point(1), m.F(4), m.U(5), m.U(6));
+        hooks->releaseAt(m.U(0), Point(m, 1), m.F(4), m.U(5), m.U(6));
     return 1;
 }
 
 int OnAwaitArrival(const void* msg, uintptr_t) {
-    const CWords m(msg);
+    const MsgFields m(msg);
     if (const CharCliViewHooks* hooks = Hooks())
         hooks->awaitArrival(m.U(0), m.U(1), m.U(2));
     return 1;
 }
 
 int OnText(const void* msg, uintptr_t) {
-    const CWords m(msg);
+    const MsgFields m(msg);
     const CharCliViewHooks* hooks = Hooks();
     if (!hooks)
         return 1;
@@ -167,7 +160,7 @@ int OnText(const void* msg, uintptr_t) {
 }
 
 int OnStatusNow(const void* msg, uintptr_t) {
-    const CWords m(msg);
+    const MsgFields m(msg);
     ICharCliNoteStatus(m.U(0), m.U(1));
     if (const CharCliViewHooks* hooks = Hooks())
         hooks->statusNow(m.U(0), m.U(1));
@@ -175,7 +168,7 @@ int OnStatusNow(const void* msg, uintptr_t) {
 }
 
 int OnStatus(const void* msg, uintptr_t) {
-    const CWords m(msg);
+    const MsgFields m(msg);
     ICharCliNoteStatus(m.U(0), m.U(1));
     if (const CharCliViewHooks* hooks = Hooks())
         hooks->status(m.U(0), m.U(1));
@@ -183,24 +176,24 @@ int OnStatus(const void* msg, uintptr_t) {
 }
 
 int OnMapEnter(const void* msg, uintptr_t) {
-    const CWords m(msg);
+    const MsgFields m(msg);
     CharCliWorldOnMapEnter({m.U(0), m.U(1), (int32_t)m.U(2), m.U(3), m.U(4)});
     return 1;
 }
 
 int OnMapTransfer(const void* msg, uintptr_t) {
-    const CWords m(msg);
+    const MsgFields m(msg);
     CharCliWorldOnMapTransfer({m.U(0), m.U(1), (int32_t)m.U(2), m.U(3), 0});
     return 1;
 }
 
 int OnPlayerFlags(const void* msg, uintptr_t) {
-    CharCliWorldOnPlayerFlags(CWords(msg).U(0));
+    CharCliWorldOnPlayerFlags(MsgFields(msg).U(0));
     return 1;
 }
 
 int OnClass(const void* msg, uintptr_t) {
-    const CWords m(msg);
+    const MsgFields m(msg);
     if (m.U(3) > 0xFF || m.U(4) > 0xFF)
         LogPrintf(LOG_WARNING, "CharCli: class %u of profession %u, level %u dropped", m.U(0), m.U(3), m.U(4));
     else
@@ -209,10 +202,10 @@ int OnClass(const void* msg, uintptr_t) {
 }
 
 int OnAgent(const void* msg, uintptr_t) {
-    const CWords m(msg);
+    const MsgFields m(msg);
     AgentState state = {};
     state.id = m.U(0);
-    state.point = m.Point(1);
+    state.point = Point(m, 1);
     state.velocity[0] = m.F(4);
     state.velocity[1] = m.F(5);
     state.direction[0] = m.F(6);
@@ -225,23 +218,23 @@ int OnAgent(const void* msg, uintptr_t) {
 }
 
 int OnPlayerAgent(const void* msg, uintptr_t) {
-    const CWords m(msg);
+    const MsgFields m(msg);
     CharCliWorldOnPlayerAgent(m.U(0), m.U(1));
     return 1;
 }
 
 int OnAgentReady(const void* msg, uintptr_t) {
-    CharCliWorldOnAgentInit(CWords(msg).U(0));
+    CharCliWorldOnAgentInit(MsgFields(msg).U(0));
     return 1;
 }
 
 int OnAgentRemove(const void* msg, uintptr_t) {
-    CharCliWorldOnAgentRemove(CWords(msg).U(0));
+    CharCliWorldOnAgentRemove(MsgFields(msg).U(0));
     return 1;
 }
 
 int OnAgentName(const void* msg, uintptr_t) {
-    CharCliAgentSetName(CWords(msg).U(0), (const wchar_t*)((const uint32_t*)msg + 2));
+    CharCliAgentSetName(MsgFields(msg).U(0), (const wchar_t*)((const uint32_t*)msg + 2));
     return 1;
 }
 
@@ -251,36 +244,36 @@ int OnAnnouncement(const void* msg, uintptr_t) {
 }
 
 int OnSpeech(const void* msg, uintptr_t) {
-    CharCliSpeech(CWords(msg).U(0), (const wchar_t*)((const uint32_t*)msg + 2));
+    CharCliSpeech(MsgFields(msg).U(0), (const wchar_t*)((const uint32_t*)msg + 2));
     return 1;
 }
 
 int OnMissionClock(const void* msg, uintptr_t) {
-    const CWords m(msg);
+    const MsgFields m(msg);
     CharCliMissionClock(m.U(0), m.U(1), (const wchar_t*)((const uint32_t*)msg + 3));
     return 1;
 }
 
 int OnExperience(const void* msg, uintptr_t) {
-    const CWords m(msg);
+    const MsgFields m(msg);
     CharCliSetExperience({m.U(0), m.U(1), m.U(2), m.U(3)});
     return 1;
 }
 
 int OnBulletText(const void* msg, uintptr_t) {
-    const CWords m(msg);
+    const MsgFields m(msg);
     CharCliBulletTextAdd(m.U(0), (const wchar_t*)((const uint32_t*)msg + 2));
     return 1;
 }
 
 int OnCreateReady(const void* msg, uintptr_t) {
-    const CWords m(msg);
+    const MsgFields m(msg);
     CharCliCreateReady(m.U(0), m.U(1));
     return 1;
 }
 
 int OnCreateProfession(const void* msg, uintptr_t) {
-    const CWords m(msg);
+    const MsgFields m(msg);
     CharCliCreateProfession(m.U(0), m.U(1));
     return 1;
 }
@@ -289,7 +282,7 @@ const unsigned CREATED_NAME_WORDS = CHAR_CREATED_NAME_CHARS / 2;
 const unsigned CREATED_SUMMARY_WORDS = CHAR_CREATED_SUMMARY_BYTES / 4;
 
 int OnCreated(const void* msg, uintptr_t) {
-    const CWords m(msg);
+    const MsgFields m(msg);
     CharCliCreatedRecord created = {};
     for (unsigned i = 0; i < 4; ++i)
         created.values[i] = m.U(i);
@@ -310,13 +303,13 @@ int OnCreated(const void* msg, uintptr_t) {
 }
 
 int OnCreateItem(const void* msg, uintptr_t) {
-    const CWords m(msg);
+    const MsgFields m(msg);
     CharCliCreateItem(m.U(0), m.U(1), m.U(2), m.U(3));
     return 1;
 }
 
 int OnCreateFailed(const void* msg, uintptr_t) {
-    CharCliCreateFailed(CWords(msg).U(0));
+    CharCliCreateFailed(MsgFields(msg).U(0));
     return 1;
 }
 
@@ -332,7 +325,7 @@ int OnOwnParty(const void* msg, uintptr_t) {
 }
 
 int OnHeroes(const void* msg, uintptr_t) {
-    const CWords m(msg);
+    const MsgFields m(msg);
     const unsigned count = m.U(0);
     if (count > CHAR_SENT_HEROES_MAX) {
         LogPrintf(LOG_ERROR, "CharCli: a list of %u heroes dropped", count);
@@ -346,7 +339,7 @@ int OnHeroes(const void* msg, uintptr_t) {
 }
 
 int OnQuestLocation(const void* msg, uintptr_t) {
-    const CWords m(msg);
+    const MsgFields m(msg);
     CharCliQuestLocated((int32_t)m.U(0), m.F(1), m.F(2));
     return 1;
 }
@@ -357,7 +350,7 @@ int OnBulletClear(const void*, uintptr_t) {
 }
 
 int OnCinematicBegin(const void* msg, uintptr_t) {
-    CinematicCliBegin(CWords(msg).U(0));
+    CinematicCliBegin(MsgFields(msg).U(0));
     return 1;
 }
 
@@ -367,13 +360,13 @@ int OnCinematicEnd(const void*, uintptr_t) {
 }
 
 int OnCinematicSkipCount(const void* msg, uintptr_t) {
-    const CWords m(msg);
+    const MsgFields m(msg);
     CinematicCliSkipCount(m.U(0), m.U(1));
     return 1;
 }
 
 int OnSkillBar(const void* msg, uintptr_t) {
-    const CWords m(msg);
+    const MsgFields m(msg);
     SkillId skills[CHAR_SKILL_HOTKEYS];
     for (unsigned i = 0; i < CHAR_SKILL_HOTKEYS; ++i)
         skills[i] = m.U(1 + i);
@@ -382,25 +375,25 @@ int OnSkillBar(const void* msg, uintptr_t) {
 }
 
 int OnSkillRecharge(const void* msg, uintptr_t) {
-    const CWords m(msg);
+    const MsgFields m(msg);
     CharCliSkillBarOnRecharge(m.U(0), m.U(1), m.U(2), m.U(3));
     return 1;
 }
 
 int OnSkillAdrenaline(const void* msg, uintptr_t) {
-    const CWords m(msg);
+    const MsgFields m(msg);
     CharCliSkillBarOnAdrenaline(m.U(0), m.U(1), m.U(2));
     return 1;
 }
 
 int OnSkillActive(const void* msg, uintptr_t) {
-    const CWords m(msg);
+    const MsgFields m(msg);
     CharCliSkillBarOnActive(m.U(0), m.U(1));
     return 1;
 }
 
 int OnScreenEffect(const void* msg, uintptr_t) {
-    const CWords m(msg);
+    const MsgFields m(msg);
     CharCliScreenEffect(m.U(0), m.F(1));
     return 1;
 }

@@ -6,6 +6,7 @@
 
 #include "base/rtl/log.h"
 #include "net/msg/msgchannel.h"
+#include "net/msg/msgfields.h"
 #include "qm/char/cli/charcliquest.h"
 #include "qm/char/cli/charcliquestmsg.h"
 #include "qm/net/cli/netcli.h"
@@ -17,38 +18,8 @@ constexpr uint32_t Text(unsigned chars) {
     return MsgField(MSG_FIELD_WSTRING, 1, chars);
 }
 
-// Reads the fields of a received message in their memory widths.
-class CFields {
-public:
-    explicit CFields(const void* msg) : m_at((const uint8_t*)msg + 4) {}
-    uint32_t U() {
-        uint32_t v;
-        memcpy(&v, m_at, 4);
-        m_at += 4;
-        return v;
-    }
-    float F() {
-        float f;
-        memcpy(&f, m_at, 4);
-        m_at += 4;
-        return f;
-    }
-    // Text in a room of chars; null when it fills the room unterminated.
-    const wchar_t* S(unsigned chars) {
-        const wchar_t* text = (const wchar_t*)m_at;
-        m_at += chars * sizeof(wchar_t);
-        for (unsigned i = 0; i < chars; ++i)
-            if (!text[i])
-                return text;
-        return nullptr;
-    }
-
-private:
-    const uint8_t* m_at;
-};
-
 int OnQuest(const void* msg, uintptr_t) {
-    CFields f(msg);
+    MsgFields f(msg);
     const int32_t id = (int32_t)f.U();
     const uint32_t flags = f.U(), mission = f.U();
     const float x = f.F(), y = f.F();
@@ -59,12 +30,12 @@ int OnQuest(const void* msg, uintptr_t) {
 }
 
 int OnRemove(const void* msg, uintptr_t) {
-    CharCliChallengeDiscard((int32_t)CFields(msg).U());
+    CharCliChallengeDiscard((int32_t)MsgFields(msg).U());
     return 1;
 }
 
 int OnDesc(const void* msg, uintptr_t) {
-    CFields f(msg);
+    MsgFields f(msg);
     const int32_t id = (int32_t)f.U();
     const uint32_t mission = f.U();
     const wchar_t* description = f.S(CHAR_QUEST_DESC_CHARS);
@@ -75,24 +46,24 @@ int OnDesc(const void* msg, uintptr_t) {
 }
 
 int OnActive(const void* msg, uintptr_t) {
-    CharCliChallengeMakeActive((int32_t)CFields(msg).U());
+    CharCliChallengeMakeActive((int32_t)MsgFields(msg).U());
     return 1;
 }
 
 int OnNote(const void* msg, uintptr_t) {
-    CharCliChallengeMarkNoted((int32_t)CFields(msg).U());
+    CharCliChallengeMarkNoted((int32_t)MsgFields(msg).U());
     return 1;
 }
 
 int OnObjective(const void* msg, uintptr_t) {
-    CFields f(msg);
+    MsgFields f(msg);
     const uint32_t id = f.U(), flags = f.U();
     CharCliQuestStore(id, flags, f.S(CHAR_QUEST_OBJECTIVE_CHARS));
     return 1;
 }
 
 int OnObjectiveDone(const void* msg, uintptr_t) {
-    CharCliQuestMarkDone(CFields(msg).U());
+    CharCliQuestMarkDone(MsgFields(msg).U());
     return 1;
 }
 

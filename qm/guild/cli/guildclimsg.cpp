@@ -9,6 +9,7 @@
 #include "engine/agent/agent.h"
 #include "engine/frame/frame.h"
 #include "net/msg/msgchannel.h"
+#include "net/msg/msgfields.h"
 #include "net/msg/msgconn.h"
 #include "qm/guild/cli/guildcliint.h"
 #include "qm/guild/cli/guildclimsg.h"
@@ -23,28 +24,8 @@ constexpr uint32_t Str(unsigned room) {
 
 FGuildCliSend s_hook = nullptr;
 
-// Reads a received message's fields in their memory widths.
-class CFields {
-public:
-    explicit CFields(const void* msg) : m_at((const uint8_t*)msg + 4) {}
-    uint32_t U() {
-        uint32_t v;
-        memcpy(&v, m_at, 4);
-        m_at += 4;
-        return v;
-    }
-    const wchar_t* S(unsigned chars) {
-        const wchar_t* text = (const wchar_t*)m_at;
-        m_at += chars * sizeof(wchar_t);
-        return text;  // the layer ends each room with a terminator
-    }
-
-private:
-    const uint8_t* m_at;
-};
-
 int OnGuild(const void* msg, uintptr_t) {
-    CFields f(msg);
+    MsgFields f(msg);
     const unsigned id = f.U();
     GuildCliGuild guild = {};
     GuildCliStanding standing = {};
@@ -77,7 +58,7 @@ int OnGuild(const void* msg, uintptr_t) {
 }
 
 int OnPlayer(const void* msg, uintptr_t) {
-    CFields f(msg);
+    MsgFields f(msg);
     GuildCliPlayer player = {};
     player.guildId = f.U();
     player.rank = f.U();
@@ -87,7 +68,7 @@ int OnPlayer(const void* msg, uintptr_t) {
 }
 
 int OnMember(const void* msg, uintptr_t) {
-    CFields f(msg);
+    MsgFields f(msg);
     GuildCliMember member = {};
     member.memberId = f.U();
     member.rank = f.U();
@@ -105,32 +86,32 @@ int OnMember(const void* msg, uintptr_t) {
 }
 
 int OnMemberRemove(const void* msg, uintptr_t) {
-    GuildCliRemoveMember(CFields(msg).U());
+    GuildCliRemoveMember(MsgFields(msg).U());
     return 1;
 }
 
 int OnTransaction(const void* msg, uintptr_t) {
-    CFields f(msg);
+    MsgFields f(msg);
     const uint32_t id = f.U(), code = f.U();
     IGuildCliBroadcastResult(id, code);
     return 1;
 }
 
 int OnMotd(const void* msg, uintptr_t) {
-    CFields f(msg);
+    MsgFields f(msg);
     const wchar_t* text = f.S(GUILD_S_TEXT_ROOM);
     GuildCliStoreMotd(text, f.S(GUILD_S_MEMBER_ROOM));
     return 1;
 }
 
 int OnHistory(const void* msg, uintptr_t) {
-    CFields f(msg);
+    MsgFields f(msg);
     const uint32_t date = f.U();
     GuildCliStoreHistory(date, f.S(GUILD_S_TEXT_ROOM));
     return 1;
 }
 
-void ReadKey(CFields* f, uint8_t* key) {
+void ReadKey(MsgFields* f, uint8_t* key) {
     for (unsigned i = 0; i < GUILD_KEY_BYTES / 4; ++i) {
         const uint32_t word = f->U();
         memcpy(key + 4 * i, &word, 4);
@@ -138,7 +119,7 @@ void ReadKey(CFields* f, uint8_t* key) {
 }
 
 int OnInvite(const void* msg, uintptr_t) {
-    CFields f(msg);
+    MsgFields f(msg);
     GuildCliInvitation invitation = {};
     invitation.kind = f.U();
     invitation.minutesElapsed = f.U();
@@ -152,7 +133,7 @@ int OnInvite(const void* msg, uintptr_t) {
 }
 
 int OnInviteRemove(const void* msg, uintptr_t) {
-    CFields f(msg);
+    MsgFields f(msg);
     const unsigned kind = f.U();
     uint8_t key[GUILD_KEY_BYTES];
     ReadKey(&f, key);
@@ -161,7 +142,7 @@ int OnInviteRemove(const void* msg, uintptr_t) {
 }
 
 int OnAlliance(const void* msg, uintptr_t) {
-    CFields f(msg);
+    MsgFields f(msg);
     GuildCliAllianceEntry entry = {};
     entry.guildId = f.U();
     entry.kind = f.U();
@@ -172,7 +153,7 @@ int OnAlliance(const void* msg, uintptr_t) {
 }
 
 int OnAllianceRemove(const void* msg, uintptr_t) {
-    GuildCliRemoveAllianceEntry(CFields(msg).U());
+    GuildCliRemoveAllianceEntry(MsgFields(msg).U());
     return 1;
 }
 

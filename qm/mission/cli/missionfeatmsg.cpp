@@ -11,6 +11,7 @@
 #include "base/rtl/str.h"
 #include "engine/frame/frame.h"
 #include "net/msg/msgchannel.h"
+#include "net/msg/msgfields.h"
 #include "qm/mission/cli/missionfeat.h"
 
 namespace {
@@ -22,32 +23,13 @@ constexpr uint32_t Str(unsigned room) {
 }
 static_assert(MISSION_S_FEAT_NAME_ROOM == MISSION_FEAT_NAME_CHARS && MISSION_S_FEAT_MEMBER_ROOM == MISSION_FEAT_MEMBER_CHARS);
 
-class CFields {
-public:
-    explicit CFields(const void* msg) : m_at((const uint8_t*)msg + 4) {}
-    uint32_t U() {
-        uint32_t v;
-        memcpy(&v, m_at, 4);
-        m_at += 4;
-        return v;
-    }
-    const wchar_t* S(unsigned chars) {
-        const wchar_t* text = (const wchar_t*)m_at;
-        m_at += chars * sizeof(wchar_t);
-        return text;  // the layer ends each room with a terminator
-    }
-
-private:
-    const uint8_t* m_at;
-};
-
 // The answer being gathered (game thread only). More entries than an answer
 // may hold are not kept: the end then refuses the answer.
 std::vector<MissionCliFeatEntry> s_gathered;
 bool s_overflow = false;
 
 int OnEntry(const void* msg, uintptr_t) {
-    CFields f(msg);
+    MsgFields f(msg);
     if (s_gathered.size() >= MISSION_FEAT_ENTRIES) {
         s_overflow = true;
         return 1;
@@ -67,7 +49,7 @@ int OnEntry(const void* msg, uintptr_t) {
 }
 
 int OnEnd(const void* msg, uintptr_t) {
-    CFields f(msg);
+    MsgFields f(msg);
     const uint32_t board = f.U(), category = f.U(), count = f.U();
     if (s_overflow || count != s_gathered.size())
         LogPrintf(LOG_WARNING, "MissionCli: a feat answer of %u entries with %u sent refused", count,
@@ -80,7 +62,7 @@ int OnEnd(const void* msg, uintptr_t) {
 }
 
 int OnShow(const void* msg, uintptr_t) {
-    CFields f(msg);
+    MsgFields f(msg);
     uint32_t show[2] = {f.U(), f.U()};
     if (show[1] >= MISSION_FEAT_BOARDS) {
         LogPrintf(LOG_WARNING, "MissionCli: feat board %u refused", show[1]);

@@ -7,6 +7,7 @@
 #include "base/rtl/str.h"
 #include "engine/frame/frame.h"
 #include "net/msg/msgchannel.h"
+#include "net/msg/msgfields.h"
 #include "qm/mission/cli/missiontourn.h"
 #include "qm/mission/cli/missiontournmsg.h"
 
@@ -18,27 +19,8 @@ constexpr uint32_t Str(unsigned room) {
     return MsgField(MSG_FIELD_WSTRING, 1, room);
 }
 
-class CFields {
-public:
-    explicit CFields(const void* msg) : m_at((const uint8_t*)msg + 4) {}
-    uint32_t U() {
-        uint32_t v;
-        memcpy(&v, m_at, 4);
-        m_at += 4;
-        return v;
-    }
-    const wchar_t* S(unsigned chars) {
-        const wchar_t* text = (const wchar_t*)m_at;
-        m_at += chars * sizeof(wchar_t);
-        return text;  // the layer ends each room with a terminator
-    }
-
-private:
-    const uint8_t* m_at;
-};
-
 int OnTournament(const void* msg, uintptr_t) {
-    CFields f(msg);
+    MsgFields f(msg);
     MissionCliTournament t = {};
     t.tournamentId = f.U();
     t.type = f.U();
@@ -61,26 +43,26 @@ int OnTournament(const void* msg, uintptr_t) {
 }
 
 int OnRemove(const void* msg, uintptr_t) {
-    MissionCliRemoveTournament(CFields(msg).U());
+    MissionCliRemoveTournament(MsgFields(msg).U());
     return 1;
 }
 
 int OnOwn(const void* msg, uintptr_t) {
-    CFields f(msg);
+    MsgFields f(msg);
     const uint32_t id = f.U();
     MissionCliSetOwnTournamentInstance(id, f.U());
     return 1;
 }
 
 int OnParties(const void* msg, uintptr_t) {
-    CFields f(msg);
+    MsgFields f(msg);
     const uint32_t id = f.U(), instance = f.U();
     MissionCliBeginTournamentParties(id, instance, f.U());
     return 1;
 }
 
 int OnParty(const void* msg, uintptr_t) {
-    CFields f(msg);
+    MsgFields f(msg);
     const uint32_t id = f.U(), instance = f.U(), index = f.U();
     MissionCliTournParty p = {};
     p.opponent = (int32_t)f.U();
@@ -98,14 +80,14 @@ int OnParty(const void* msg, uintptr_t) {
 }
 
 int OnPartiesEnd(const void* msg, uintptr_t) {
-    CFields f(msg);
+    MsgFields f(msg);
     const uint32_t id = f.U();
     MissionCliEndTournamentParties(id, f.U());
     return 1;
 }
 
 int OnOffer(const void* msg, uintptr_t) {
-    uint32_t agent[] = {CFields(msg).U()};
+    uint32_t agent[] = {MsgFields(msg).U()};
     LogPrintf(LOG_INFO, "MissionCli: tournaments offered by agent %u", agent[0]);
     FrameBroadcast(UI_MSG_TOURN_OFFERED, agent, sizeof(agent));
     return 1;
