@@ -108,9 +108,12 @@ endfunction()
 # program's own entry beside the library it links (Qm.exe, the stand-in tools).
 # A bench/ folder becomes one benchmark program, built by default and never run
 # by the tests; peer libraries to compare against are linked into it alone.
-# FOCUS: the tests send keys and clicks through the shared display or bring
-# windows to the front; input goes to whichever window has the focus, so no
-# two such programs run at once.
+# FOCUS: the tests send keys and clicks through the display or bring windows
+# to the front; input goes to whichever window has the focus, so no two such
+# programs share a display: each is given one of the displays of
+# tools/wine/displays.json (the test presets' resource file), on which
+# tools/wine/run gives it a prefix and wineserver of its own.
+set(QM_FOCUS RESOURCE_GROUPS display:1)
 function(qm_module)
   cmake_parse_arguments(ARG "FOCUS" "EXCLUDE" "DEPS;SYSLIBS;BENCHLIBS" ${ARGN})
   qm_module_name(name)
@@ -138,7 +141,7 @@ function(qm_module)
     add_test(NAME ${name}_tests COMMAND ${name}_tests)
     set_tests_properties(${name}_tests PROPERTIES TIMEOUT 300)
     if(ARG_FOCUS)
-      set_tests_properties(${name}_tests PROPERTIES RESOURCE_LOCK qm_focus)
+      set_tests_properties(${name}_tests PROPERTIES ${QM_FOCUS})
     endif()
   endif()
   file(GLOB benches CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/*.cpp)

@@ -39,13 +39,17 @@ std::wstring Wide(const std::string& ascii) {
     return std::wstring(ascii.begin(), ascii.end());
 }
 
+std::wstring ProgramPath() {
+    wchar_t path[MAX_PATH];
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return path;
+}
+
 }  // namespace
 
 std::wstring QmTestFolder() {
-    wchar_t path[MAX_PATH];
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder = path;
-    return folder.substr(0, folder.find_last_of(L'\\') + 1);
+    const std::wstring program = ProgramPath();
+    return program.substr(0, program.find_last_of(L'\\') + 1);
 }
 
 HostFolder::At QmHostFolderBeside(const char name[]) {
@@ -302,7 +306,11 @@ std::string QmLogLinesWith(const std::string& log, const char text[]) {
 }
 
 void QmMakeContent(const std::wstring& folder, unsigned filePort) {
-    HostFolder host(QmHostFolderBeside("qm-main-content"));
+    // A folder per test program: programs on displays of their own run at once.
+    std::wstring program = ProgramPath();
+    program = program.substr(program.find_last_of(L'\\') + 1);
+    program = program.substr(0, program.find_last_of(L'.'));
+    HostFolder host(QmHostFolderBeside(("qm-main-content-" + std::string(program.begin(), program.end())).c_str()));
     ASSERT_TRUE(standin::WriteNetSettings(host.Win("net.txt").c_str()));
     ASSERT_TRUE(CopyFileW((QmTestFolder() + L"standin_portal.dll").c_str(), Wide(host.Win("portal.dll")).c_str(), FALSE));
     const std::string script = "python3 '" + std::string(QM_SOURCE_DIR) + "/tools/contentgen/contentgen' --out '" +
