@@ -7,6 +7,7 @@
 #include "engine/frame/frame.h"
 #include "qm/char/cli/charclivendor.h"
 #include "qm/const/constskill.h"
+#include "qm/item/cli/itemcli.h"
 
 namespace {
 
@@ -62,4 +63,43 @@ bool CharCliOnSkillUnlocked(uint32_t skill) {
     }
     FrameBroadcast(UI_MSG_SKILL_UNLOCKED, &skill, sizeof(skill));
     return true;
+}
+
+bool CharCliOnItemUnlockList(uint32_t kind, unsigned count, const uint32_t ids[]) {
+    if (count > CHAR_ITEM_UNLOCK_LIST_MAX) {
+        LogPrintf(LOG_WARNING, "CharCli: item unlock list of %u items dropped", count);
+        return false;
+    }
+    uint32_t items[CHAR_ITEM_UNLOCK_LIST_MAX];
+    unsigned kept = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        if (!ItemCliValidate(ids[i]))
+            LogPrintf(LOG_WARNING, "CharCli: item unlock list: unknown item %u skipped", ids[i]);
+        else if (ItemCliGetData(ids[i]).type != ITEM_TYPE_COMPONENT)
+            LogPrintf(LOG_WARNING, "CharCli: item unlock list: item %u is no component, skipped", ids[i]);
+        else
+            items[kept++] = ids[i];
+    }
+    const CharCliItemUnlockList list = {kind, kept, items};
+    FrameBroadcast(UI_MSG_ITEM_UNLOCK_LIST, (void*)&list, sizeof(list));
+    return true;
+}
+
+bool CharCliOnComponentUnlocked(uint32_t kind, uint32_t oldItem, uint32_t newItem) {
+    if (!ItemCliValidate(oldItem) || (newItem && !ItemCliValidate(newItem))) {
+        LogPrintf(LOG_WARNING, "CharCli: component %u unlocked as %u dropped: unknown item", oldItem, newItem);
+        return false;
+    }
+    const CharCliComponentUnlocked record = {kind, oldItem, newItem};
+    FrameBroadcast(UI_MSG_COMPONENT_UNLOCKED, (void*)&record, sizeof(record));
+    return true;
+}
+
+bool CharCliOnComponentDetail(uint32_t item, uint32_t cost, uint32_t targetType) {
+    if (!ItemCliValidate(item) || targetType >= ITEM_TYPES) {
+        LogPrintf(LOG_WARNING, "CharCli: component detail of item %u (type %u) refused", item, targetType);
+        return false;
+    }
+    const ItemCliModifier mods[] = {{ITEM_MOD_UNLOCK_COST, cost}, {ITEM_MOD_TARGET_TYPE, targetType}};
+    return ItemCliSetModifiers(item, mods, 2);
 }

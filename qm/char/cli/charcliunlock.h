@@ -54,6 +54,33 @@ bool CharCliOnSkillUnlockPart(uint32_t list, unsigned count, const uint32_t ids[
 void CharCliOnSkillUnlockEnd();
 bool CharCliOnSkillUnlocked(uint32_t skill);
 
+// The item unlock service (upgrade components unlocked for the account):
+// the components of an item type (UI_MSG_ITEM_UNLOCK_LIST, good while the
+// broadcast runs; asked for by CHAR_NPC_UNLOCK_ITEM | type) and a component
+// the account has unlocked, replaced by the unlocked item (new 0: none).
+const uint32_t ITEM_TYPE_COMPONENT = 8;
+const uint32_t ITEM_MOD_UNLOCK_COST = 614, ITEM_MOD_TARGET_TYPE = 603;
+struct CharCliItemUnlockList {
+    uint32_t kind, count;
+    const uint32_t* items;
+};
+const unsigned UI_MSG_ITEM_UNLOCK_LIST = 0x100000b6;
+struct CharCliComponentUnlocked {
+    uint32_t kind, oldItem, newItem;
+};
+const unsigned UI_MSG_COMPONENT_UNLOCKED = 0x100000ba;
+const unsigned CHAR_ITEM_UNLOCK_LIST_MAX = 16;
+// The list as it enters: a count past the bound drops it; an id the item
+// client does not know, or an item that is no component, is skipped; each
+// with a log line. Raised with the ids that remain.
+bool CharCliOnItemUnlockList(uint32_t kind, unsigned count, const uint32_t ids[]);
+// Dropped with a log line when the old item is not known, or the new one (when not 0) is not.
+bool CharCliOnComponentUnlocked(uint32_t kind, uint32_t oldItem, uint32_t newItem);
+// A component's cost in points (0: unlocked already) and the item type it
+// upgrades, as its modifiers 614 and 603; an unknown item or a target type
+// past the item types is refused with a log line.
+bool CharCliOnComponentDetail(uint32_t item, uint32_t cost, uint32_t targetType);
+
 // The account name chosen among the characters' names (0x54 {0, 20
 // characters}); its outcome comes as UI_MSG_VENDOR_DONE or _REFUSED of kind
 // CHAR_TRANSACTION_ACCOUNT_NAME.
@@ -68,7 +95,11 @@ enum : uint32_t {
     CHAR_S_SKILL_UNLOCK_PART = 0x324,  // list, count, 16 skills
     CHAR_S_SKILL_UNLOCK_END = 0x325,
     CHAR_S_SKILL_UNLOCKED = 0x326,     // skill
+    CHAR_S_ITEM_UNLOCK_LIST = 0x3d0,   // kind, count, 16 items
+    CHAR_S_COMPONENT_UNLOCKED = 0x3d1,  // kind, old item, new item
+    CHAR_S_COMPONENT_DETAIL = 0x3d2,   // item, cost, target item type
 };
 const uint32_t CHAR_NPC_UNLOCK_HERO = 0x0E000000;   // + hero
 const uint32_t CHAR_NPC_UNLOCK_SKILL = 0x10000000;  // + skill; | profession << 16 asks for a profession's lists
+const uint32_t CHAR_NPC_UNLOCK_ITEM = 0x0F000000;   // | item type asks for its components
 void CharCliUnlockChannelRegister();

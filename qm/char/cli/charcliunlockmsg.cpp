@@ -55,12 +55,31 @@ int OnSkillUnlocked(const void* msg, uintptr_t) {
     CharCliOnSkillUnlocked(WordAt(msg, 1));
     return 1;
 }
+int OnItemUnlockList(const void* msg, uintptr_t) {
+    uint32_t ids[PART_IDS];
+    const uint32_t count = WordAt(msg, 2);
+    for (unsigned i = 0; i < PART_IDS; ++i)
+        ids[i] = WordAt(msg, 3 + i);
+    CharCliOnItemUnlockList(WordAt(msg, 1), count, ids);
+    return 1;
+}
+int OnComponentUnlocked(const void* msg, uintptr_t) {
+    CharCliOnComponentUnlocked(WordAt(msg, 1), WordAt(msg, 2), WordAt(msg, 3));
+    return 1;
+}
+int OnComponentDetail(const void* msg, uintptr_t) {
+    CharCliOnComponentDetail(WordAt(msg, 1), WordAt(msg, 2), WordAt(msg, 3));
+    return 1;
+}
 #define V16 V, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V
 const uint32_t cName[] = {CHAR_C_ACCOUNT_NAME_SET, V, MsgField(MSG_FIELD_WSTRING, 1, CHAR_ACCOUNT_NAME_CHARS)};
 const uint32_t sHero[] = {CHAR_S_HERO_OFFER, V, V, V, V, V, V};
 const uint32_t sPart[] = {CHAR_S_SKILL_UNLOCK_PART, V, V, V16};
 const uint32_t sEnd[] = {CHAR_S_SKILL_UNLOCK_END};
 const uint32_t sUnlocked[] = {CHAR_S_SKILL_UNLOCKED, V};
+const uint32_t sItemList[] = {CHAR_S_ITEM_UNLOCK_LIST, V, V, V16};
+const uint32_t sComponentUnlocked[] = {CHAR_S_COMPONENT_UNLOCKED, V, V, V};
+const uint32_t sComponentDetail[] = {CHAR_S_COMPONENT_DETAIL, V, V, V};
 #undef V16
 const MsgSendDef s_sends[] = {{cName, (unsigned)std::size(cName)}};
 const MsgRecvDef s_recvs[] = {
@@ -68,6 +87,9 @@ const MsgRecvDef s_recvs[] = {
     {sPart, (unsigned)std::size(sPart), OnSkillPart},
     {sEnd, (unsigned)std::size(sEnd), OnSkillEnd},
     {sUnlocked, (unsigned)std::size(sUnlocked), OnSkillUnlocked},
+    {sItemList, (unsigned)std::size(sItemList), OnItemUnlockList},
+    {sComponentUnlocked, (unsigned)std::size(sComponentUnlocked), OnComponentUnlocked},
+    {sComponentDetail, (unsigned)std::size(sComponentDetail), OnComponentDetail},
 };
 
 }  // namespace

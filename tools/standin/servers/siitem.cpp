@@ -146,10 +146,13 @@ bool ItemInventory::SlotIn(unsigned bag, uint32_t* slot) const {
     return *slot < m_bags[bag].size;
 }
 
-void ItemSendKnown(Conn* conn, uint32_t id, uint32_t type, uint32_t quantity, uint32_t icon, uint32_t flags) {
-    Send(conn, MsgBuilder(S_ITEM).V(id).V(icon).V(type).V(0).V(flags).V(quantity));
+void ItemSendKnown(Conn* conn, uint32_t id, uint32_t type, uint32_t quantity, uint32_t icon, uint32_t flags,
+                   uint32_t dye, const wchar_t* name) {
+    Send(conn, MsgBuilder(S_ITEM).V(id).V(icon).V(type).V(dye).V(flags).V(quantity));
     const unsigned index = icon - ITEM_ICON_FILE_FIRST;
-    if (index < ITEM_ICONS)
+    if (name)
+        Send(conn, MsgBuilder(S_ITEM_NAME).V(id).S(CodedLiteral(name), TEXT_CHARS));
+    else if (index < ITEM_ICONS)
         Send(conn, MsgBuilder(S_ITEM_NAME).V(id).S(CodedLiteral(ITEM_NAMES[index]), TEXT_CHARS));
 }
 

@@ -33,7 +33,9 @@ const unsigned ITEM_ICONS = 8;
 void ItemClientDefs(Defs* defs);
 // Names an item to the client (its data and its name by its icon), as for an
 // item another player shows.
-void ItemSendKnown(Conn* conn, uint32_t id, uint32_t type, uint32_t quantity, uint32_t icon, uint32_t flags = 0);
+// A dye (or, for a component, its profession) and a name of its own (in place of its icon's) go with it when given.
+void ItemSendKnown(Conn* conn, uint32_t id, uint32_t type, uint32_t quantity, uint32_t icon, uint32_t flags = 0,
+                   uint32_t dye = 0, const wchar_t* name = nullptr);
 void ItemServerDefs(Defs* defs);
 
 class ItemInventory {

@@ -104,7 +104,7 @@ public:
     void TraderWorld() { m_trader = true; }
     // The standing figure opens a conversation with them as a skill trainer (sivendor2.h).
     void TrainerWorld() { m_trainer = true; }
-    // The standing figure opens the unlock services' conversations, stage 1 to 3 (siunlock.h).
+    // The standing figure opens the unlock services' conversations, stage 1 to 4 (siunlock.h).
     void UnlockWorld(unsigned stage) { m_unlock = stage; }
     // Materials come into the backpack and the standing figure offers to craft (sicrafter.h).
     void CrafterWorld() { m_crafter = true; }

@@ -26,7 +26,7 @@ const uint32_t TRAINER_POINTS = 3, TRAINER_POINTS_TOTAL = 5;
 class Vendor2 {
 public:
     void AskTrainer() { m_trainerAsked = true; }
-    // The unlock services' conversations (siunlock.h), stage 1 to 3.
+    // The unlock services' conversations (siunlock.h), stage 1 to 4.
     void AskUnlock(unsigned stage) { m_unlocker.Ask(stage); }
     void Tick(Conn* conn, bool entered, uint32_t agent, const std::function<void(const std::string&)>& step);
     // Answers a request of the trainer's; false when the message is none.

@@ -448,8 +448,8 @@ bool World::Answer(Conn* conn, const Message& msg, unsigned nowMs) {
                m_guild.Answer(conn, msg, step) || m_tournaments.Answer(conn, msg, step) ||
                m_crafter.Answer(conn, msg, step) || FeatAnswer(conn, msg, step) ||
                m_ownParty.Answer(conn, msg, step) || m_search.Answer(conn, msg, step) || m_gathering.Answer(conn, msg, step) ||
-               m_forming.Answer(conn, msg, step) || m_trade.Answer(conn, msg, step) || m_merchant.Answer(conn, msg, step) ||
-               m_vendor2.Answer(conn, msg, step) || NpcAnswer(msg, step);
+               m_forming.Answer(conn, msg, step) || m_vendor2.Answer(conn, msg, step) || m_trade.Answer(conn, msg, step) ||
+               m_merchant.Answer(conn, msg, step) || NpcAnswer(msg, step);
     }
     }
 }

@@ -8,11 +8,12 @@
 #include "qm/account/cli/accountcli.h"
 #include "qm/char/cli/charcliunlock.h"
 #include "qm/char/cli/charclivendor.h"
+#include "qm/item/cli/itemcli.h"
 
 namespace {
 
 struct Heard {
-    std::vector<uint32_t> heroes, unlocked, available, skills;
+    std::vector<uint32_t> heroes, unlocked, available, skills, components, replaced;
     unsigned lists = 0;
 };
 Heard& Notes() {
@@ -33,6 +34,12 @@ int Listener(const FrameMsgHdr* hdr, void* p1, void* p2) {
         ++h.lists;
     } else if (hdr->msgId == UI_MSG_SKILL_UNLOCKED) {
         h.skills.push_back(*(const uint32_t*)p1);
+    } else if (hdr->msgId == UI_MSG_ITEM_UNLOCK_LIST) {
+        const CharCliItemUnlockList& list = *(const CharCliItemUnlockList*)p1;
+        h.components.assign(list.items, list.items + list.count);
+    } else if (hdr->msgId == UI_MSG_COMPONENT_UNLOCKED) {
+        const CharCliComponentUnlocked& c = *(const CharCliComponentUnlocked*)p1;
+        h.replaced.insert(h.replaced.end(), {c.kind, c.oldItem, c.newItem});
     }
     return FrameDefProc(hdr, p1, p2);
 }
@@ -43,12 +50,14 @@ protected:
         FrameCoreStart(800, 600);
         const FrameId f = FrameCreate(0, 0, 1, Listener, 0);
         ASSERT_TRUE(f);
-        for (unsigned msg : {UI_MSG_HERO_OFFER, UI_MSG_SKILL_UNLOCK_LISTS, UI_MSG_SKILL_UNLOCKED})
+        for (unsigned msg : {UI_MSG_HERO_OFFER, UI_MSG_SKILL_UNLOCK_LISTS, UI_MSG_SKILL_UNLOCKED, UI_MSG_ITEM_UNLOCK_LIST,
+                            UI_MSG_COMPONENT_UNLOCKED})
             FrameRegisterBroadcast(f, msg);
         Notes() = {};
     }
     void TearDown() override {
         CharCliOnSkillUnlockEnd();
+        ItemCliClear();
         FrameCoreStop();
     }
     static CharCliHeroRecord Hero(uint32_t id, uint32_t profession) {
@@ -102,4 +111,36 @@ TEST_F(CharCliUnlock, UnlockedSkillsAreChecked) {
     EXPECT_FALSE(CharCliOnSkillUnlocked(0));
     EXPECT_FALSE(CharCliOnSkillUnlocked(3422));
     EXPECT_EQ(Notes().skills, std::vector<uint32_t>({4}));
+}
+
+TEST_F(CharCliUnlock, ItemUnlockListsKeepOnlyKnownComponents) {
+    // 0x51 and 0x52 components, 0x53 a sword, 0x54 unknown.
+    ItemCliData component = {}, sword = {};
+    component.type = ITEM_TYPE_COMPONENT;
+    sword.type = 2;
+    ItemCliSetItem(0x51, component);
+    ItemCliSetItem(0x52, component);
+    ItemCliSetItem(0x53, sword);
+    const uint32_t ids[] = {0x51, 0x53, 0x54, 0x52};
+    EXPECT_TRUE(CharCliOnItemUnlockList(CHAR_TRANSACTION_UNLOCK_ITEM, 4, ids));
+    EXPECT_EQ(Notes().components, std::vector<uint32_t>({0x51, 0x52}));
+    // A count past the bound drops the list.
+    Notes().components = {7};
+    EXPECT_FALSE(CharCliOnItemUnlockList(CHAR_TRANSACTION_UNLOCK_ITEM, CHAR_ITEM_UNLOCK_LIST_MAX + 1, ids));
+    EXPECT_EQ(Notes().components, std::vector<uint32_t>({7}));
+
+    // A component replaced: the old one known, the new one known or none.
+    EXPECT_TRUE(CharCliOnComponentUnlocked(CHAR_TRANSACTION_UNLOCK_ITEM, 0x51, 0x52));
+    EXPECT_TRUE(CharCliOnComponentUnlocked(CHAR_TRANSACTION_UNLOCK_ITEM, 0x52, 0));
+    EXPECT_FALSE(CharCliOnComponentUnlocked(CHAR_TRANSACTION_UNLOCK_ITEM, 0x54, 0x51));
+    EXPECT_FALSE(CharCliOnComponentUnlocked(CHAR_TRANSACTION_UNLOCK_ITEM, 0x51, 0x54));
+    EXPECT_EQ(Notes().replaced, std::vector<uint32_t>({15, 0x51, 0x52, 15, 0x52, 0}));
+
+    // The details become modifiers 614 and 603; a type past the table or an unknown item is refused.
+    EXPECT_TRUE(CharCliOnComponentDetail(0x51, 1000, 27));
+    EXPECT_EQ(ItemCliGetModifier(0x51, ITEM_MOD_UNLOCK_COST), 1000u);
+    EXPECT_EQ(ItemCliGetModifier(0x51, ITEM_MOD_TARGET_TYPE), 27u);
+    EXPECT_FALSE(CharCliOnComponentDetail(0x52, 5, ITEM_TYPES));
+    EXPECT_FALSE(CharCliOnComponentDetail(0x54, 5, 0));
+    EXPECT_EQ(ItemCliGetModifier(0x52, ITEM_MOD_UNLOCK_COST), 0u);
 }

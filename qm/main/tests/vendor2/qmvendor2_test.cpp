@@ -7,7 +7,10 @@
 // is unlocked for points (the hero past the table dropped), a skill of
 // another profession is unlocked (the account's features summed up
 // below the list), and the account name is chosen among the characters'
-// names, retyped to confirm. The pictures are kept beside this test.
+// names, retyped to confirm; last, a component is unlocked for points from
+// the components of item type 0 (those of 27 first, in a group without a
+// header; the sword the server lists among them skipped), and takes the
+// unlocked rune's place, still chosen. The pictures are kept beside this test.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -74,6 +77,27 @@ unsigned PageChange(const WindowShot& a, const WindowShot& b) {
     return n;
 }
 const unsigned CHANGED = 200;
+
+// The item unlock page: the filters (type 0 first, then 27) in a row under
+// the points, the own profession's rune in the second group, Unlock.
+const float FILTER_0[2] = {30, 554}, FILTER_27[2] = {66, 554}, RUNE_ROW[2] = {100, 696}, ITEM_UNLOCK[2] = {300, 995};
+// The first filter's 32 x 32 (its tick while checked is green), the unlocked tag right of the rune's row.
+const unsigned FILTER_BOX[4] = {14, 538, 46, 570}, TAG_X0 = 350, TAG_X1 = 458, TAG_Y0 = 680, TAG_Y1 = 712;
+bool FirstChecked(const WindowShot& s) {
+    return BoxOf(FILTER_BOX, [&](unsigned x, unsigned y) {
+               const uint32_t p = s.Pixel(x, y);
+               return G(p) > 180 && R(p) < 120 && B(p) < 130;
+           }).count > 6;
+}
+unsigned TagPixels(const WindowShot& s) {
+    unsigned n = 0;
+    for (unsigned y = TAG_Y0; y < TAG_Y1 && y < s.height; ++y)
+        for (unsigned x = TAG_X0; x < TAG_X1 && x < s.width; ++x) {
+            const uint32_t p = s.Pixel(x, y);
+            n += (p >> 16 & 0xFF) > 200 && (p >> 8 & 0xFF) > 180 && (p & 0xFF) > 120 && (p & 0xFF) < 215;
+        }
+    return n;
+}
 
 using QmVendor2 = QmProgramTest;
 
@@ -185,4 +209,43 @@ TEST_F(QmVendor2, ASkillIsLearnedFromTheTrainer) {
     m_player->Click(CONFIRM_ACCEPT[0], CONFIRM_ACCEPT[1]);
     ASSERT_TRUE(WaitStep("world: account name Brannoc Vale")) << m_run.Log();
     ASSERT_TRUE(m_run.WaitLog("Vendor: account name set", QM_STEP_MS)) << m_run.Log();
+
+    m_servers->UnlockWorld(4);
+    ASSERT_TRUE(WaitStep("world: unlock items offered")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Vendor: item unlock page", QM_STEP_MS)) << m_run.Log();
+    const WindowShot filters = Until(m_window, "build/vendor2-5-open-failed.png",
+                                     [](const WindowShot& s) { return FirstChecked(s); });
+    QmSave(QmCapture(m_window), "build/vendor2-5-open.png");
+    ASSERT_TRUE(filters.width) << m_run.Log();
+    m_player->Click(FILTER_27[0], FILTER_27[1]);
+    ASSERT_TRUE(WaitStep("world: unlock components of 27")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("CharCli: item unlock list: item 28673 is no component, skipped", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Vendor: component group of profession 11, open", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Vendor: 1 components listed", QM_STEP_MS)) << m_run.Log();
+    m_player->Click(FILTER_0[0], FILTER_0[1]);
+    ASSERT_TRUE(WaitStep("world: unlock components of 0")) << m_run.Log();
+    // Profession 0 and the player's own open, the third's closed.
+    for (const char* seen : {"Vendor: component group of profession 0, open", "Vendor: component group of profession 1, open",
+                             "Vendor: component group of profession 3, closed", "Vendor: 3 components listed"})
+        ASSERT_TRUE(m_run.WaitLog(seen, QM_STEP_MS)) << seen << m_run.Log();
+    const WindowShot components = Until(m_window, "build/vendor2-5-listed-failed.png", [](const WindowShot& s) { return FirstChecked(s); });
+    ASSERT_TRUE(components.width) << m_run.Log();
+    QmSave(components, "build/vendor2-5-listed.png");
+    m_player->Click(RUNE_ROW[0], RUNE_ROW[1]);
+    ASSERT_TRUE(m_run.WaitLog("Vendor: component 29696 chosen, costs 200", QM_STEP_MS)) << m_run.Log();
+    const WindowShot picked = Until(m_window, "build/vendor2-5-chosen-failed.png",
+                                    [&](const WindowShot& s) { return PageChange(s, components) > CHANGED; });
+    ASSERT_TRUE(picked.width) << m_run.Log();
+    QmSave(picked, "build/vendor2-5-chosen.png");
+    m_player->Click(ITEM_UNLOCK[0], ITEM_UNLOCK[1]);
+    ASSERT_TRUE(WaitStep("world: unlock component 29696")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Vendor: component 29696 unlocked as 29700", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Vendor: component 29700 chosen, unlocked", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Vendor: transaction 15 done", QM_STEP_MS)) << m_run.Log();
+    // In its place, the unlocked rune is tagged.
+    const WindowShot item = Until(m_window, "build/vendor2-5-item-failed.png", [](const WindowShot& s) {
+        return TagPixels(s) > 20 && FirstChecked(s);
+    });
+    ASSERT_TRUE(item.width) << m_run.Log();
+    QmSave(item, "qm/main/tests/vendor2/vendor2-5-item.png", true);
 }

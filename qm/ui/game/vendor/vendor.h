@@ -66,6 +66,7 @@ int VnCollectProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 // The pages' item rows (VnItemRowProc): icon, name and the price of the quantity.
 struct VnItemRowCreate {
     uint32_t item, quantity, price;  // the quantity shown and what it costs
+    const wchar_t* mark = nullptr;   // a coded text in the price's place (a row without a price)
 };
 const uint32_t VN_ITEM_ROW_NO_PRICE = 0xFFFFFFFF;  // a row without a price
 const unsigned VN_ITEM_ROW_NOTIFY_CLICKED = 8;  // notifyParam: the item
@@ -126,6 +127,34 @@ uint32_t VnQuantitySpin(uint32_t value, uint32_t step, uint32_t maximum, bool up
 int VnUnlockHeroProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 int VnUnlockSkillProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 int VnAcctNameSetProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+int VnUnlockItemProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+
+// The item unlock page's parts. The unlock kind a component is paid with
+// (VN_UNLOCK_KIND_NONE for an item that is no component).
+unsigned VnUnlockItemKind(unsigned itemType, unsigned targetItemType);
+// The filter buttons (a 32 x 32 picture of the item type; 81 answers the
+// type, 82 sets it, below ITEM_TYPES) and the background image of a type
+// (24, none, for a type outside the filters; + 1 while pushed).
+enum : unsigned { VN_ITEM_TYPE_BUTTON_MSG_GET_TYPE = 81, VN_ITEM_TYPE_BUTTON_MSG_SET_TYPE = 82 };
+const unsigned VN_ITEM_TYPE_IMAGE_NONE = 24;
+unsigned VnUnlockItemTypeImage(unsigned itemType);
+int VnUnlockItemTypeButtonProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// The tip texts of a filter: the first and the second (100298 for none).
+void VnUnlockItemTypeTipTexts(unsigned itemType, unsigned* first, unsigned* second);
+// A profession's group of components (create parameter: the profession, 11
+// for none and no header): the entries in the order added, one selected.
+enum : unsigned {
+    VN_UNLOCK_GROUP_MSG_CLEAR = 70,         // the selection
+    VN_UNLOCK_GROUP_MSG_ADD = 72,           // p1: const uint32_t* item
+    VN_UNLOCK_GROUP_MSG_GET_SELECTED = 74,  // p2: uint32_t* item or 0
+};
+enum : unsigned {
+    VN_UNLOCK_GROUP_NOTIFY_SELECTING = 7,  // the group takes the selection
+    VN_UNLOCK_GROUP_NOTIFY_CLEARED = 9,
+    VN_UNLOCK_GROUP_NOTIFY_SELECTED = 10,  // notifyParam: the item
+};
+const unsigned VN_UNLOCK_PROFESSION_NONE = 11;
+int VnUnlockItemGroupProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 
 // The pages' text rows (VnTextRowProc): a title and a mark at the right
 // (coded texts, the mark may be null); a left press raises 7, a double

@@ -24,7 +24,7 @@ const unsigned PAGES_STYLES = 0x2280;
 const VnPageRow s_vendorPages[CHAR_TRANSACTIONS] = {
     {VnAcctNameSetProc, 58765}, {VnBuyProc, 964}, {VnCollectProc, 968},  {VnCraftProc, 972},  {nullptr, 977},   {nullptr, 980},
     {nullptr, 1008},  {nullptr, TEXT_NONE}, {nullptr, 1023}, {nullptr, 1036}, {VnLearnSkillProc, 1038}, {VnSellProc, 1045},
-    {VnTradeBuyProc, 1049},  {VnTradeSellProc, 1056}, {VnUnlockHeroProc, 36206}, {nullptr, 1071}, {VnUnlockSkillProc, 1077},
+    {VnTradeBuyProc, 1049},  {VnTradeSellProc, 1056}, {VnUnlockHeroProc, 36206}, {VnUnlockItemProc, 1071}, {VnUnlockSkillProc, 1077},
 };
 
 const unsigned ERROR_TEXTS[] = {1084, 58771, 1084, 1083, 1084, 1085, 1086, 1088, 1089, 1087,

@@ -32,6 +32,12 @@ public:
         if (const wchar_t* coded = ItemCliGetName(m_item))
             CtlTextSetCodedText(name, coded);
         FrameSetMouseFlags(name, 0, ~0u);
+        if (create->mark) {
+            const FrameId mark = FrameCreate(m_frameId, 0x8100, ROW_PRICE, CtlTextProc, 0, L"TxtTag");
+            FrameSendMsg(mark, CTLTEXT_MSG_SET_COLOR, (void*)&VN_COLOUR_SELECTED, nullptr);
+            CtlTextSetCodedText(mark, create->mark);
+            FrameSetMouseFlags(mark, 0, ~0u);
+        }
         if (create->price == VN_ITEM_ROW_NO_PRICE)
             return;
         const FrameId gold = FrameCreate(m_frameId, 0x20000, ROW_PRICE, GmGoldProc, 0, L"Gold");
