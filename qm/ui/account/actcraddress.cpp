@@ -65,6 +65,7 @@ public:
         FillCountries();
         FrameApplyForm(m_frameId, L"ActCrAddress");
         Check();
+        ActBackgroundPush(m_frameId, ACT_BACKGROUND_ADDRESS);
     }
     void OnDestroy() override { s_images.Release(); }
     void OnChildNotify(const FrameMsgNotify* n) override {

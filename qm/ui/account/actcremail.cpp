@@ -56,6 +56,7 @@ public:
         const TextParam params[] = {{TEXT_PARAM_NUM1, PASSWORD_MIN, nullptr}, {}};
         CtlTextSetCodedText(FrameGetChild(m_frameId, CHECKS[2].textCode), TextEncodeParams(TEXT_PASSWORD_RULE, params));
         FrameApplyForm(m_frameId, L"ActCrEmail");
+        ActBackgroundPush(m_frameId, ACT_BACKGROUND_EMAIL);
     }
     void OnDestroy() override { s_images.Release(); }
     void OnChildNotify(const FrameMsgNotify* n) override {

@@ -71,6 +71,7 @@ public:
             FrameRegisterBroadcast(m_frameId, FRAME_MSG_EVENT);
             NetCliGetAccountContent();
         }
+        ActBackgroundPush(m_frameId, ACT_BACKGROUND_CONTENT);
     }
     void OnPostedEvent(void* p1) override {
         const FrameMsgEvent& event = *(const FrameMsgEvent*)p1;

@@ -59,6 +59,7 @@ int WebProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         CtlEditSetMaxChars(FrameCreate(page, 0, ACT_EDIT_WEB_CHILD_ADDRESS, UiCtlEditProc, 0, L"Address"),
                            ACT_EMAIL_CHARS);
         FrameApplyForm(page, L"ActEditWeb");
+        ActBackgroundPush(page, ACT_BACKGROUND_WEB);
         return result;
     }
     case FRAME_MSG_LAYOUT: {
@@ -97,7 +98,7 @@ const ActPageRow PAGES[] = {
     {ACT_EDIT_CHILD_RESET, L"BtnReset", UiCtlBtnProc, Bits({13}), 1, ACT_PAGE_NEEDS_NEXT, 31, 0x24000},
     {ACT_EDIT_CHILD_TITLE, L"TopBarText", CtlTextProc, ALL, 1, 0, 0, 0},
     {ACT_EDIT_CHILD_PASSWORD_RESET, L"PasswordReset", WebProc, Bits({13, 14}), 0, ACT_PAGE_FOCUS, 0, 0},
-    {ACT_EDIT_CHILD_EXPLAIN, L"TypeExplainText", CtlTextProc, MENUS, -1, 0, 136, 0},
+    {ACT_EDIT_CHILD_EXPLAIN, L"TypeExplainText", CtlTextProc, MENUS, -1, 0, 136, 0, ACT_BACKGROUND_EXPLAIN},
     {ACT_EDIT_CHILD_ACCOUNT_NAME, L"TypeAccountNameBtn", UiCtlBtnProc, Bits({15, 17}), 0, 0, 137, 0x40000},
     {ACT_EDIT_CHILD_PASSWORD, L"TypePasswordBtn", UiCtlBtnProc, MENUS, 0, 0, 140, 0x40000},
     {ACT_EDIT_CHILD_ADDRESS, L"TypeAddressBtn", UiCtlBtnProc, MENUS, 0, 0, 138, 0x40000},

@@ -201,6 +201,8 @@ void ActPagesUpdate(FrameId screen, const ActPageRow rows[], unsigned count, con
                 CtlBtnSetCodedText(frame, TextEncodeId(row.textId));
             else if (row.textId)
                 CtlTextSetCodedText(frame, TextEncodeId(row.textId));
+            if (row.background != ACT_BACKGROUND_NONE)
+                ActBackgroundPush(frame, row.background);
         }
         FrameShow(frame, true);
         if (row.flags & ACT_PAGE_NEEDS_NEXT)

@@ -116,6 +116,30 @@ private:
 };
 const unsigned ACT_INDICATOR_VALID = 1, ACT_INDICATOR_INVALID = 3;
 
+// --- the pages' background
+
+// Pushed on an account page with its parameter P as the class flags: the
+// art across a band 380 high along the page's top, 8 short of its right
+// edge: file 191398, or 191400 with P bit 0, recoloured by the row
+// (P bit 0) x 3 + (1 with P bit 2, else 2 with P bit 3, else 0).
+int ActPageBackgroundProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+void ActBackgroundPush(FrameId page, unsigned param);
+const unsigned ACT_BACKGROUND_ROWS = 6;
+struct ActBackgroundAdjust {
+    float hue, saturation;
+};
+unsigned ActBackgroundGetRow(unsigned param);
+ActBackgroundAdjust ActBackgroundGetAdjust(unsigned row);
+// The pages' parameters.
+enum : unsigned {
+    ACT_BACKGROUND_CONTENT = 1,
+    ACT_BACKGROUND_EMAIL = 4,
+    ACT_BACKGROUND_ADDRESS = 5,
+    ACT_BACKGROUND_EXPLAIN = 8,
+    ACT_BACKGROUND_WEB = 9,
+    ACT_BACKGROUND_NONE = ~0u,
+};
+
 // --- a screen's page table: which page frames stand in which states
 
 class CUiInterfaceState;
@@ -133,6 +157,7 @@ struct ActPageRow {
     unsigned flags;
     unsigned textId;  // set as the frame's coded text or caption when made (0: none)
     unsigned styles;
+    unsigned background = ACT_BACKGROUND_NONE;  // the page background pushed when made
 };
 // Shows each row whose states hold the current one (making it the first
 // time), hides the others.

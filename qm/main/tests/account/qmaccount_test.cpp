@@ -337,6 +337,18 @@ namespace {
 const Box PANEL = {352, 44, 928, 960};
 const float EDIT_ACCOUNT[2] = {78, 989};     // the select screen's Account button
 
+// The pages' background art across the band along their tops: blue as it
+// is drawn, red above blue on the pages that turn its hue (the screen's
+// dark face behind is neither).
+unsigned ArtPixels(const WindowShot& s, bool turned) {
+    const unsigned band[4] = {PANEL.x0, PANEL.y0, PANEL.x1, PANEL.y0 + 440};
+    return BoxOf(band, [&](unsigned x, unsigned y) {
+               const uint32_t c = s.Pixel(x, y);
+               return turned ? R(c) > B(c) + 25 && R(c) > 50 : B(c) > R(c) + 25 && B(c) > 50;
+           }).count;
+}
+const unsigned ART_SEEN = 5000, ART_NONE = 500;
+
 class QmAccountScreen : public QmAccount {
 protected:
     // The panel's lines once there are at least so many and they stand still.
@@ -390,6 +402,9 @@ TEST_F(QmAccountScreen, AccountContent) {
     ASSERT_TRUE(m_run.WaitLog("Account content: ", QM_STEP_MS)) << m_run.Log();
     const std::vector<Line> content = Panel("Account edit: state 16", "account-19-content.png", 8);
     ASSERT_GE(content.size(), 8u);
+    // The banner art as it is.
+    EXPECT_GT(ArtPixels(m_shot, false), ART_SEEN);
+    EXPECT_LT(ArtPixels(m_shot, true), ART_NONE);
 }
 
 namespace {
@@ -417,6 +432,8 @@ TEST_F(QmAccountScreen, AccountCreatedThenPasswordReset) {
     m_player->Click(BAR_RIGHT[0], BAR_RIGHT[1]);
     const std::vector<Line> address = Panel("Account create: state 3", "account-21-create-address.png", 9);
     ASSERT_EQ(address.size(), 9u) << "the heading, seven labels, the check";
+    // The banner art, its hue turned.
+    EXPECT_GT(ArtPixels(m_shot, true), ART_SEEN);
     const auto field = [&](const Line& label, const wchar_t text[]) {
         m_player->Click((float)PANEL.x0 + 300, (float)label.y + 3);
         m_player->Type(text);
@@ -459,6 +476,8 @@ TEST_F(QmAccountScreen, AccountCreatedThenPasswordReset) {
     // checks; Create greyed until the four agree.
     const std::vector<Line> email = Panel("Account create: state 5", "account-24-create-email.png", 6);
     ASSERT_GE(email.size(), 6u);
+    // The plain art, its hue turned.
+    EXPECT_GT(ArtPixels(m_shot, true), ART_SEEN);
     EXPECT_TRUE(LinesIn(m_shot, BAR_RIGHT_BOX).empty()) << "Create greyed while the fields are empty";
     const auto retype = [&](const Line& label, const wchar_t text[]) {
         m_player->Click((float)PANEL.x0 + 300, (float)label.y + 3);
@@ -510,6 +529,8 @@ TEST_F(QmAccountScreen, AccountCreatedThenPasswordReset) {
     m_player->Click(FORGOT[0], FORGOT[1]);
     const std::vector<Line> reset = Panel("Account edit: state 13", "account-29-reset.png", 1);
     ASSERT_GE(reset.size(), 1u) << "the page's title";
+    // The banner art, turned further.
+    EXPECT_GT(ArtPixels(m_shot, true), ART_SEEN);
     EXPECT_TRUE(LinesIn(m_shot, BAR_RIGHT_BOX).empty()) << "Submit greyed without an address";
     m_player->Click((float)PANEL.x0 + 200, (float)reset[0].y + 30);
     m_player->Type(L"ada@example.com");
