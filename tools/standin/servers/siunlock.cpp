@@ -31,6 +31,7 @@ const uint32_t v = MSG_FIELD_U32;
 const uint32_t SERVICE_ACCOUNT_NAME = 0, SERVICE_UNLOCK_HERO = 14, SERVICE_UNLOCK_ITEM = 15, SERVICE_UNLOCK_SKILL = 16;
 const uint32_t UNLOCK_HERO = 0x0E000000, UNLOCK_ITEM = 0x0F000000, UNLOCK_SKILL = 0x10000000, INTERACT_KIND = 0xFF000000;
 const unsigned IDS = 16, NAME_CHARS = 20;
+const uint32_t REFUSED_CODE = 4;  // the vendor cannot do that now
 const uint32_t TYPE_COMPONENT = 8, PROFESSION_NONE = 11, ICON_COMPONENT = ITEM_ICON_FILE_FIRST + 4;
 struct Component {
     uint32_t id, profession, cost, target;
@@ -200,7 +201,7 @@ bool Unlocker::UnlockComponent(Conn* conn, const Message& msg, const std::functi
     const Component* c = received == 1 ? FindComponent(item) : nullptr;
     step("unlock component " + std::to_string(item));
     if (!c || !c->cost || c->cost > m_points) {
-        Send(conn, MsgBuilder(S_TRANSACT_REFUSED).V(SERVICE_UNLOCK_ITEM).V(3));
+        Send(conn, MsgBuilder(S_TRANSACT_REFUSED).V(SERVICE_UNLOCK_ITEM).V(REFUSED_CODE));
         return true;
     }
     m_points -= c->cost;

@@ -22,7 +22,8 @@
 // points; a skill's (0x41 {0x10000000 + skill}, "unlock skill 4") is
 // answered with 0x326 {skill}; an account name (0x54 {0, name}, "account
 // name Brannoc Vale") is taken; a component's (0x50 or 0x53 of kind 15
-// receiving it, "unlock component 29696") costs its points and is answered
+// receiving it, "unlock component 29696") is refused past the points or when
+// unlocked already (0xc7 {15, 4}), else costs its points and is answered
 // with the unlocked rune (cost 0) in its place (0x3d1 {15, old, new}); each
 // is then done (0xcd {kind}). The messages but 0x41, 0x50, 0x53 and 0x54 are
 // this client's own (qm/char/cli/charcliunlock.h).

@@ -10,7 +10,9 @@
 // names, retyped to confirm; last, a component is unlocked for points from
 // the components of item type 0 (those of 27 first, in a group without a
 // header; the sword the server lists among them skipped), and takes the
-// unlocked rune's place, still chosen. The pictures are kept beside this test.
+// unlocked rune's place, still chosen; another profession's group opened,
+// a double click on its rune asks for it, refused. The pictures are kept
+// beside this test.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -81,6 +83,11 @@ const unsigned CHANGED = 200;
 // The item unlock page: the filters (type 0 first, then 27) in a row under
 // the points, the own profession's rune in the second group, Unlock.
 const float FILTER_0[2] = {30, 554}, FILTER_27[2] = {66, 554}, RUNE_ROW[2] = {100, 696}, ITEM_UNLOCK[2] = {300, 995};
+// The third group's header (profession 3, closed at first) and, opened, its entry's row and icon.
+const float STORMS_HEADER[2] = {100, 734}, STORMS_ROW[2] = {120, 770};
+const unsigned STORMS_ICON[2] = {34, 770};
+// The refusal's box over the world above the player's character: a point of its text's dark field.
+const unsigned BOX_INSIDE[2] = {600, 500};
 // The first filter's 32 x 32 (its tick while checked is green), the unlocked tag right of the rune's row.
 const unsigned FILTER_BOX[4] = {14, 538, 46, 570}, TAG_X0 = 350, TAG_X1 = 458, TAG_Y0 = 680, TAG_Y1 = 712;
 bool FirstChecked(const WindowShot& s) {
@@ -248,4 +255,24 @@ TEST_F(QmVendor2, ASkillIsLearnedFromTheTrainer) {
     });
     ASSERT_TRUE(item.width) << m_run.Log();
     QmSave(item, "qm/main/tests/vendor2/vendor2-5-item.png", true);
+
+    // The third group opens on its header; a double click on its entry
+    // unlocks it as Unlock does, paid with the account's feature, which the
+    // stand-in refuses past the points: the refusal's box.
+    m_player->Click(STORMS_HEADER[0], STORMS_HEADER[1]);
+    const WindowShot opened = Until(m_window, "build/vendor2-5-opened-failed.png", [](const WindowShot& s) {
+        const uint32_t p = s.Pixel(STORMS_ICON[0], STORMS_ICON[1]);
+        return R(p) > 150 && B(p) > 120 && G(p) < 100;
+    });
+    ASSERT_TRUE(opened.width) << m_run.Log();
+    m_player->DoubleClick(STORMS_ROW[0], STORMS_ROW[1]);
+    ASSERT_TRUE(m_run.WaitLog("Vendor: component 29698 chosen, costs 3000", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Vendor: unlock component 29698", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(WaitStep("world: unlock component 29698")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Vendor: transaction 15 refused (4)", QM_STEP_MS)) << m_run.Log();
+    const WindowShot refused = Until(m_window, "build/vendor2-6-refused-failed.png", [](const WindowShot& s) {
+        return Shadowed(s.Pixel(BOX_INSIDE[0], BOX_INSIDE[1]));
+    });
+    ASSERT_TRUE(refused.width) << m_run.Log();
+    QmSave(refused, "qm/main/tests/vendor2/vendor2-6-refused.png", true);
 }

@@ -70,6 +70,7 @@ struct VnItemRowCreate {
 };
 const uint32_t VN_ITEM_ROW_NO_PRICE = 0xFFFFFFFF;  // a row without a price
 const unsigned VN_ITEM_ROW_NOTIFY_CLICKED = 8;  // notifyParam: the item
+const unsigned VN_ITEM_ROW_NOTIFY_DOUBLE = 9;   // after the click of a double click; notifyParam: the item
 const unsigned VN_ITEM_ROW_MSG_SELECT = 90;     // p1: flag
 const float VN_ITEM_ROW_STEP = 50;              // a row and the gap under it
 int VnItemRowProc(const FrameMsgHdr* hdr, void* p1, void* p2);
@@ -150,6 +151,7 @@ enum : unsigned {
 };
 enum : unsigned {
     VN_UNLOCK_GROUP_NOTIFY_SELECTING = 7,  // the group takes the selection
+    VN_UNLOCK_GROUP_NOTIFY_ACTIVATED = 8,  // an entry was double-clicked (and selected)
     VN_UNLOCK_GROUP_NOTIFY_CLEARED = 9,
     VN_UNLOCK_GROUP_NOTIFY_SELECTED = 10,  // notifyParam: the item
 };

@@ -4,7 +4,7 @@
 // highlighted. Rebuilt when a feature's count changes.
 #include "base/os/win32/core/ederror.h"
 #include "engine/controls/ctldef.h"
-#include "engine/controls/ctltext.h"
+#include "engine/controls/ctltextml.h"
 #include "engine/text/text.h"
 #include "qm/account/cli/accountcli.h"
 #include "qm/char/cli/charclistat.h"
@@ -47,7 +47,8 @@ public:
     void OnCreate(void*) override {
         ASSERT_TEXT(FrameTestStyles(m_frameId, VN_FEATURES_STYLE_INCLUDE_ALL),
                     "style & ACCOUNT_FEATURES_SUMMARY_STYLE_INCLUDE_ALL");
-        FrameCreate(m_frameId, 0x300, CHILD_TEXT, CtlTextProc, 0, L"TxtFeatures");
+        // Marked up: the highlighted type's colour is markup.
+        FrameCreate(m_frameId, 0, CHILD_TEXT, CtlTextMlProc, 0, L"TxtFeatures");
         FrameRegisterBroadcast(m_frameId, UI_MSG_ACCOUNT_FEATURE);
         Rebuild();
     }
@@ -68,7 +69,7 @@ public:
     void Rebuild() {
         TArray<wchar_t> sentence;
         VnFeaturesSentence(&sentence, VnFeaturesTypeOfKind(m_kind));
-        CtlTextSetCodedText(FrameGetChild(m_frameId, CHILD_TEXT), sentence.Ptr());
+        CtlTextMlSetCodedText(FrameGetChild(m_frameId, CHILD_TEXT), sentence.Ptr());
         FrameInvalidateLayout(m_frameId);
     }
 

@@ -1,5 +1,6 @@
 // The vendor pages' item rows: an item's icon (with its count), its name
-// and its price; a click raises VN_ITEM_ROW_NOTIFY_CLICKED.
+// and its price; a click raises VN_ITEM_ROW_NOTIFY_CLICKED, the second of a
+// double click VN_ITEM_ROW_NOTIFY_DOUBLE after it.
 #include <algorithm>
 
 #include "base/os/win32/core/ederror.h"
@@ -54,8 +55,12 @@ public:
             FrameSetRect(price, {c.x1 - PRICE_W, c.y0 + ROW_H / 2 - 8}, {PRICE_W, 16});
     }
     void OnMouseButton(void* p1) override {
-        if (((const FrameMsgMouse*)p1)->button == 0)
-            FrameNotify(m_frameId, VN_ITEM_ROW_NOTIFY_CLICKED, m_item, nullptr);
+        const FrameMsgMouse& m = *(const FrameMsgMouse*)p1;
+        if (m.button != 0)
+            return;
+        FrameNotify(m_frameId, VN_ITEM_ROW_NOTIFY_CLICKED, m_item, nullptr);
+        if (m.doubleClick && FrameIsValid(m_frameId))
+            FrameNotify(m_frameId, VN_ITEM_ROW_NOTIFY_DOUBLE, m_item, nullptr);
     }
     void Select(bool selected) {
         FrameSendMsg(m_icon, GM_CTL_ITEM_IMAGE_MSG_SET_FLAGS,

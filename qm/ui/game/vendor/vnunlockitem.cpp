@@ -246,6 +246,11 @@ private:
         } else if (notice == VN_UNLOCK_GROUP_NOTIFY_CLEARED) {
             if (!Selection())
                 ClearDetail();
+        } else if (notice == VN_UNLOCK_GROUP_NOTIFY_ACTIVATED) {
+            // As a click on Unlock, which only an unlockable choice enables.
+            UpdateButton();
+            if (FrameIsEnabled(FrameGetChild(m_frameId, CHILD_UNLOCK)))
+                Unlock();
         }
         UpdateButton();
     }

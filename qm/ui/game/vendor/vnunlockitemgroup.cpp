@@ -17,11 +17,13 @@
 #include "qm/const/constchar.h"
 #include "qm/item/cli/itemcli.h"
 #include "qm/ui/controls/uictl.h"
+#include "qm/ui/game/gmitem.h"
 #include "qm/ui/game/vendor/vendor.h"
 
 namespace {
 
 const unsigned CHILD_HEADER = 0, TEXT_NO_PROFESSION = 61766, TEXT_UNLOCKED = 1076;
+const uint32_t TIP_FLAGS = 95;
 const float HEADER_H = 24;
 
 class CVnUnlockItemGroup : public CUiCtl {
@@ -66,6 +68,8 @@ public:
             FrameInvalidateLayout(FrameGetParent(m_frameId));
         } else if (n->childId != CHILD_HEADER && n->notifyId == VN_ITEM_ROW_NOTIFY_CLICKED) {
             Select((uint32_t)n->notifyParam, true);
+        } else if (n->childId != CHILD_HEADER && n->notifyId == VN_ITEM_ROW_NOTIFY_DOUBLE && m_selected) {
+            FrameNotify(m_frameId, VN_UNLOCK_GROUP_NOTIFY_ACTIVATED, m_selected, nullptr);
         }
     }
     void Add(uint32_t item) {
@@ -112,8 +116,11 @@ private:
         const bool unlocked = ItemCliGetModifier(item, ITEM_MOD_UNLOCK_COST) == 0;
         const VnItemRowCreate row = {item, 1, VN_ITEM_ROW_NO_PRICE, unlocked ? TextEncodeId(TEXT_UNLOCKED) : nullptr};
         const VnItemRowCreate* param = &row;
-        if (!FrameCreate(m_frameId, 0, item, VnItemRowProc, (uintptr_t)param))
+        const FrameId entry = FrameCreate(m_frameId, 0, item, VnItemRowProc, (uintptr_t)param);
+        if (!entry)
             return;
+        const GmTipItemParam tip = {item, TIP_FLAGS};
+        FrameSetTip(entry, 0, GmTipItemProc, &tip, sizeof(tip));
         m_items.insert(m_items.begin() + std::min<size_t>(at, m_items.size()), item);
         FrameInvalidateLayout(m_frameId);
     }
