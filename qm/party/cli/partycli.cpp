@@ -223,6 +223,8 @@ void PartyCliClear() {
         invites.Clear();
     c->state = 0;
     c->lockCount = 0;
+    c->choiceHeld = false;
+    c->callers.Clear();
 }
 
 bool PartyCliFindPlayer(unsigned partyId, uint32_t playerId, unsigned* index) {

@@ -225,6 +225,43 @@ void PartyCliRequestA1();
 void PartyCliRequestAA();
 void PartyCliRequestAC(bool confirmed);
 void PartyCliRequestB5(uint32_t value);
+// A player of the own party called a target for the party, or withdrew
+// the call with target 0 (this client's own message {player, target}): kept
+// in the player's entry, the callers in the order of their calls. Raised as
+// PARTY_MSG_CALLED_TARGET {player, target, 0} for a call, and for a
+// withdrawal {the latest caller still calling or 0, its target, the player
+// who withdrew}. A player not in the own party is dropped with a log line.
+const unsigned PARTY_MSG_CALLED_TARGET = 0x10000113;
+struct PartyCliCalledTarget {
+    uint32_t player, target, cleared;
+};
+bool PartyCliOnCalledTarget(uint32_t playerId, uint32_t target);
+// The n-th most recent caller still calling (0 the latest), null past the end.
+const PartyCliPlayer* PartyCliGetTargetCaller(unsigned n);
+
+// The missions the party may choose from, with the options of the forces
+// it meets (this client's own message): held and raised as
+// PARTY_MSG_MISSION_SELECT with the record. One without missions or
+// without options, with a list past its room or a mission past the table
+// is dropped with a log line. The choice is held until the leader travels:
+// a select request (0xa1) while one is held raises it again, unsent.
+const unsigned PARTY_CHOICE_MISSIONS_MAX = 16, PARTY_CHOICE_FOES_MAX = 4;
+struct PartyCliFoeOption {
+    uint32_t value;  // what the leader's choice sends back
+    uint32_t nameText, descriptionText;
+};
+struct PartyCliMissionChoice {
+    uint32_t missionCount;
+    uint32_t missions[PARTY_CHOICE_MISSIONS_MAX];
+    uint32_t foeCount;
+    PartyCliFoeOption foes[PARTY_CHOICE_FOES_MAX];
+};
+bool PartyCliOnMissionChoice(const PartyCliMissionChoice& choice);
+const PartyCliMissionChoice* PartyCliGetMissionChoice();  // null while none is held
+const unsigned PARTY_MSG_MISSION_SELECT = 0x1000012c;  // PartyCliMissionChoice
+// The leader's choice: the mission (below MISSION_NONE, asserted), the
+// option's value and a flag byte (0xad).
+void PartyCliRequestTravel(uint32_t mission, uint32_t value, bool flag);
 // The leader takes the party through the redirect the server offered.
 void PartyCliRequestAE();
 // The server offers the party a redirect (this client's own message, no
@@ -315,6 +352,11 @@ enum : uint32_t {
     PARTY_C_START_VALUE = 0xb5,    // value
     PARTY_C_REDIRECT = 0xae,
     PARTY_S_REDIRECT = 0x370,
+    PARTY_C_TRAVEL = 0xad,         // mission, value, flag (byte)
+    // mission count, PARTY_CHOICE_MISSIONS_MAX missions, option count,
+    // PARTY_CHOICE_FOES_MAX options of three words
+    PARTY_S_MISSION_CHOICE = 0x3e0,
+    PARTY_S_CALLED_TARGET = 0x3e1,  // player id, target agent (0 withdrawn)
     PARTY_S_INVITE = 0x252,        // party id, direction, size, leader's name (PARTY_NAME_ROOM)
     PARTY_S_INVITE_END = 0x253,    // party id, kind
     PARTY_S_STATE = 0x254,         // state bits

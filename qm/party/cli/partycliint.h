@@ -16,6 +16,9 @@ struct PartyCliContext {
     TArray<PartyCliSearchListing> listings;
     uint32_t ownSearchId = 0;
     TArray<uint32_t> requestsIn, requestsOut;  // search ids
+    bool choiceHeld = false;
+    TArray<uint32_t> callers;  // player ids, the latest call first
+    PartyCliMissionChoice choice = {};
 };
 PartyCliContext* IPartyCliContext();
 // A request as the connection (or the tests' hook) takes it.

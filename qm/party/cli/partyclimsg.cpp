@@ -57,6 +57,25 @@ int OnRequestFailed(const void*, uintptr_t) {
     PartyCliOnRequestFailed();
     return 1;
 }
+int OnMissionChoice(const void* msg, uintptr_t) {
+    PartyCliMissionChoice c = {};
+    unsigned word = 1;
+    c.missionCount = WordAt(msg, word++);
+    for (uint32_t& mission : c.missions)
+        mission = WordAt(msg, word++);
+    c.foeCount = WordAt(msg, word++);
+    for (PartyCliFoeOption& foe : c.foes) {
+        foe.value = WordAt(msg, word++);
+        foe.nameText = WordAt(msg, word++);
+        foe.descriptionText = WordAt(msg, word++);
+    }
+    PartyCliOnMissionChoice(c);
+    return 1;
+}
+int OnCalledTarget(const void* msg, uintptr_t) {
+    PartyCliOnCalledTarget(WordAt(msg, 1), WordAt(msg, 2));
+    return 1;
+}
 int OnRedirect(const void*, uintptr_t) {
     PartyCliOnRedirect();
     return 1;
@@ -128,6 +147,11 @@ const uint32_t s255[] = {PARTY_S_PLAYER_READY, V, V};
 const uint32_t s256[] = {PARTY_S_NOTICE, V, V, Str(PARTY_NOTICE_ROOM)};
 const uint32_t s257[] = {PARTY_S_REQUEST_FAILED};
 const uint32_t s370[] = {PARTY_S_REDIRECT};
+const uint32_t cAD[] = {PARTY_C_TRAVEL, V, V, B};
+const uint32_t s3e1[] = {PARTY_S_CALLED_TARGET, V, V};
+const uint32_t s3e0[] = {PARTY_S_MISSION_CHOICE, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V,
+                         V, V, V, V, V, V, V, V, V, V, V, V, V};
+static_assert(std::size(s3e0) == 2 + PARTY_CHOICE_MISSIONS_MAX + 1 + 3 * PARTY_CHOICE_FOES_MAX, "the choice's words");
 
 #define PARTY_SEND(def) {def, (unsigned)std::size(def)}
 const MsgSendDef s_sends[] = {
@@ -135,7 +159,7 @@ const MsgSendDef s_sends[] = {
     PARTY_SEND(cA8), PARTY_SEND(cA9), PARTY_SEND(cAF), PARTY_SEND(cB0), PARTY_SEND(cB6), PARTY_SEND(c9F),
     PARTY_SEND(cA0), PARTY_SEND(cA1), PARTY_SEND(cAA), PARTY_SEND(cAC), PARTY_SEND(cB5),
     PARTY_SEND(cB1), PARTY_SEND(cB2), PARTY_SEND(cB3), PARTY_SEND(cB4),
-    PARTY_SEND(cAE),
+    PARTY_SEND(cAE), PARTY_SEND(cAD),
 };
 #undef PARTY_SEND
 #define PARTY_RECV(def, handler) {def, (unsigned)std::size(def), handler}
@@ -144,7 +168,8 @@ const MsgRecvDef s_recvs[] = {
     PARTY_RECV(s255, OnPlayerReady), PARTY_RECV(s256, OnNotice),   PARTY_RECV(s257, OnRequestFailed),
     PARTY_RECV(s2b0, OnSearchListing), PARTY_RECV(s2b1, OnSearchRemove), PARTY_RECV(s2b2, OnSearchRequest),
     PARTY_RECV(s2b3, OnSearchReset),
-    PARTY_RECV(s370, OnRedirect),
+    PARTY_RECV(s370, OnRedirect),    PARTY_RECV(s3e0, OnMissionChoice),
+    PARTY_RECV(s3e1, OnCalledTarget),
 };
 #undef PARTY_RECV
 
@@ -265,9 +290,6 @@ void PartyCliRequest9F() {
 }
 void PartyCliRequestA0() {
     SendLockRequest(PARTY_C_START_UNLOCK, true);
-}
-void PartyCliRequestA1() {
-    SendId(PARTY_C_START_SELECT);
 }
 void PartyCliRequestAA() {
     SendId(PARTY_C_START_BUILT);

@@ -40,7 +40,8 @@ std::vector<ReqHeard>& ReqHeardList() {
 
 const unsigned REQ_HEARD[] = {PARTY_MSG_MODE,          PARTY_MSG_LOCK_STATE,     PARTY_MSG_LEADER,
                           PARTY_MSG_PLAYER_READY,  PARTY_MSG_MEMBERSHIP_LOCK, PARTY_MSG_INVITE_IN_ADD,
-                          PARTY_MSG_INVITE_OUT_ADD, PARTY_MSG_INVITE_REMOVE,  PARTY_MSG_NOTICE};
+                          PARTY_MSG_INVITE_OUT_ADD, PARTY_MSG_INVITE_REMOVE,  PARTY_MSG_NOTICE,
+                          PARTY_MSG_MISSION_SELECT, PARTY_MSG_CALLED_TARGET};
 
 int ReqListener(const FrameMsgHdr* hdr, void* p1, void* p2) {
     if (hdr->msgId == PARTY_MSG_PLAYER_READY) {
@@ -50,6 +51,9 @@ int ReqListener(const FrameMsgHdr* hdr, void* p1, void* p2) {
     } else if (hdr->msgId == PARTY_MSG_NOTICE) {
         const PartyCliNotice* n = (const PartyCliNotice*)p1;
         ReqHeardList().push_back({hdr->msgId, {n->word, n->kind, (uint32_t)std::wstring(n->coded).size()}});
+    } else if (hdr->msgId == PARTY_MSG_CALLED_TARGET) {
+        const PartyCliCalledTarget* c = (const PartyCliCalledTarget*)p1;
+        ReqHeardList().push_back({hdr->msgId, {c->player, c->target, c->cleared}});
     } else if (hdr->msgId == PARTY_MSG_LEADER) {
         ReqHeardList().push_back({hdr->msgId, {}});
     } else if (hdr->msgId >= FRAME_MSG_EX) {
@@ -244,4 +248,66 @@ TEST_F(PartyCliReq, StateReadyLockAndNotices) {
                                                {PARTY_MSG_MEMBERSHIP_LOCK, {1}},
                                                {PARTY_MSG_MEMBERSHIP_LOCK, {0}},
                                                {PARTY_MSG_NOTICE, {2, 1, 7}}}));
+}
+
+// The missions the server names are held until the leader travels: asking
+// to choose again meanwhile raises them again, unsent.
+TEST_F(PartyCliReq, TheMissionChoiceIsHeldUntilTheLeaderTravels) {
+    PartyCliMissionChoice choice = {2, {5, 876}, 1, {{7, 31437, 31436}}};
+    ASSERT_TRUE(PartyCliOnMissionChoice(choice));
+    ASSERT_NE(PartyCliGetMissionChoice(), nullptr);
+    EXPECT_EQ(PartyCliGetMissionChoice()->missions[1], 876u);
+    PartyCliRequestA1();
+    EXPECT_TRUE(ReqSentList().empty());
+    PartyCliRequestTravel(5, 7, false);
+    EXPECT_EQ(PartyCliGetMissionChoice(), nullptr);
+    PartyCliRequestA1();
+    EXPECT_EQ(ReqSentList(), (std::vector<Words>{{0xad, 5, 7, 0}, {0xa1}}));
+    EXPECT_EQ(ReqHeardList(),
+              (std::vector<ReqHeard>{{PARTY_MSG_MISSION_SELECT, {2}}, {PARTY_MSG_MISSION_SELECT, {2}}}));
+}
+
+TEST_F(PartyCliReq, BadMissionChoicesAreDropped) {
+    const struct {
+        PartyCliMissionChoice choice;
+        const wchar_t* logged;
+    } cases[] = {
+        {{0, {}, 1, {{7, 1, 2}}}, L"mission count"},
+        {{PARTY_CHOICE_MISSIONS_MAX + 1, {}, 1, {{7, 1, 2}}}, L"mission count"},
+        {{1, {5}, 0, {}}, L"option count"},
+        {{1, {5}, PARTY_CHOICE_FOES_MAX + 1, {}}, L"option count"},
+        {{2, {5, 877}, 1, {{7, 1, 2}}}, L"past the table"},
+    };
+    for (const auto& c : cases) {
+        ReqLines().clear();
+        EXPECT_FALSE(PartyCliOnMissionChoice(c.choice)) << c.choice.missionCount;
+        EXPECT_TRUE(Logged(c.logged)) << c.choice.missionCount;
+    }
+    EXPECT_EQ(PartyCliGetMissionChoice(), nullptr);
+    EXPECT_TRUE(ReqHeardList().empty());
+}
+
+// Calls of targets: the latest caller first; a withdrawn call names the
+// caller now latest, with its target; a player not in the party is dropped.
+TEST_F(PartyCliReq, CalledTargetsKeepTheOrderOfTheCalls) {
+    const uint32_t players[] = {7, 8, 9};
+    ASSERT_TRUE(PartyCliSetOwnParty({3, 0, 0, players, nullptr, nullptr}));
+    ASSERT_TRUE(PartyCliOnCalledTarget(8, 100));
+    ASSERT_TRUE(PartyCliOnCalledTarget(9, 101));
+    EXPECT_EQ(PartyCliGetTargetCaller(0)->player, 9u);
+    EXPECT_EQ(PartyCliGetTargetCaller(1)->player, 8u);
+    EXPECT_EQ(PartyCliGetTargetCaller(2), nullptr);
+    ASSERT_TRUE(PartyCliOnCalledTarget(8, 102));  // calls again: the latest
+    EXPECT_EQ(PartyCliGetTargetCaller(0)->calledTarget, 102u);
+    ASSERT_TRUE(PartyCliOnCalledTarget(8, 0));
+    EXPECT_EQ(PartyCliGetTargetCaller(0)->player, 9u);
+    EXPECT_FALSE(PartyCliOnCalledTarget(12, 100));
+    EXPECT_TRUE(Logged(L"not in the party"));
+    // A caller who left calls no more.
+    ASSERT_TRUE(PartyCliSetOwnParty({2, 0, 0, players, nullptr, nullptr}));
+    EXPECT_EQ(PartyCliGetTargetCaller(0), nullptr);
+    EXPECT_EQ(ReqHeardList(), (std::vector<ReqHeard>{{PARTY_MSG_CALLED_TARGET, {8, 100, 0}},
+                                                     {PARTY_MSG_CALLED_TARGET, {9, 101, 0}},
+                                                     {PARTY_MSG_CALLED_TARGET, {8, 102, 0}},
+                                                     {PARTY_MSG_CALLED_TARGET, {9, 101, 8}}}));
 }
