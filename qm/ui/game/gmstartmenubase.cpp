@@ -5,6 +5,7 @@
 #include "base/os/win32/core/ederror.h"
 #include "engine/text/text.h"
 #include "qm/mission/cli/missioncli.h"
+#include "qm/party/cli/partycli.h"
 #include "qm/ui/game/gmstartmenu.h"
 #include "qm/ui/uihooks.h"
 
@@ -79,8 +80,9 @@ GmStartMenuState GmStartMenuCurrentState() {
     s.map = MissionCliGetMap();
     s.observing = MissionCliIsObserver();
     s.gameMaster = UiGetHooks().missionIsGameMaster && UiGetHooks().missionIsGameMaster();
-    // The player's flag 2, the mission's record, the match's score and the
-    // party are not in the program yet: none of them.
+    s.hasParty = PartyCliGetOwnPartyId() != 0;
+    // The player's flag 2, the mission's record and the match's score are
+    // not in the program yet: none of them.
     return s;
 }
 

@@ -39,6 +39,7 @@
 #include "qm/ui/game/gmwalk.h"
 #include "qm/ui/game/autotourn/autotourn.h"
 #include "qm/ui/game/guild/guild.h"
+#include "qm/ui/game/party/party.h"
 #include "qm/ui/game/trade/trade.h"
 
 namespace {
@@ -272,7 +273,8 @@ int GmViewProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     case FRAME_MSG_CHILD_NOTIFY:
         if (!GmViewStartMenuChosen(frame, *(const FrameMsgNotify*)p1) &&
             !GmViewDialogsChildNotify(frame, *(const FrameMsgNotify*)p1) &&
-            !GmViewTradeChildNotify(frame, *(const FrameMsgNotify*)p1))
+            !GmViewTradeChildNotify(frame, *(const FrameMsgNotify*)p1) &&
+            !GmViewPartyChildNotify(frame, *(const FrameMsgNotify*)p1))
             GmViewSplitChosen(frame, *(const FrameMsgNotify*)p1);
         break;
     default:

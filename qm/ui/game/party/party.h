@@ -29,6 +29,17 @@ FrameId GmPartyWindowEnsure(FrameId view);
 // membership notifications come by broadcast).
 const unsigned PARTY_CHILD_ROSTER_VIEW = 0;
 const unsigned PARTY_NOTIFY_CLOSE_QUERY = 6;
+// The party must choose a mission (param: the PartyCliMissionChoice): the
+// game view opens the mission selection with it.
+const unsigned PARTY_NOTIFY_MISSION_SELECT = 8;
+enum : unsigned {
+    PARTY_MSG_PLACEMENT = 70,  // p1: uint32_t*, the forming panel's PT_FORM_PLACEMENT_*, else 0
+    PARTY_MSG_TRAVEL = 71,     // p1: const PtFormTravel*, the mission the leader chose
+    PARTY_MSG_SELECTING = 73,  // p1: non-zero while the mission selection is open
+};
+// The game view's part: the party window's notifications to it (true when
+// the notification was the party window's).
+bool GmViewPartyChildNotify(FrameId view, const FrameMsgNotify& notify);
 
 // Size update: never narrower than 200 units, the roster at least 50 high.
 void PartyFrameUpdateSize(FrameId frame);

@@ -25,7 +25,9 @@
 #include "qm/ui/controls/uictl.h"
 #include "qm/ui/controls/uictldlg.h"
 #include "qm/ui/controls/uictlskin.h"
+#include "qm/ui/controls/uictltip.h"
 #include "qm/ui/controls/uimsgdlg.h"
+#include "qm/ui/game/gmstartmenu.h"
 #include "qm/ui/game/party/ptform.h"
 #include "qm/ui/game/party/ptint.h"
 
@@ -33,6 +35,7 @@ namespace {
 
 const unsigned BUTTON_STYLE = 0x20300, VIEW_STYLE = 0x20200, DIALOG_STYLE = 0x94000;
 const unsigned TEXT_INVITE = 68602, TEXT_MODE[2] = {64897, 61769}, TEXT_ACCEPT = 1219, TEXT_DECLINE = 1220;
+const unsigned TEXT_SEARCH = 57810, TEXT_SEARCH_TIP = 52266, START_MENU_PARTY_SEARCH = 14;
 const unsigned TEXT_READY = 65933, TEXT_NOT_READY = 68603;
 const unsigned TEXT_SHORT_PARTY = 1223, TEXT_YES = 25, TEXT_NO = 26, TEXT_UNKNOWN = 704;
 const float ROW = 24, GAP = 2, INVITE_WIDTH = 64, MODE_WIDTH = 64, READY_WIDTH = 64, START_WIDTH = 120,
@@ -42,11 +45,13 @@ const uint32_t NOTICE_KIND_UNSHOWN = 8;
 // The game view's mission choice {mission}, and its party battle window for
 // the leader {1 open, 0 close}.
 const unsigned MSG_MISSION_CHOSEN = 0x100001a2, MSG_PARTY_BATTLE = 0x100001a3;
+// The game view opens or closes the party search window.
+const unsigned MSG_PARTY_SEARCH = 0x100001a8;
 
 const unsigned FOLLOWED[] = {PARTY_MSG_LEADER,        PARTY_MSG_MODE,         PARTY_MSG_MEMBERSHIP_LOCK,
                              PARTY_MSG_REQUEST_FAILED, PARTY_MSG_NOTICE,      PARTY_MSG_INVITE_IN_ADD,
                              PARTY_MSG_INVITE_REMOVE, PARTY_MSG_PLAYER_READY,  AV_MSG_SELECTION_CHANGED,
-                             PARTY_MSG_LOCK_STATE,    MSG_MISSION_CHOSEN};
+                             PARTY_MSG_LOCK_STATE,    MSG_MISSION_CHOSEN,    PARTY_MSG_MISSION_SELECT};
 
 const ConstMissionClientData& Mission() {
     const unsigned mission = MissionCliGetMission();
@@ -75,6 +80,9 @@ public:
         Button(PT_FORM_CHILD_ACCEPT, TEXT_ACCEPT, L"BtnAccept");
         Button(PT_FORM_CHILD_DECLINE, TEXT_DECLINE, L"BtnDecline");
         Button(PT_FORM_CHILD_READY, TEXT_NOT_READY, L"BtnReady");
+        Button(PT_FORM_CHILD_SEARCH, TEXT_SEARCH, L"BtnSearch");
+        const wchar_t* tip = TextEncodeId(TEXT_SEARCH_TIP);
+        FrameSetTip(Child(PT_FORM_CHILD_SEARCH), 0, UiTipTextProc, tip, (unsigned)((wcslen(tip) + 1) * sizeof(wchar_t)));
         PtUtilRegisterMemberNotifications(m_frameId);
         for (unsigned m : FOLLOWED)
             FrameRegisterBroadcast(m_frameId, m);
@@ -101,6 +109,10 @@ public:
         top -= GAP + ROW;
         Place(PT_FORM_CHILD_READY, 0, top, READY_WIDTH, ROW);
         Place(PT_FORM_CHILD_START, w - START_WIDTH, top, START_WIDTH, ROW);
+        if (Shown(PT_FORM_CHILD_SEARCH)) {
+            top -= GAP + ROW;
+            Place(PT_FORM_CHILD_SEARCH, w - START_WIDTH, top, START_WIDTH, ROW);
+        }
         if (Shown(PT_FORM_CHILD_JOIN_VIEW)) {
             top -= GAP + JoinHeight();
             Place(PT_FORM_CHILD_JOIN_VIEW, 0, top, w, JoinHeight());
@@ -136,6 +148,10 @@ public:
             if (n->notifyId == PT_ROSTER_NOTIFY_SELECTION || n->notifyId == PT_ROSTER_NOTIFY_EMPTY)
                 Refresh();
             return;
+        case PT_FORM_CHILD_SEARCH:
+            if (n->notifyId == CTL_BTN_NOTIFY_CLICKED)
+                FrameBroadcast(MSG_PARTY_SEARCH, nullptr, 0);
+            return;
         case PT_FORM_CHILD_READY:
             if (n->notifyId == CTL_BTN_NOTIFY_CLICKED)
                 ToggleReady();
@@ -167,6 +183,29 @@ public:
             break;
         case PARTY_MSG_MEMBERSHIP_LOCK: m_state &= ~STATE_REQUESTED; break;
         case PARTY_MSG_NOTICE: OnNotice((const PartyCliNotice*)p1); break;
+        case PARTY_MSG_MISSION_SELECT:
+            if (!p1 || FrameGetBroadcastBytes() < sizeof(PartyCliMissionChoice))
+                return 1;
+            // The start button waits while the leader chooses.
+            m_state = (m_state & ~STATE_REQUESTED) | STATE_SELECTING;
+            Refresh();
+            FrameNotify(m_frameId, PT_FORM_NOTIFY_MISSION_SELECT, (uintptr_t)p1, nullptr);
+            return 1;
+        case PT_FORM_MSG_PLACEMENT:
+            ASSERT_TEXT(p1, "placement");
+            *(uint32_t*)p1 = PtFormPlacement(Mission(), Shown(PT_FORM_CHILD_JOIN_VIEW));
+            return 1;
+        case PT_FORM_MSG_MEMBERS_HEIGHT: *(float*)p1 = MembersHeight(); return 1;
+        case PT_FORM_MSG_TRAVEL: {
+            const PtFormTravel& travel = *(const PtFormTravel*)p1;
+            ASSERT_TEXT(travel.mission < MISSIONS, "msg.mission < MISSIONS");
+            m_state = (m_state & ~STATE_SELECTING) | STATE_REQUESTED;
+            PartyCliRequestTravel(travel.mission, travel.value, false);
+            break;
+        }
+        case PT_FORM_MSG_SELECTING:
+            m_state = p1 ? m_state | STATE_SELECTING : m_state & ~STATE_SELECTING;
+            break;
         case PARTY_MSG_LOCK_STATE:
             if (p1 && FrameGetBroadcastBytes() >= sizeof(uint32_t))
                 OnLockState(*(const uint32_t*)p1);
@@ -199,6 +238,12 @@ private:
     void Place(unsigned code, float x, float y, float w, float h) {
         FrameSetRect(Child(code), {x, y}, {w, h});
     }
+    // The roster of the own party over the panel, measured without limits.
+    float MembersHeight() const {
+        const FrameId view = FrameGetChild(FrameGetParent(m_frameId), PARTY_CHILD_ROSTER_VIEW);
+        const FrameId page = view ? CtlViewGetPage(view) : 0;
+        return page ? FrameMeasureUnbounded(page).y : 0;
+    }
     float JoinHeight() const {
         const unsigned n = PartyCliGetInviteCount(PARTY_INVITE_IN);
         return PT_LINE_HEIGHT * (float)(n < JOIN_LINES_MAX ? n : JOIN_LINES_MAX);
@@ -207,6 +252,8 @@ private:
         float h = ROW + GAP + ROW;  // the mode row, the ready and start row
         if (Shown(PT_FORM_CHILD_EDIT))
             h += ROW + GAP;
+        if (Shown(PT_FORM_CHILD_SEARCH))
+            h += GAP + ROW;
         if (Shown(PT_FORM_CHILD_JOIN_VIEW))
             h += GAP + JoinHeight() + (Shown(PT_FORM_CHILD_ACCEPT) ? ROW : 0);
         return h;
@@ -244,6 +291,9 @@ private:
         FrameEnable(Child(PT_FORM_CHILD_START), !(m_state & (STATE_SELECTING | STATE_REQUESTED)));
         CtlBtnSetCodedText(Child(PT_FORM_CHILD_START), TextEncodeId(PtFormStartCaption(Mission(), Type4Or15Outpost())));
         CtlBtnSetCodedText(Child(PT_FORM_CHILD_READY), TextEncodeId(Ready() ? TEXT_READY : TEXT_NOT_READY));
+        // The party search while the membership is free (and the party is
+        // known: the search wants one).
+        changed |= Show(PT_FORM_CHILD_SEARCH, !locked && GmStartMenuIsItemEnabled(START_MENU_PARTY_SEARCH));
         // The join panel: the invitations for all, the answers for the leader.
         const bool invited = PartyCliGetInviteCount(PARTY_INVITE_IN) > 0;
         changed |= Show(PT_FORM_CHILD_JOIN_VIEW, invited);

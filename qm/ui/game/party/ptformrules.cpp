@@ -75,6 +75,12 @@ int PtFormReadyRequest(unsigned choice, bool ready) {
     return ready ? 0 : -1;
 }
 
+uint32_t PtFormPlacement(const ConstMissionClientData& mission, bool joinShown) {
+    if (Word(mission, CONST_MISSION_WORD_FLAGS) & CONST_MISSION_FLAG_NO_FULL_PARTY)
+        return PT_FORM_PLACEMENT_NO_FORMING;
+    return joinShown ? PT_FORM_PLACEMENT_JOIN : PT_FORM_PLACEMENT_FORMING;
+}
+
 bool PtFormInviteMaySend(uint32_t lastMs, uint32_t nowMs) {
     return !lastMs || nowMs - lastMs >= PT_INVITE_REPEAT_MS;
 }

@@ -12,6 +12,7 @@
 #include "qm/ui/controls/uictl.h"
 #include "qm/ui/controls/uictldlg.h"
 #include "qm/ui/game/gmview.h"
+#include "qm/ui/game/gmviewdlg.h"
 #include "qm/ui/game/party/ptform.h"
 #include "qm/ui/game/party/ptint.h"
 
@@ -93,6 +94,10 @@ public:
             PtButtonsOnClick(n->childId, selection);
             return;
         }
+        if (n->childId == PT_CHILD_FORMATION && n->notifyId == PT_FORM_NOTIFY_MISSION_SELECT) {
+            FrameNotify(m_frameId, PARTY_NOTIFY_MISSION_SELECT, n->notifyParam, nullptr);
+            return;
+        }
         if (n->childId == PT_CHILD_FORMATION && n->notifyId == PT_FORM_NOTIFY_SIZE) {
             FrameInvalidateLayout(m_frameId);
             PartyFrameUpdateSize(m_frameId);
@@ -107,6 +112,23 @@ public:
     }
 
     int OnMessage(const FrameMsgHdr& hdr, void* p1) {
+        const FrameId formation = FrameGetChild(m_frameId, PT_CHILD_FORMATION);
+        switch (hdr.msgId) {
+        case PARTY_MSG_PLACEMENT:
+            ASSERT_TEXT(p1, "placement");
+            if (formation)
+                FrameSendMsg(formation, PT_FORM_MSG_PLACEMENT, p1, nullptr);
+            else
+                *(uint32_t*)p1 = 0;  // no party is watched here
+            return 1;
+        case PARTY_MSG_TRAVEL:
+        case PARTY_MSG_SELECTING:
+            if (formation)
+                FrameSendMsg(formation, hdr.msgId == PARTY_MSG_TRAVEL ? PT_FORM_MSG_TRAVEL : PT_FORM_MSG_SELECTING, p1,
+                             nullptr);
+            return 1;
+        default: break;
+        }
         if (PtUtilIsMemberNotification(hdr.msgId)) {
             PtCommandersOnPartyMsg(FrameGetParent(m_frameId), hdr.msgId, p1);
             if (p1 && FrameGetBroadcastBytes() >= sizeof(uint32_t) && *(const uint32_t*)p1 == PARTY_OWN)
@@ -138,6 +160,18 @@ private:
 };
 
 }  // namespace
+
+bool GmViewPartyChildNotify(FrameId view, const FrameMsgNotify& notify) {
+    if (notify.childId != GMVIEW_CHILD_PARTY_MAIN || notify.notifyId != PARTY_NOTIFY_MISSION_SELECT)
+        return false;
+    if (GmViewOpenDialog(view, DLG_SELECT_MISSION, true, notify.notifyParam))
+        return true;
+    // Nothing to choose with: the start button must not wait for a choice
+    // that cannot come.
+    if (const FrameId party = FrameGetChild(view, GMVIEW_CHILD_PARTY_MAIN))
+        FrameSendMsg(party, PARTY_MSG_SELECTING, nullptr, nullptr);
+    return true;
+}
 
 FrameId GmPartyWindowEnsure(FrameId view) {
     if (const FrameId window = FrameGetChild(view, GMVIEW_CHILD_PARTY_MAIN))

@@ -35,7 +35,29 @@ void Hook(const void* msg, unsigned bytes) {
     Sent().push_back(words);
 }
 
+// What the panel told its parent, and who asked for the party search.
+struct Told {
+    unsigned notifyId;
+    uintptr_t param;
+};
+std::vector<Told>& ToldParent() {
+    static std::vector<Told> s_told;
+    return s_told;
+}
+unsigned& SearchToggles() {
+    static unsigned s_toggles;
+    return s_toggles;
+}
+const unsigned MSG_PARTY_SEARCH = 0x100001a8;
+
 int Parent(const FrameMsgHdr* hdr, void* p1, void* p2) {
+    if (hdr->msgId == FRAME_MSG_CHILD_NOTIFY) {
+        const FrameMsgNotify& n = *(const FrameMsgNotify*)p1;
+        if (n.notifyId == PT_FORM_NOTIFY_MISSION_SELECT)
+            ToldParent().push_back({n.notifyId, n.notifyParam});
+    } else if (hdr->msgId == MSG_PARTY_SEARCH) {
+        ++SearchToggles();
+    }
     return FrameDefProc(hdr, p1, p2);
 }
 
@@ -43,6 +65,8 @@ class PtFormation : public testing::Test {
 protected:
     void SetUp() override {
         Sent().clear();
+        ToldParent().clear();
+        SearchToggles() = 0;
         PartyCliSetSendHook(Hook);
         MissionCliSetPlayerId(7);
         MissionCliSetMap(MISSION_MAP_OUTPOST);
@@ -57,9 +81,12 @@ protected:
         FrameCoreStart(800, 600);
         const uint32_t players[] = {7};
         ASSERT_TRUE(PartyCliSetOwnParty({1, 0, 0, players, nullptr, nullptr}));
+        PartyCliSetOwnPartyId(30);
         PartyCliOnState(PARTY_STATE_LEADER);
         ASSERT_TRUE(PartyCliOnInvite(41, PARTY_INVITE_IN, 2, L"Odo <Fenn>"));
-        m_form = FrameCreate(FrameCreate(0, 0, 1, Parent, 0), 0, 2, GmPartyFormationProc, 0);
+        const FrameId parent = FrameCreate(0, 0, 1, Parent, 0);
+        FrameRegisterBroadcast(parent, MSG_PARTY_SEARCH);
+        m_form = FrameCreate(parent, 0, 2, GmPartyFormationProc, 0);
         ASSERT_TRUE(m_form);
     }
     void TearDown() override {
@@ -181,4 +208,54 @@ TEST_F(PtFormation, ANonLeaderHasNoStartNoInviteRowAndNoAnswers) {
     EXPECT_FALSE(FrameIsShown(Child(PT_FORM_CHILD_ACCEPT)));
     EXPECT_TRUE(FrameIsShown(Child(PT_FORM_CHILD_READY)));
     EXPECT_FALSE(FrameIsEnabled(Child(PT_FORM_CHILD_MODE1)));
+}
+
+// The server names the missions to choose from: the start button waits
+// while the leader chooses and the parent is asked to open the choice; the
+// choice travels and waits for the answer; a closed choice frees the button.
+TEST_F(PtFormation, TheMissionChoiceHoldsTheStartButtonUntilChosen) {
+    const PartyCliMissionChoice choice = {2, {5, 6}, 1, {{7, 31437, 31436}}};
+    ASSERT_TRUE(PartyCliOnMissionChoice(choice));
+    EXPECT_FALSE(FrameIsEnabled(Child(PT_FORM_CHILD_START)));
+    ASSERT_EQ(ToldParent().size(), 1u);
+    EXPECT_EQ(((const PartyCliMissionChoice*)ToldParent()[0].param)->missions[1], 6u);
+
+    const PtFormTravel travel = {6, 7};
+    FrameSendMsg(m_form, PT_FORM_MSG_TRAVEL, (void*)&travel, nullptr);
+    EXPECT_EQ(Sent(), (std::vector<Words>{{PARTY_C_TRAVEL, 6, 7, 0}}));
+    EXPECT_FALSE(FrameIsEnabled(Child(PT_FORM_CHILD_START)));
+    PartyCliOnRequestFailed();
+    EXPECT_TRUE(FrameIsEnabled(Child(PT_FORM_CHILD_START)));
+
+    FrameSendMsg(m_form, PT_FORM_MSG_SELECTING, (void*)1, nullptr);
+    EXPECT_FALSE(FrameIsEnabled(Child(PT_FORM_CHILD_START)));
+    FrameSendMsg(m_form, PT_FORM_MSG_SELECTING, nullptr, nullptr);
+    EXPECT_TRUE(FrameIsEnabled(Child(PT_FORM_CHILD_START)));
+}
+
+// Where the party window goes: with the join panel, without it, and where
+// the mission forbids forming parties.
+TEST_F(PtFormation, ThePlacementFollowsTheJoinPanelAndTheMission) {
+    uint32_t placement = 0;
+    FrameSendMsg(m_form, PT_FORM_MSG_PLACEMENT, &placement, nullptr);
+    EXPECT_EQ(placement, PT_FORM_PLACEMENT_JOIN);
+    ASSERT_TRUE(PartyCliOnInviteEnd(41, 0));
+    FrameSendMsg(m_form, PT_FORM_MSG_PLACEMENT, &placement, nullptr);
+    EXPECT_EQ(placement, PT_FORM_PLACEMENT_FORMING);
+    ConstMissionClientData closed = {};
+    closed.words[CONST_MISSION_WORD_FLAGS] = CONST_MISSION_FLAG_NO_FULL_PARTY;
+    EXPECT_EQ(PtFormPlacement(closed, true), PT_FORM_PLACEMENT_NO_FORMING);
+}
+
+// The party search button asks the game view to open or close the search,
+// and goes while the membership is held.
+TEST_F(PtFormation, ThePartySearchButtonTogglesTheSearch) {
+    ASSERT_NE(Child(PT_FORM_CHILD_SEARCH), 0u);
+    EXPECT_TRUE(FrameIsShown(Child(PT_FORM_CHILD_SEARCH)));
+    Click(PT_FORM_CHILD_SEARCH);
+    EXPECT_EQ(SearchToggles(), 1u);
+    PartyCliLockMembership();
+    EXPECT_FALSE(FrameIsShown(Child(PT_FORM_CHILD_SEARCH)));
+    PartyCliUnlockMembership();
+    EXPECT_TRUE(FrameIsShown(Child(PT_FORM_CHILD_SEARCH)));
 }
