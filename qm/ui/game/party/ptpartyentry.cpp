@@ -1,8 +1,7 @@
 // The row of another party in the roster, for an invitation either way: the
 // leader's name (literal: another player's text is never markup) and, at
-// the right, the party's size. A click selects the invitation.
-#include <string>
-
+// the right, the party's size when it is more than its leader. A click
+// selects the invitation.
 #include "base/os/win32/core/ederror.h"
 #include "engine/controls/ctltext.h"
 #include "engine/text/text.h"
@@ -14,6 +13,7 @@ namespace {
 
 const unsigned CHILD_NAME = 0, CHILD_COUNT = 2;
 const float COUNT_WIDTH = 28;
+const unsigned TEXT_COUNT = 1221;
 
 class CPtPartyEntry final : public CUiCtl {
 public:
@@ -26,7 +26,10 @@ public:
                                                                                  : MEMBER_TYPE_INVITE_OUT;
         FrameSetMouseFlags(m_frameId, 0x11, 0);
         PtLineCreate(m_frameId, CHILD_NAME, TextEncodeLiteral(invite.leader));
-        PtLineCreate(m_frameId, CHILD_COUNT, TextEncodeLiteral(std::to_wstring(invite.size).c_str()));
+        const TextParam count[] = {{TEXT_PARAM_NUM1, invite.size}, {}};
+        PtLineCreate(m_frameId, CHILD_COUNT, TextEncodeParams(TEXT_COUNT, count));
+        // A party of one is its leader's name alone.
+        FrameShow(FrameGetChild(m_frameId, CHILD_COUNT), invite.size >= 2);
     }
     void OnMouseButton(void* p1) override {
         if (((const FrameMsgMouse*)p1)->button != 0)
@@ -37,7 +40,9 @@ public:
     void OnLayout(void* p1) override {
         const FrameMsgLayout& l = *(const FrameMsgLayout*)p1;
         const float top = l.clientHeight - PT_LINE_HEIGHT;
-        FrameSetRect(FrameGetChild(m_frameId, CHILD_NAME), {0, top}, {l.clientWidth - COUNT_WIDTH, PT_LINE_HEIGHT});
+        const bool counted = FrameIsShown(FrameGetChild(m_frameId, CHILD_COUNT));
+        FrameSetRect(FrameGetChild(m_frameId, CHILD_NAME), {0, top},
+                     {l.clientWidth - (counted ? COUNT_WIDTH : 0), PT_LINE_HEIGHT});
         FrameSetRect(FrameGetChild(m_frameId, CHILD_COUNT), {l.clientWidth - COUNT_WIDTH, top},
                      {COUNT_WIDTH, PT_LINE_HEIGHT});
     }
