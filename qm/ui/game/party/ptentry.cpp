@@ -1,13 +1,18 @@
 // The roster's member entries: a player with the heroes it brought, a
 // henchman, a pet or another ally, each a line with its name that selects
-// itself when clicked. A hero's or pet's line opens its commander panel.
+// itself when clicked. A hero's or pet's line opens its commander panel. A
+// player who called a target for the party has an assist button on the side
+// of the line that faces the screen's centre, which selects that target; the
+// latest caller's names the assist key.
 #include <cstring>
 
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/array.h"
+#include "engine/controls/ctlbtn.h"
 #include "engine/controls/ctltext.h"
 #include "engine/text/text.h"
 #include "qm/char/cli/charcli.h"
+#include "qm/agentview/agentview.h"
 #include "qm/char/cli/charcliagent.h"
 #include "qm/mission/cli/missioncli.h"
 #include "qm/party/cli/partycli.h"
@@ -19,6 +24,8 @@ namespace {
 
 const unsigned CHILD_NAME = 0, CHILD_HERO_FIRST = 1;
 const unsigned CHILD_ADD_HERO = 0x7fff, ADD_HERO_STYLE = 0x300;  // past any hero line's code
+const unsigned CHILD_ASSIST = 0x7ffe, ASSIST_STYLE = 0x300;
+const float ASSIST_WIDTH = PT_ASSIST_WIDTH, ASSIST_HEIGHT = PT_ASSIST_HEIGHT;
 const float ADD_HERO_ROW = 22;
 const unsigned LINE_STYLE = CTLTEXT_STYLE_ONE_LINE | CTLTEXT_STYLE_VCENTRE;
 const uint32_t NAME_COLOR = UI_TEXT_NORMAL, HERO_COLOR = 0xFFC8D8F0;
@@ -57,6 +64,8 @@ public:
                 AddHero(*h);
             FrameRegisterBroadcast(m_frameId, PARTY_MSG_HERO_ADD);
             FrameRegisterBroadcast(m_frameId, PARTY_MSG_HERO_REMOVE);
+            FrameRegisterBroadcast(m_frameId, PARTY_MSG_CALLED_TARGET);
+            MakeAssist(*(const PartyCliPlayer*)add->entry);
             // The player's own line in an outpost brings heroes in.
             if (m_partyId == PARTY_OWN && m_id == MissionCliGetPlayerId() &&
                 MissionCliGetMap() == MISSION_MAP_OUTPOST && !MissionCliIsObserver())
@@ -98,11 +107,32 @@ public:
         }
         }
     }
+    void OnMoved(void*) override {
+        // Moved across the screen's centre: the assist button changes sides.
+        const FrameId assist = FrameGetChild(m_frameId, CHILD_ASSIST);
+        if (assist && FrameIsShown(assist) && AssistOnRight(Size().x) != m_assistRight)
+            FrameInvalidateLayout(m_frameId);
+    }
+    void OnChildNotify(const FrameMsgNotify* n) override {
+        // The call may be old: a target gone from the world is not selected.
+        if (n->childId == CHILD_ASSIST && n->notifyId == CTL_BTN_NOTIFY_CLICKED && m_calledTarget &&
+            AvValidate(m_calledTarget))
+            AvSelectSetTarget(m_calledTarget);
+    }
     void OnLayout(void* p1) override {
         const FrameMsgLayout& l = *(const FrameMsgLayout*)p1;
         float top = l.clientHeight - PT_LINE_HEIGHT;
+        const FrameId assist = FrameGetChild(m_frameId, CHILD_ASSIST);
+        const bool assisted = assist && FrameIsShown(assist);
+        // The assist button on the side facing the screen's centre.
+        const bool right = assisted && AssistOnRight(l.clientWidth);
+        m_assistRight = right;
+        const float nameX = assisted && !right ? ASSIST_WIDTH : 0;
         if (const FrameId name = FrameGetChild(m_frameId, CHILD_NAME))
-            FrameSetRect(name, {0, top}, {l.clientWidth, PT_LINE_HEIGHT});
+            FrameSetRect(name, {nameX, top}, {l.clientWidth - (assisted ? ASSIST_WIDTH : 0), PT_LINE_HEIGHT});
+        if (assisted)
+            FrameSetRect(assist, {right ? l.clientWidth - ASSIST_WIDTH : 0, top + (PT_LINE_HEIGHT - ASSIST_HEIGHT) / 2},
+                         {ASSIST_WIDTH, ASSIST_HEIGHT});
         for (const Hero& h : m_heroes) {
             top -= PT_LINE_HEIGHT;
             FrameSetRect(h.line, {PT_HERO_INDENT, top}, {l.clientWidth - PT_HERO_INDENT, PT_LINE_HEIGHT});
@@ -130,6 +160,10 @@ public:
                 RemoveHero(n->id);
             return 1;
         }
+        case PARTY_MSG_CALLED_TARGET:
+            if (p1 && FrameGetBroadcastBytes() >= sizeof(PartyCliCalledTarget))
+                OnCalled(*(const PartyCliCalledTarget*)p1);
+            return 1;
         case PT_ENTRY_MSG_SELECTION: Show(*(const PtSelection*)p1); return 1;
         case UI_MSG_AGENT_NAME_CHANGED:
             if (p1 && FrameGetBroadcastBytes() >= sizeof(uint32_t))
@@ -193,6 +227,40 @@ private:
                 return;
             }
     }
+    // --- the assist button of a player's line
+    void MakeAssist(const PartyCliPlayer& player) {
+        const FrameId assist = FrameCreate(m_frameId, ASSIST_STYLE, CHILD_ASSIST, GmPartyAssistBtnProc, 0, L"BtnAssist");
+        FrameShow(assist, false);
+        if (player.calledTarget) {
+            const PartyCliPlayer* latest = PartyCliGetTargetCaller(0);
+            SetCall(player.calledTarget, latest && latest->player == m_id);
+        }
+    }
+    void OnCalled(const PartyCliCalledTarget& call) {
+        if (m_partyId != PARTY_OWN)
+            return;
+        if (call.cleared == m_id)
+            SetCall(0, false);
+        else if (call.player == m_id)
+            SetCall(call.target, true);
+        else if (call.player && m_calledTarget)
+            SetCall(m_calledTarget, false);  // another's call is the latest now
+    }
+    // The latest caller's button names the assist key.
+    void SetCall(AgentId target, bool latest) {
+        const FrameId assist = FrameGetChild(m_frameId, CHILD_ASSIST);
+        m_calledTarget = target;
+        FrameSendMsg(assist, PT_ASSIST_MSG_LATEST, (void*)(uintptr_t)(latest && target), nullptr);
+        if (FrameIsShown(assist) != (target != 0)) {
+            FrameShow(assist, target != 0);
+            FrameInvalidateLayout(m_frameId);
+        }
+    }
+    // Whether the line's centre lies at or left of the screen's centre.
+    bool AssistOnRight(float width) const {
+        const FrameVec2 centre = FrameMapPoint(m_frameId, {width / 2, 0}, 0);
+        return centre.x <= FrameGetRootSize().x / 2;
+    }
     void Changed() {
         FrameInvalidateLayout(m_frameId);
         FrameContentSizeChanged(m_frameId);
@@ -202,6 +270,8 @@ private:
     uint32_t m_partyId = 0;
     uint32_t m_id = 0;
     unsigned m_nextLine = 0;
+    AgentId m_calledTarget = 0;
+    bool m_assistRight = false;
     TArray<Hero> m_heroes;
 };
 

@@ -15,6 +15,13 @@ const unsigned PT_NOTIFY_ENTRY_SELECT = 7;  // an entry's own: param PtSelection
 // to the game view.
 const unsigned UI_MSG_PET_COMMANDER_OPEN = 0x100001ad;  // {pet agent}
 
+// The assist button of a player's line, which notifies
+// CTL_BTN_NOTIFY_CLICKED when pressed; message 83 (p1 non-zero) marks the
+// latest caller's, which names the assist key.
+int GmPartyAssistBtnProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+const unsigned PT_ASSIST_MSG_LATEST = 83;
+const float PT_ASSIST_WIDTH = 32, PT_ASSIST_HEIGHT = 16;
+
 // The party window's title, rebuilt as the own party changes.
 void PtWindowTitle(FrameId window);
 

@@ -191,3 +191,27 @@ TEST_F(PtRoster, AHeaderFoldsOnlyItsList) {
     EXPECT_TRUE(FrameIsShown(pets));
     EXPECT_FLOAT_EQ(FrameMeasure(m_roster, {200, 0}).y, open);
 }
+
+// A player who calls a target gets the assist button on his line, and a
+// withdrawn call takes it away; the roster's other players keep theirs.
+TEST_F(PtRoster, ACalledTargetShowsTheCallersAssistButton) {
+    const unsigned ASSIST = 0x7ffe;
+    Party({7, 8, 9}, {}, {}, {}, {});
+    const FrameId list = FrameGetChild(m_roster, PT_ROSTER_LIST_PLAYERS);
+    const FrameId player8 = CtlFrameListGetItemFrameId(list, 8), player9 = CtlFrameListGetItemFrameId(list, 9);
+    ASSERT_TRUE(player8 && player9);
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(player8, ASSIST)));
+    ASSERT_TRUE(PartyCliOnCalledTarget(8, 100));
+    ASSERT_TRUE(PartyCliOnCalledTarget(9, 101));
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(player8, ASSIST)));
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(player9, ASSIST)));
+    ASSERT_TRUE(PartyCliOnCalledTarget(9, 0));
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(player8, ASSIST)));
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(player9, ASSIST)));
+    // A line made while its player calls shows the button at once.
+    static const PtRosterCreate s_own = {PARTY_OWN};
+    const FrameId later = FrameCreate(m_parent, 0, 4, GmPartyRosterProc, (uintptr_t)&s_own);
+    const FrameId laterList = FrameGetChild(later, PT_ROSTER_LIST_PLAYERS);
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(CtlFrameListGetItemFrameId(laterList, 8), ASSIST)));
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(CtlFrameListGetItemFrameId(laterList, 9), ASSIST)));
+}
