@@ -11,7 +11,9 @@
 namespace standin {
 namespace {
 
-const uint32_t S_REQUEST_FAILED = 0x257, S_REDIRECT = 0x370;
+const uint32_t S_REQUEST_FAILED = 0x257, S_REDIRECT = 0x370, S_MISSION_CHOICE = 0x3e0, S_CALLED_TARGET = 0x3e1;
+// The mission choice's rooms: missions, then options of three words.
+const unsigned CHOICE_MISSIONS = 16, CHOICE_FOES = 4, CHOICE_WORDS = 1 + CHOICE_MISSIONS + 1 + 3 * CHOICE_FOES;
 const uint32_t C_DECLINE = 0xa5, C_START_LOCKED = 0x9f, C_START_UNLOCK = 0xa0, C_START_SELECT = 0xa1,
                C_START_BUILT = 0xaa, C_START = 0xac, C_START_VALUE = 0xb5, C_REDIRECT = 0xae;
 const uint32_t v = MSG_FIELD_U32, byte = 4 | 1 << 8;
@@ -27,6 +29,27 @@ void PartyForm2ServerDefs(Defs* defs) {
     const uint32_t failed[] = {S_REQUEST_FAILED}, redirect[] = {S_REDIRECT};
     defs->Add(failed, 1);
     defs->Add(redirect, 1);
+    uint32_t choice[1 + CHOICE_WORDS] = {S_MISSION_CHOICE};
+    for (unsigned i = 1; i <= CHOICE_WORDS; ++i)
+        choice[i] = v;
+    defs->Add(choice, 1 + CHOICE_WORDS);
+    const uint32_t called[] = {S_CALLED_TARGET, v, v};
+    defs->Add(called, 3);
+}
+
+MsgBuilder PartyCalledTarget(uint32_t player, uint32_t target) {
+    return MsgBuilder(S_CALLED_TARGET).V(player).V(target);
+}
+
+MsgBuilder PartyMissionChoice(const std::vector<uint32_t>& missions, const std::vector<uint32_t>& foeWords) {
+    MsgBuilder msg(S_MISSION_CHOICE);
+    msg.V((uint32_t)missions.size());
+    for (unsigned i = 0; i < CHOICE_MISSIONS; ++i)
+        msg.V(i < missions.size() ? missions[i] : 0);
+    msg.V((uint32_t)(foeWords.size() / 3));
+    for (unsigned i = 0; i < 3 * CHOICE_FOES; ++i)
+        msg.V(i < foeWords.size() ? foeWords[i] : 0);
+    return msg;
 }
 
 void PartyForm2ClientDefs(Defs* defs) {
@@ -77,7 +100,14 @@ bool PartyGathering::Answer(Conn* conn, const Message& msg, const std::function<
         Send(conn, PartyRequestFailed());
         Send(conn, MsgBuilder(S_REDIRECT));
         return true;
-    case C_REDIRECT: step("redirect"); return true;
+    case C_REDIRECT:
+        step("redirect");
+        // Past the redirect the party chooses where to go: two missions,
+        // one option of the forces met (value 7, with the start's texts).
+        Send(conn, PartyMissionChoice({FORM2_CHOICE_MISSIONS[0], FORM2_CHOICE_MISSIONS[1]}, {7, 31437, 31436}));
+        // Odo calls the standing figure as the party's target.
+        Send(conn, PartyCalledTarget(FORM_ODO_PLAYERS[0], WORLD_AGENT_STANDING));
+        return true;
     case C_START_VALUE: step("start value " + std::to_string(r.V())); break;
     case C_START_LOCKED: step("start locked"); break;
     case C_START_UNLOCK: step("start unlock"); break;

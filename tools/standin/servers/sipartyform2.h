@@ -8,12 +8,16 @@
 // "start locked", ...) and answered with a refusal (0x257, this client's own
 // message: the stand-in has no mission to go to); the confirmed start's
 // refusal comes with a redirect offer (0x370, this client's own message),
-// and the leader's redirect request (0xae) is noted as the step "redirect".
+// and the leader's redirect request (0xae) is noted as the step "redirect"
+// and answered with the missions the party may choose from (0x3e0, this
+// client's own message) and Odo's call of the standing figure as the
+// party's target (0x3e1, this client's own message).
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tools/standin/siauth.h"
 #include "tools/standin/sicodec.h"
@@ -22,8 +26,12 @@
 namespace standin {
 
 const uint32_t FORM2_YSOLDE_PARTY = 44, FORM2_YSOLDE_PLAYER = 12;
+const uint32_t FORM2_CHOICE_MISSIONS[2] = {2, 3};
 
 MsgBuilder PartyRequestFailed();  // 0x257
+// {mission count, 16 missions, option count, 4 options {value, name text, description text}}
+MsgBuilder PartyMissionChoice(const std::vector<uint32_t>& missions, const std::vector<uint32_t>& foeWords);  // 0x3e0
+MsgBuilder PartyCalledTarget(uint32_t player, uint32_t target);  // 0x3e1 {player, target agent, 0 withdrawn}
 void PartyForm2ServerDefs(Defs* defs);
 void PartyForm2ClientDefs(Defs* defs);  // the start requests, as it reads them
 

@@ -7,8 +7,15 @@
 // eight, asks first in the short-party dialog, whose confirmation sends the
 // start (0xac with 1); a name typed in the invite row is invited (0xa8).
 // The stand-in refuses the start and offers a redirect instead: the redirect
-// panel's button takes the party there (0xae). The pictures of the formed
-// party, of the dialog and of the redirect panel are kept beside this test.
+// panel's button takes the party there (0xae), after which the server names
+// the missions to choose from (0x3e0): with no mission selection in the
+// program the start button is free again. Odo calls the standing figure as
+// the party's target (0x3e1): the assist button on his line selects it and
+// the invite button invites it (0xa6). The party search button under the
+// start button opens the party search. The invitations show their parties'
+// sizes, a party of one none. The pictures of the invitations, the formed
+// party, of the dialog, of the redirect panel and of Odo's assist button are
+// kept beside this test.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -30,8 +37,14 @@ namespace {
 // Each player more in the roster moves the panel a line down.
 const unsigned ROSTER[4] = {10, 68, 230, 155};
 const float EDIT_X = 100, EDIT_Y = 176;
-const float NORMAL_X = 70, HARD_X = 136, MODE_Y = 202, READY_X = 70, START_X = 170, START_Y = 228;
-const float LINE_X = 70, YSOLDE_Y = 272, ACCEPT_X = 85, DECLINE_X = 182, ANSWER_Y = 294, ANSWER_AFTER_Y = 274;
+const float NORMAL_X = 70, HARD_X = 136, MODE_Y = 202, READY_X = 70, START_X = 170, START_Y = 228, SEARCH_Y = 254;
+const float LINE_X = 70, YSOLDE_Y = 298, ACCEPT_X = 85, DECLINE_X = 182, ANSWER_Y = 320, ANSWER_AFTER_Y = 300;
+// The invitations' sizes at the right of their rows: Odo's party of two,
+// Ysolde's of one (none shown).
+// Odo's line, the second of the roster, with his assist button at its
+// right end; the invite button right of the name box.
+const float ASSIST_X = 206, ODO_LINE_Y = 128, INVITE_X = 198;
+const unsigned COUNT_X0 = 190, COUNT_X1 = 224, ODO_ROW_Y = 270, YSOLDE_ROW_Y = 290;
 const float JOINED = 2 * 20;
 // The dialog's buttons and the empty foot of its text.
 const float YES_X = 600, NO_X = 720, DIALOG_BUTTON_Y = 557;
@@ -47,6 +60,11 @@ using QmPartyForm2 = QmProgramTest;
 bool ButtonFace(uint32_t c) {
     const unsigned r = c >> 16 & 255, b = c & 255;
     return b > r + 35 && r > 58;
+}
+// The assist button's amber face.
+bool Amber(uint32_t c) {
+    const unsigned r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
+    return r > 150 && g > 90 && g < 190 && b < 80;
 }
 bool Black(uint32_t c) {
     return (c & 0xffffff) == 0;
@@ -70,6 +88,19 @@ TEST_F(QmPartyForm2, TheLeaderAcceptsSwitchesReadiesAndStarts) {
         Probe(m_window, "0-failed");
     ASSERT_TRUE(invited.width) << m_run.Log();
     EXPECT_NE(m_run.Log().find("notice (kind 1) without text"), std::string::npos);
+    const auto lit = [&](unsigned y0) {
+        unsigned n = 0;
+        // The count's thin strokes are dimmer than a name's.
+        for (unsigned y = y0; y < y0 + 16; ++y)
+            for (unsigned x = COUNT_X0; x < COUNT_X1; ++x) {
+                const uint32_t c = invited.Pixel(x, y);
+                n += (c >> 16 & 255) + (c >> 8 & 255) + (c & 255) > 300;
+            }
+        return n;
+    };
+    EXPECT_GT(lit(ODO_ROW_Y), 8u);
+    EXPECT_LT(lit(YSOLDE_ROW_Y), 3u);
+    QmSave(invited, "qm/main/tests/partyform2/partyform2-4-invitations.png", true);
 
     m_player->Click(HARD_X, MODE_Y);
     ASSERT_TRUE(WaitStep("world: mode 1")) << m_run.Log();
@@ -140,10 +171,46 @@ TEST_F(QmPartyForm2, TheLeaderAcceptsSwitchesReadiesAndStarts) {
     QmSave(offered, "qm/main/tests/partyform2/partyform2-3-redirect.png", true);
     m_player->Click(REDIRECT_X, REDIRECT_Y);
     ASSERT_TRUE(WaitStep("world: redirect")) << m_run.Log();
+    // The missions named next wait for a selection the program does not
+    // have: the start button is given back.
+    ASSERT_TRUE(m_run.WaitLog("dialog 42 (SelectMission) has no window yet", QM_STEP_MS)) << m_run.Log();
+    const WindowShot free = WaitForPicture(m_window, [&](const WindowShot& shot) -> std::optional<bool> {
+        return shot.width && at(shot, START_X - 30, START_Y + JOINED) ? std::optional(true) : std::nullopt;
+    });
+    ASSERT_TRUE(free.width) << m_run.Log();
 
-    // A name typed in the invite row goes out with Enter; Mira accepts.
+    // Odo called the standing figure as the party's target: the assist
+    // button on his line selects it, and the invite row invites it (0xa6).
+    const WindowShot called = WaitForPicture(m_window, [&](const WindowShot& shot) -> std::optional<bool> {
+        return shot.width && Amber(shot.Pixel((unsigned)ASSIST_X, (unsigned)ODO_LINE_Y)) &&
+                       !Amber(shot.Pixel((unsigned)ASSIST_X, (unsigned)(ODO_LINE_Y + 20)))
+                   ? std::optional(true)
+                   : std::nullopt;
+    });
+    if (!called.width)
+        Probe(m_window, "5-failed");
+    ASSERT_TRUE(called.width) << m_run.Log();
+    QmSave(called, "qm/main/tests/partyform2/partyform2-5-assist.png", true);
+    m_player->Click(ASSIST_X, ODO_LINE_Y);
+    const WindowShot targeted = WaitForPicture(m_window, [&](const WindowShot& shot) -> std::optional<bool> {
+        return shot.width && at(shot, INVITE_X, EDIT_Y + JOINED) ? std::optional(true) : std::nullopt;
+    });
+    if (!targeted.width)
+        Probe(m_window, "6-failed");
+    ASSERT_TRUE(targeted.width) << m_run.Log();
+    m_player->Click(INVITE_X, EDIT_Y + JOINED);
+    ASSERT_TRUE(WaitStep("world: invite agent 2")) << m_run.Log();
+
+    // A name typed in the invite row goes out with Enter; Mira accepts. The
+    // invite row sends once a second at most.
+    Sleep(1100);
     m_player->Click(EDIT_X, EDIT_Y + JOINED);
     m_player->Type(L"Mira Vale");
     m_player->Key(VK_RETURN);
     ASSERT_TRUE(WaitStep("world: invite Mira Vale")) << m_run.Log();
+
+    // The party search button under the start button, a line lower with
+    // Mira in the roster, opens the search.
+    m_player->Click(START_X, SEARCH_Y + JOINED + 20);
+    ASSERT_TRUE(m_run.WaitLog("PartySearch: open on page 0", QM_STEP_MS)) << m_run.Log();
 }
