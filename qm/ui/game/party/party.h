@@ -106,6 +106,15 @@ void PtUtilSplitHeroKey(uint32_t key, uint32_t* playerId, uint32_t* heroAgentId)
 unsigned PtUtilGetSearchCategory(unsigned position);
 int PtUtilGetSearchCategoryPosition(unsigned category);
 unsigned PtUtilGetSearchCategoryName(unsigned category);
+// The current mission's rules for parties (a map without a mission has
+// none of them): parties may be formed here (flag 0x80000 clear); the
+// mission is one a party starts (types 0, 1, 4-9, 11, 12, 15, flag 0x1000000
+// clear); a battle outpost (types 4 and 15) is where the player is; the
+// most members a party may have.
+bool PtUtilIsFormationAllowed();
+bool PtUtilHasStartButton();
+bool PtUtilIsType4Or15Outpost();
+unsigned PtUtilGetMissionPartyLimit();
 // The window's tint: 0 for party 0 or one without a team colour, else the
 // team colour with alpha 0xbe.
 uint32_t PtUtilPartyTint(unsigned partyId);

@@ -33,9 +33,6 @@ uint32_t MissionWord(unsigned word) {
     const unsigned mission = MissionCliGetMission();
     return mission < MISSIONS ? ConstMissionGetClientData(mission).words[word] : 0;
 }
-unsigned MissionPartyLimit() {
-    return MissionWord(CONST_MISSION_WORD_PARTY_LIMIT);
-}
 uint32_t MissionFlags() {
     return MissionWord(CONST_MISSION_WORD_FLAGS);
 }
@@ -127,7 +124,7 @@ private:
         const unsigned pool = CharCliHeroGetDataCount();
         const unsigned most = pool < HEROES_AT_ONCE ? pool : HEROES_AT_ONCE;
         const bool shown = !(MissionFlags() & MISSION_FLAG_NO_HEROES) && !PartyCliIsMembershipLocked() &&
-                           PtUtilGetPartySize(PARTY_OWN) < MissionPartyLimit() &&
+                           PtUtilGetPartySize(PARTY_OWN) < PtUtilGetMissionPartyLimit() &&
                            PartyHeroesOfPlayer() < most;
         if (FrameIsShown(m_frameId) == shown)
             return;

@@ -60,7 +60,7 @@ const ConstMissionClientData& Mission() {
 }
 
 bool Type4Or15Outpost() {
-    return MissionCliGetMap() == MISSION_MAP_OUTPOST && PtFormIsType4Or15(Mission());
+    return PtUtilIsType4Or15Outpost();
 }
 
 class CPtFormation final : public CUiCtl {

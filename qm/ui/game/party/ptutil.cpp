@@ -1,11 +1,13 @@
-// The party utilities: sizes, the membership notifications, hero keys, the
-// search categories' order, the tint and names.
+// The party utilities: sizes, the current mission's rules for parties, the
+// membership notifications, hero keys, the search categories' order, the
+// tint and names.
 #include <cwchar>
 #include <iterator>
 
 #include "base/os/win32/core/ederror.h"
 #include "engine/text/text.h"
 #include "qm/char/cli/charcliagent.h"
+#include "qm/const/constmission.h"
 #include "qm/const/constteamcolor.h"
 #include "qm/mission/cli/missioncli.h"
 #include "qm/party/cli/partycli.h"
@@ -22,8 +24,39 @@ const unsigned SEARCH_NAMES[] = {57782, 57784, 57785, 57786, 57833};
 const unsigned SEARCH_NO_NAME = 100298;
 const uint32_t TINT_ALPHA = 0xbe000000;
 const unsigned TEXT_UNKNOWN = 704;
+const uint32_t UTIL_FLAG_NO_FORMING = 0x80000, UTIL_FLAG_NO_START = 0x1000000;
+const uint32_t UTIL_START_TYPES = 0x9bf3;  // a bit a mission type
+const uint32_t UTIL_TYPE_MATCH = 4, UTIL_TYPE_TRIAL = 15;
+
+// A word of the current mission's record; 0 while there is none.
+uint32_t CurrentMissionWord(unsigned word) {
+    const unsigned mission = MissionCliGetMission();
+    return mission < MISSIONS ? ConstMissionGetClientData(mission).words[word] : 0;
+}
+bool HasCurrentMission() {
+    return MissionCliGetMission() < MISSIONS;
+}
 
 }  // namespace
+
+bool PtUtilIsFormationAllowed() {
+    return HasCurrentMission() && !(CurrentMissionWord(CONST_MISSION_WORD_FLAGS) & UTIL_FLAG_NO_FORMING);
+}
+
+bool PtUtilHasStartButton() {
+    const uint32_t type = CurrentMissionWord(CONST_MISSION_WORD_TYPE);
+    return HasCurrentMission() && type < 32 && (UTIL_START_TYPES >> type & 1) &&
+           !(CurrentMissionWord(CONST_MISSION_WORD_FLAGS) & UTIL_FLAG_NO_START);
+}
+
+bool PtUtilIsType4Or15Outpost() {
+    const uint32_t type = CurrentMissionWord(CONST_MISSION_WORD_TYPE);
+    return HasCurrentMission() && MissionCliGetMap() == MISSION_MAP_OUTPOST && (type == UTIL_TYPE_MATCH || type == UTIL_TYPE_TRIAL);
+}
+
+unsigned PtUtilGetMissionPartyLimit() {
+    return CurrentMissionWord(CONST_MISSION_WORD_PARTY_LIMIT);
+}
 
 unsigned PtUtilGetPartySizeWithoutHenchmen(unsigned partyId) {
     return PartyCliGetPlayerCount(partyId) + PartyCliGetHeroEntryCount(partyId) +
