@@ -36,8 +36,9 @@ def shade(rgb, light):
     return 0xFF000000 | r << 16 | g << 8 | b
 
 
-def _model(boxes, attach_points=(), height=40):
-    """boxes: (x0, y0, z0, x1, y1, z1, colour), each a geoset."""
+def _model(boxes, attach_points=(), height=40, sequences=({"id": 0x8985fc38, "start": 0, "end": 2000},)):
+    """boxes: (x0, y0, z0, x1, y1, z1, colour), each a geoset; sequences in
+    ascending id order, their times in ticks of 1/100000 s."""
     geosets = []
     for *corners, colour in boxes:
         vertices, indices = models.coloured_box(corners, [shade(colour, light) for light in FACE_LIGHT])
@@ -51,7 +52,7 @@ def _model(boxes, attach_points=(), height=40):
             "attach_points": list(attach_points),
             # The one bone carries the attach points (their count in bits 8-12 of its flags).
             "bones": [((0, 0, 0), len(attach_points) << 8, ([], [], []))],
-            "sequences": [{"id": 0x8985fc38, "start": 0, "end": 2000}],
+            "sequences": list(sequences),
         },
     })
 

@@ -102,6 +102,21 @@ bool CharCliChallengeMakeActive(int32_t challenge);
 bool CharCliChallengeMarkNoted(int32_t challenge);
 bool CharCliQuestStore(uint32_t objective, uint32_t flags, const wchar_t* text);
 bool CharCliQuestMarkDone(uint32_t objective);
+// A quest or mission completed (completion 0..4): raised as
+// UI_MSG_QUEST_COMPLETED + completion with a CharCliQuestCompletion. A
+// completion past 4, notes that are not coded text, a reward count other
+// than 0 or 1 are refused with a log line (false); an empty notes text is none.
+const unsigned UI_MSG_QUEST_COMPLETED = 0x10000150, CHAR_QUEST_COMPLETIONS = 5;
+const uint32_t CHAR_QUEST_SIMPLE_REWARD = 4;  // the first word of a simple reward {4, a, b, c}
+struct CharCliQuestCompletion {
+    const wchar_t* notes;  // coded text, or null
+    uint32_t rewardCount;
+    const uint32_t* rewards;  // one simple reward {4, a, b, c}, or rewardCount medal rewards of 8 words
+    uint32_t w3;              // the medal, or the objectives held
+    uint32_t w4;              // the objectives gained
+};
+bool CharCliQuestCompleted(uint32_t completion, const wchar_t* notes, uint32_t rewardCount, const uint32_t reward[4],
+                           uint32_t w3, uint32_t w4);
 // Forgets every quest and objective (a new character, the tests).
 void CharCliQuestReset();
 

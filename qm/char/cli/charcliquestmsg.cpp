@@ -67,6 +67,19 @@ int OnObjectiveDone(const void* msg, uintptr_t) {
     return 1;
 }
 
+int OnCompleted(const void* msg, uintptr_t) {
+    MsgFields f(msg);
+    const uint32_t completion = f.U();
+    const wchar_t* notes = f.S(CHAR_QUEST_NOTES_CHARS);
+    const uint32_t count = f.U();
+    uint32_t reward[4] = {CHAR_QUEST_SIMPLE_REWARD};
+    for (unsigned i = 1; i < 4; ++i)
+        reward[i] = f.U();
+    const uint32_t w3 = f.U(), w4 = f.U();
+    CharCliQuestCompleted(completion, notes, count, reward, w3, w4);
+    return 1;
+}
+
 const uint32_t sQuest[] = {CHAR_S_QUEST, V, V, V, V, V, Text(CHAR_QUEST_NAME_CHARS), Text(CHAR_QUEST_NAME_CHARS)};
 const uint32_t sRemove[] = {CHAR_S_QUEST_REMOVE, V};
 const uint32_t sDesc[] = {CHAR_S_QUEST_DESC, V, V, Text(CHAR_QUEST_DESC_CHARS), Text(CHAR_QUEST_OBJECTIVES_CHARS),
@@ -75,6 +88,7 @@ const uint32_t sActive[] = {CHAR_S_QUEST_ACTIVE, V};
 const uint32_t sNote[] = {CHAR_S_QUEST_NOTE, V};
 const uint32_t sObjective[] = {CHAR_S_OBJECTIVE, V, V, Text(CHAR_QUEST_OBJECTIVE_CHARS)};
 const uint32_t sObjectiveDone[] = {CHAR_S_OBJECTIVE_DONE, V};
+const uint32_t sCompleted[] = {CHAR_S_QUEST_COMPLETED, V, Text(CHAR_QUEST_NOTES_CHARS), V, V, V, V, V, V};
 
 const uint32_t cAbandon[] = {CHAR_C_QUEST_ABANDON, V};
 const uint32_t cDesc[] = {CHAR_C_QUEST_DESC, V};
@@ -89,7 +103,7 @@ const MsgSendDef s_sends[] = {QUEST_SEND(cAbandon), QUEST_SEND(cDesc), QUEST_SEN
 const MsgRecvDef s_recvs[] = {
     QUEST_RECV(sQuest, OnQuest),   QUEST_RECV(sRemove, OnRemove),         QUEST_RECV(sDesc, OnDesc),
     QUEST_RECV(sActive, OnActive), QUEST_RECV(sNote, OnNote),             QUEST_RECV(sObjective, OnObjective),
-    QUEST_RECV(sObjectiveDone, OnObjectiveDone),
+    QUEST_RECV(sObjectiveDone, OnObjectiveDone), QUEST_RECV(sCompleted, OnCompleted),
 };
 #undef QUEST_RECV
 

@@ -17,9 +17,13 @@ enum : uint32_t {
     CHAR_S_QUEST_NOTE = 0x264,      // challenge
     CHAR_S_OBJECTIVE = 0x265,       // objective, flags, text
     CHAR_S_OBJECTIVE_DONE = 0x266,  // objective
+    // The project's own: a quest or mission completed, raised as
+    // UI_MSG_QUEST_COMPLETED + completion (charcliquest.h).
+    CHAR_S_QUEST_COMPLETED = 0x3a0,  // completion, notes text, reward count, a, b, c, word 3, word 4
 };
 // Rooms of the coded texts, terminator included.
 const unsigned CHAR_QUEST_NAME_CHARS = 128;
 const unsigned CHAR_QUEST_DESC_CHARS = 1024;
 const unsigned CHAR_QUEST_OBJECTIVES_CHARS = 512;
 const unsigned CHAR_QUEST_OBJECTIVE_CHARS = 256;
+const unsigned CHAR_QUEST_NOTES_CHARS = 256;

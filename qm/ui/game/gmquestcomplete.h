@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/frame/frame.h"
+#include "qm/char/cli/charcliquest.h"
 
 // The completion messages (0x10000150..0x10000154).
 enum : unsigned {
@@ -38,13 +39,7 @@ bool GmQuestCompleteChoose(const GmQuestCompleteCase& c, GmQuestCompleteModel* o
 float GmUnlockBlurbDisplaySeconds(unsigned descriptionChars);
 
 // The completion messages' record (the character client's).
-struct GmQuestCompleteMsg {
-    const wchar_t* notes;  // coded text, or null
-    uint32_t rewardCount;
-    const uint32_t* rewards;  // one simple reward {4, a, b, c}, or rewardCount medal rewards of 8 words
-    uint32_t w3;              // QUEST_MSG_MEDAL: the medal; QUEST_MSG_NON_MEDAL: the objectives held
-    uint32_t w4;              // QUEST_MSG_NON_MEDAL: the objectives gained
-};
+using GmQuestCompleteMsg = CharCliQuestCompletion;
 const unsigned QUEST_MEDAL_REWARD_WORDS = 8, QUEST_REWARDS_MAX = 16;
 // The rewards' coded blurb into text; false (with a log line) for rewards
 // the record cannot hold: a simple reward with others, a medal outside 1..3,

@@ -158,6 +158,9 @@ void RoadServers::Run() {
         if (m_credits.exchange(false))
             for (auto& [conn, world] : worlds)
                 world.Credits();
+        if (m_questDone.exchange(false))
+            for (auto& [conn, world] : worlds)
+                world.QuestDone();
         if (m_guild != GUILD_NONE)
             for (auto& [conn, world] : worlds)
                 world.Guild(m_guild == GUILD_UNGUILDED);

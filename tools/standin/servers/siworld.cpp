@@ -154,6 +154,7 @@ const Defs& WorldServerDefs() {
         GuildServerDefs(&defs);
         TournamentServerDefs(&defs);
         CinematicServerDefs(&defs);
+        QuestDoneServerDefs(&defs);
         ItemServerDefs(&defs);
         SkillServerDefs(&defs);
         BuffServerDefs(&defs);
@@ -397,6 +398,7 @@ void World::Tick(Conn* conn, unsigned nowMs) {
     for (unsigned sent = m_effects.Send(conn); sent; --sent)
         Step("screen effect");
     m_cinematics.Send(conn, [this](const std::string& step) { Step(step); });
+    m_completions.Send(conn, [this](const std::string& step) { Step(step); });
     if (!m_turnMs) {
         m_turnMs = nowMs;
         return;

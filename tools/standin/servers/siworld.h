@@ -18,6 +18,7 @@
 #include "tools/standin/servers/siroad.h"
 #include "tools/standin/siserver.h"
 #include "tools/standin/servers/sicine.h"
+#include "tools/standin/servers/siquestdone.h"
 #include "tools/standin/servers/siparty.h"
 #include "tools/standin/servers/sipartyform.h"
 #include "tools/standin/servers/sipartyform2.h"
@@ -142,6 +143,8 @@ public:
     void Effect(const ScreenEffectAsk& effect) { m_effects.Ask(effect); }
     // A cinematic begun or ended for the player, once the player is in the map.
     void Cinematic(bool begin, uint32_t resume) { m_cinematics.Ask(begin, resume); }
+    // Once, when the player is in the map: a quest completed (siquestdone.h).
+    void QuestDone() { m_completions.Ask(); }
     // Once, when the player is in the map: the allies and the own party (siparty.h).
     void Allies() { m_alliesAsked = true; }
     // Once, after the allies: the own party with heroes and a pet (siparty.h).
@@ -234,6 +237,7 @@ private:
     WorldRedirectOnce m_redirect;
     ScreenEffects m_effects;
     Cinematics m_cinematics;
+    QuestCompletions m_completions;
     ItemInventory m_items;
     uint32_t m_mapKind = WORLD_MAP_KIND;
     uint32_t m_mission = WORLD_MISSION;

@@ -15,6 +15,7 @@
 #include "qm/char/cli/charcliquest.h"
 #include "qm/char/cli/tests/charclichannel.h"
 #include "tools/standin/servers/siquest.h"
+#include "tools/standin/servers/siquestdone.h"
 #include "tools/standin/servers/sitexts.h"
 
 namespace {
@@ -33,6 +34,13 @@ int ListenerProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         const CharCliChallengeNote& n = *(const CharCliChallengeNote*)p1;
         g_raised.push_back(std::to_string(msg - UI_MSG_CHALLENGE_ADDED) + " " + std::to_string(n.challenge) +
                            (n.location.x == INF_F ? "" : " at " + std::to_string((int)n.location.x)));
+    } else if (msg >= UI_MSG_QUEST_COMPLETED && msg < UI_MSG_QUEST_COMPLETED + CHAR_QUEST_COMPLETIONS) {
+        const CharCliQuestCompletion& c = *(const CharCliQuestCompletion*)p1;
+        std::string line = "completed " + std::to_string(msg - UI_MSG_QUEST_COMPLETED) + " " +
+                           (c.notes ? "notes" : "no notes") + " " + std::to_string(c.rewardCount);
+        for (unsigned i = 0; i < 4 * c.rewardCount; ++i)
+            line += " " + std::to_string(c.rewards[i]);
+        g_raised.push_back(line + " " + std::to_string(c.w3) + " " + std::to_string(c.w4));
     } else if (msg >= UI_MSG_QUEST_ADDED && msg <= UI_MSG_QUEST_CHANGED) {
         const CharCliQuestNote& n = *(const CharCliQuestNote*)p1;
         g_raised.push_back("objective " + std::to_string(msg - UI_MSG_QUEST_ADDED) + " " + std::to_string(n.objective) +
@@ -53,6 +61,8 @@ protected:
         for (unsigned msg = UI_MSG_CHALLENGE_ADDED; msg <= UI_MSG_CHALLENGE_NOTED; ++msg)
             FrameRegisterBroadcast(listener, msg);
         for (unsigned msg = UI_MSG_QUEST_ADDED; msg <= UI_MSG_QUEST_CHANGED; ++msg)
+            FrameRegisterBroadcast(listener, msg);
+        for (unsigned msg = UI_MSG_QUEST_COMPLETED; msg < UI_MSG_QUEST_COMPLETED + CHAR_QUEST_COMPLETIONS; ++msg)
             FrameRegisterBroadcast(listener, msg);
     }
     void TearDown() override {
@@ -200,5 +210,29 @@ TEST_F(CharCliQuest, BadQuestsAreRefusedWithALogLine) {
     EXPECT_EQ(CharCliChallengeEnum(&cursor), -1);
     cursor = 0;
     EXPECT_EQ(CharCliQuestEnum(&cursor), -1);
+    EXPECT_TRUE(Take().empty());
+}
+
+// A completion is raised as its UI message with the notes and the one
+// simple reward; a completion past the five, a second reward or notes that
+// are no coded text are refused with a log line.
+TEST_F(CharCliQuest, ACompletionIsRaisedWithItsNotesAndReward) {
+    CLogCapture log;
+    Send(QuestDone(QUEST_DONE_COMPLETION, CodedLiteral(QUEST_DONE_NOTES), 1, 250, 75, 0, 0, 0));
+    Send(QuestDone(3, L"", 0, 0, 0, 0, 1, 2));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"completed 1 notes 1 4 250 75 0 0 0", "completed 3 no notes 0 1 2"}));
+    const struct {
+        const char* what;
+        MsgBuilder msg;
+    } cases[] = {
+        {"completion 5", QuestDone(5, L"", 0, 0, 0, 0, 0, 0)},
+        {"two rewards", QuestDone(0, L"", 2, 1, 2, 3, 0, 0)},
+        {"plain notes", QuestDone(0, L"plain", 0, 0, 0, 0, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        const unsigned before = log.Count(L"CharCli: completion");
+        Send(c.msg);
+        EXPECT_EQ(log.Count(L"CharCli: completion"), before + 1) << c.what;
+    }
     EXPECT_TRUE(Take().empty());
 }

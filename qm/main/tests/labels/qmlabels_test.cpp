@@ -206,3 +206,54 @@ TEST_F(QmLabels, TheStartMenuOpensTheHelpGuide) {
     ASSERT_TRUE(guide.width) << m_run.Log();
     QmSave(guide, "qm/main/tests/labels/labels-4-help.png", true);
 }
+
+namespace {
+
+// The completion's banner about the middle of the view: its crimson cloth.
+const unsigned BANNER[4] = {440, 840, 300, 720};
+bool Crimson(uint32_t c) {
+    return R(c) > 100 && G(c) < 80 && B(c) < 80 && R(c) > 2 * G(c);
+}
+// The notes 70 below the place of the cinematic's top bar, the rewards 60
+// above its bottom bar's: a line of text each about the middle.
+const unsigned NOTES[4] = {540, 740, 232, 252}, REWARDS[4] = {540, 740, 782, 802};
+// The pixels of the area the picture has drawn over the world's.
+unsigned DrawnIn(const WindowShot& shot, const WindowShot& world, const unsigned area[4]) {
+    unsigned n = 0;
+    for (unsigned y = area[2]; y < area[3]; ++y)
+        for (unsigned x = area[0]; x < area[1]; ++x)
+            n += Drawn(shot.Pixel(x, y), world.Pixel(x, y));
+    return n;
+}
+
+}  // namespace
+
+// The stand-in's quest completion: the celebration's banner plays its
+// sequence over the middle of the view, the notes fade in near the top and
+// the rewards near the bottom; once the banner's sequence and the texts'
+// 7 s are over, the window goes.
+TEST_F(QmLabels, AQuestCompletionShowsItsBannerAndTexts) {
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const WindowShot world = WaitForPicture(m_window, [](const WindowShot& shot) -> std::optional<bool> {
+        return shot.width && Count(shot, COMPASS[0], COMPASS[1], COMPASS[2], COMPASS[3], Pattern) > 4000
+                   ? std::optional(true)
+                   : std::nullopt;
+    });
+    ASSERT_TRUE(world.width) << m_run.Log();
+    m_servers->QuestDoneWorld();
+    ASSERT_TRUE(WaitStep("world: quest completed")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("GmQuestComplete: model 0x1049d32, sequence 0x35e6ae29", QM_STEP_MS)) << m_run.Log();
+    const WindowShot done = Wait("build/labels-5-done-failed.png", [&](const WindowShot& shot) {
+        return Count(shot, BANNER[0], BANNER[1], BANNER[2], BANNER[3], Crimson) > 8000 &&
+               DrawnIn(shot, world, NOTES) > 60 && DrawnIn(shot, world, REWARDS) > 60;
+    });
+    ASSERT_TRUE(done.width) << m_run.Log();
+    QmSave(done, "qm/main/tests/labels/labels-5-done.png", true);
+    EXPECT_LT(Count(done, 0, 300, BANNER[2], BANNER[3], Crimson), 200u) << "the banner stands in the middle";
+    // All of it goes: the banner after its 4 s, the texts after their 7 s and the fade.
+    const WindowShot after = Wait("build/labels-5-after-failed.png", [&](const WindowShot& shot) {
+        return Count(shot, BANNER[0], BANNER[1], BANNER[2], BANNER[3], Crimson) < 200 &&
+               DrawnIn(shot, world, NOTES) < 10 && DrawnIn(shot, world, REWARDS) < 10;
+    });
+    ASSERT_TRUE(after.width) << m_run.Log();
+}
