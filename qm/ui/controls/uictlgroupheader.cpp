@@ -1,6 +1,10 @@
 // The group header: an expand button and the section's name. The header
 // reports the button's state as opened or closed; a click on the name
 // toggles the button.
+#include "qm/ui/controls/uictlgroupheader.h"
+
+#include <algorithm>
+
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/array.h"
 #include "engine/controls/ctlbtn.h"
@@ -95,4 +99,8 @@ int UiCtlGroupHeaderProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         }
     }
     return UiCtlInstanceProc<CUiGroupHeader>(hdr, p1, p2);
+}
+
+float UiCtlGroupHeaderHeight(FrameId header, float width) {
+    return std::max(UI_GROUP_HEADER_HEIGHT, FrameMeasure(header, {width, 0}).y);
 }

@@ -23,3 +23,7 @@ enum : unsigned {
     UI_GROUP_HEADER_CHILD_NAME = 1,
 };
 int UiCtlGroupHeaderProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// The header's height within the width: its own form's 21 pixels, or more
+// when it measures more (it measures no height of its own).
+const float UI_GROUP_HEADER_HEIGHT = 21;
+float UiCtlGroupHeaderHeight(FrameId header, float width);

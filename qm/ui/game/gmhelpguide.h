@@ -39,6 +39,9 @@ enum : unsigned {
     HELP_CHILD_SEPARATOR = 2,
     HELP_CHILD_VIEW = 3,
 };
+// The view's page: the general pages' list, the list of the groups about
+// now, the headings over them.
+enum : unsigned { HELP_PAGE_GENERAL = 0, HELP_PAGE_NOW = 1, HELP_PAGE_GENERAL_HEADING = 2, HELP_PAGE_NOW_HEADING = 3 };
 // The groups' types, and the caption of a mission's link (its name and the
 // kind of place, by the map's type and whether it is an outpost; 0 none).
 const unsigned HELP_GROUP_TYPES = 6;

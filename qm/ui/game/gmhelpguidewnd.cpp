@@ -51,6 +51,8 @@ const unsigned NOW_GROUPS[] = {0, 4, 3, 2, 1};
 const unsigned SKILL_BAR_SLOTS = 8, RECENT_SKILLS_SHOWN = 10;
 const float BUTTON_MIN_WIDTH = 100, BOX_GAP = 3, LIST_GAP = 12, ENTRY_INDENT = 18;
 const unsigned GROUP_STYLE_COLLAPSIBLE = 0x1000;
+// The natural size, which the window takes until the player sizes it.
+const FrameVec2 DEFAULT_SIZE = {300, 460};
 const unsigned SEARCH_CHARS = 256;
 const unsigned GROUP_MSG_HAS_PAGES = 70;
 const unsigned GROUP_NOTIFY_PAGES = 6;  // param 1 pages appeared, 0 they went
@@ -74,6 +76,13 @@ bool ForAgent(unsigned msg) {
 
 // Which group types are open, for the rest of the run and across reopenings.
 bool s_open[HELP_GROUP_TYPES] = {true, true, true, true, true, true};
+
+// The client area in the coordinates children are placed in, from its
+// lower-left corner (the message's rectangle counts from the frame's, and
+// the dialog's margins would shift every child).
+FrameRect Client(const FrameMsgLayout& m) {
+    return {0, 0, m.clientWidth, m.clientHeight};
+}
 
 std::wstring CaptionOf(FrameId link) {
     TArray<wchar_t> text;
@@ -107,18 +116,17 @@ public:
         if (n->childId == CHILD_HEADER && n->notifyId == UI_GROUP_HEADER_NOTIFY_TOGGLED) {
             s_open[m_type] = n->notifyParam != 0;
             FrameShow(Entries(), s_open[m_type]);
-            FrameInvalidateLayout(m_frameId);
-            FrameContentSizeChanged(m_frameId);
+            SizeChanged();
         }
     }
     void OnLayout(void* p1) override {
-        const FrameRect& c = ((const FrameMsgLayout*)p1)->client;
+        const FrameRect c = Client(*(const FrameMsgLayout*)p1);
         const float width = c.x1 - c.x0;
         float top = c.y1;
         if (const FrameId header = Header()) {
-            const FrameVec2 size = FrameMeasure(header, {width, 0});
-            FrameSetRect(header, {c.x0, top - size.y}, {std::min(size.x, width), size.y});
-            top -= size.y;
+            const float h = UiCtlGroupHeaderHeight(header, width);
+            FrameSetRect(header, {c.x0, top - h}, {width, h});
+            top -= h;
         }
         if (FrameIsShown(Entries())) {
             const float indent = Header() ? ENTRY_INDENT : 0;
@@ -127,7 +135,7 @@ public:
     }
     void OnMeasure(void* p1) override {
         const FrameMsgMeasure& m = *(const FrameMsgMeasure*)p1;
-        float height = Header() ? FrameMeasure(Header(), {m.innerWidth, 0}).y : 0;
+        float height = Header() ? UiCtlGroupHeaderHeight(Header(), m.innerWidth) : 0;
         if (FrameIsShown(Entries()))
             height += FrameMeasure(Entries(), {std::max(0.0f, m.innerWidth - (Header() ? ENTRY_INDENT : 0)), 0}).y;
         *m.result = {m.innerWidth, height};
@@ -150,6 +158,17 @@ private:
     FrameId Header() const { return FrameGetChild(m_frameId, CHILD_HEADER); }
     FrameId Entries() const { return FrameGetChild(m_frameId, CHILD_ENTRIES); }
 
+    // The group's styles do not pass a change of its size on: its list is
+    // measured and laid out again here, so the groups below it move.
+    void SizeChanged() {
+        FrameInvalidateLayout(m_frameId);
+        FrameContentSizeChanged(m_frameId);
+        if (const FrameId list = FrameGetParent(m_frameId)) {
+            FrameContentSizeChanged(list);
+            FrameInvalidateLayout(list);
+        }
+    }
+
     void Fill() {
         const bool had = m_pages != 0;
         FrameSendMsg(Entries(), CTL_FRAMELIST_MSG_CLEAR, nullptr, nullptr);
@@ -171,8 +190,7 @@ private:
                 FrameSendMsg(Add(TextEncodeId(page.text)), UI_WEBLINK_MSG_URL, (void*)(uintptr_t)page.urlId, nullptr);
             break;
         }
-        FrameInvalidateLayout(m_frameId);
-        FrameContentSizeChanged(m_frameId);
+        SizeChanged();
         if (had != (m_pages != 0))
             FrameNotify(m_frameId, GROUP_NOTIFY_PAGES, m_pages != 0, nullptr);
     }
@@ -305,7 +323,8 @@ int HelpEntryGroupProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
 }
 
 // The page in the view: the general pages, then the groups about now.
-enum : unsigned { PAGE_GENERAL = 0, PAGE_NOW = 1, PAGE_GENERAL_HEADING = 2, PAGE_NOW_HEADING = 3 };
+const unsigned PAGE_GENERAL = HELP_PAGE_GENERAL, PAGE_NOW = HELP_PAGE_NOW, PAGE_GENERAL_HEADING = HELP_PAGE_GENERAL_HEADING,
+               PAGE_NOW_HEADING = HELP_PAGE_NOW_HEADING;
 
 void ShowIfPages(FrameId list, unsigned code) {
     uint32_t pages = 0;
@@ -353,7 +372,7 @@ int ContentProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         FillContent(hdr->frameId);
         break;
     case FRAME_MSG_LAYOUT: {
-        const FrameRect& c = ((const FrameMsgLayout*)p1)->client;
+        const FrameRect c = Client(*(const FrameMsgLayout*)p1);
         Stack(hdr->frameId, c.x0, c.y1, c.x1 - c.x0, true);
         return 0;
     }
@@ -390,7 +409,7 @@ void Search(FrameId window) {
 void Layout(FrameId window, const FrameRect& c) {
     const FrameId button = FrameGetChild(window, HELP_CHILD_SEARCH_BUTTON), box = FrameGetChild(window, HELP_CHILD_SEARCH_BOX);
     const float width = c.x1 - c.x0;
-    FrameVec2 b = FrameMeasureUnbounded(button);
+    FrameVec2 b = FrameMeasure(button, {width, 0});
     b.x = std::min(std::max(b.x, BUTTON_MIN_WIDTH), width);
     FrameSetRect(button, {c.x1 - b.x, c.y0}, b);
     const float boxHeight = std::min(FrameMeasure(box, {0, 0}).y, b.y);
@@ -435,7 +454,8 @@ int GmHelpGuideProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         LogPrintf(LOG_INFO, "HelpGuide: opened");
         break;
     }
-    case FRAME_MSG_LAYOUT: Layout(hdr->frameId, ((const FrameMsgLayout*)p1)->client); return 0;
+    case FRAME_MSG_LAYOUT: Layout(hdr->frameId, Client(*(const FrameMsgLayout*)p1)); return 0;
+    case FRAME_MSG_MEASURE: *((FrameMsgMeasure*)p1)->result = DEFAULT_SIZE; return 0;
     case FRAME_MSG_CHILD_NOTIFY: {
         const FrameMsgNotify* n = (const FrameMsgNotify*)p1;
         if (n->childId == HELP_CHILD_SEARCH_BUTTON && n->notifyId == CTL_BTN_NOTIFY_CLICKED)

@@ -169,8 +169,18 @@ namespace {
 
 // The start menu's Help item, the lowest but two of its list.
 const float HELP_ITEM[2] = {1130, 944};
-// The general pages' links at the guide's upper left: blue link captions.
-const unsigned GENERAL_LINKS[4] = {25, 200, 660, 770};
+// The guide at its natural size in the window preference's default place, the
+// view's lower left: the general pages' links at its upper left (blue link
+// captions), the search button at its lower right.
+const unsigned GENERAL_LINKS[4] = {12, 200, 560, 660};
+const unsigned SEARCH_BUTTON[4] = {200, 310, 984, 996}, SEARCH_BOX[4] = {40, 160, 986, 994};
+// The search box's dark face.
+bool BoxDark(uint32_t c) {
+    return R(c) < 40 && G(c) < 40 && B(c) < 60;
+}
+bool ButtonBlue(uint32_t c) {
+    return B(c) > 110 && B(c) > R(c) + 40 && G(c) > 50;
+}
 bool LinkBlue(uint32_t c) {
     return (c & 255) > 170 && (c >> 16 & 255) < 190;
 }
@@ -205,6 +215,10 @@ TEST_F(QmLabels, TheStartMenuOpensTheHelpGuide) {
         QmSave(QmCapture(m_window), "build/labels-4-help-failed.png");
     ASSERT_TRUE(guide.width) << m_run.Log();
     QmSave(guide, "qm/main/tests/labels/labels-4-help.png", true);
+    EXPECT_GT(Count(guide, SEARCH_BUTTON[0], SEARCH_BUTTON[1], SEARCH_BUTTON[2], SEARCH_BUTTON[3], ButtonBlue), 300u)
+        << "the search button at the guide's lower right";
+    EXPECT_GT(Count(guide, SEARCH_BOX[0], SEARCH_BOX[1], SEARCH_BOX[2], SEARCH_BOX[3], BoxDark), 600u)
+        << "the search box left of it";
 }
 
 namespace {

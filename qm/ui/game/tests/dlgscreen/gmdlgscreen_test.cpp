@@ -8,12 +8,14 @@
 #include "qm/ui/tests/uiwindowscreen.h"
 
 #include "base/services/url.h"
+#include "engine/controls/ctlframelist.h"
 #include "engine/controls/ctltextml.h"
 #include "engine/controls/ctlview.h"
 #include "qm/char/cli/charcli.h"
 #include "qm/char/cli/tests/charclichannel.h"
 #include "qm/ui/game/gmbulletlist.h"
 #include "qm/ui/game/gmhelpguide.h"
+#include "qm/ui/controls/uictlgroupheader.h"
 #include "qm/ui/game/gmviewdlg.h"
 #include "tools/standin/servers/sitexts.h"
 #include "testpaths.h"
@@ -134,6 +136,31 @@ TEST_F(GmDialogScreen, TheHelpGuideListsTheGeneralPages) {
     const ScreenShot shot = Capture();
     const FrameRect box = RectOf(guide);
     ExpectAt(shot, {box.x0 - 20, (box.y0 + box.y1) / 2}, VIEW_FACE, "the game view beside the guide");
+    FrameId heading, now, button, search;
+    std::vector<FrameId> headers;  // the groups' headers' names
+    {
+        TestInContext in(m_live);
+        const FrameId page = CtlViewGetPage(FrameGetChild(guide, HELP_CHILD_VIEW));
+        heading = FrameGetChild(page, HELP_PAGE_NOW_HEADING);
+        now = FrameGetChild(page, HELP_PAGE_NOW);
+        // The groups about now are the page's items 1 to 5 (0 is the general pages').
+        for (unsigned code = 1; code <= 5; ++code)
+            if (const FrameId group = CtlFrameListGetItemFrameId(now, code); group && FrameIsShown(group))
+                headers.push_back(FrameGetChild(FrameGetChild(group, 0), UI_GROUP_HEADER_CHILD_NAME));
+        button = FrameGetChild(guide, HELP_CHILD_SEARCH_BUTTON);
+        search = FrameGetChild(guide, HELP_CHILD_SEARCH_BOX);
+    }
+    const FrameRect headingRect = RectOf(heading);
+    ASSERT_EQ(headers.size(), 2u) << "the recent missions' and skills' groups";
+    for (FrameId header : headers) {
+        const FrameRect h = RectOf(header);
+        EXPECT_TRUE(h.y0 >= headingRect.y1 - 0.5f || h.y1 <= headingRect.y0 + 0.5f) << "a group's header clear of the heading";
+    }
+    const FrameRect b = RectOf(button), t = RectOf(search);
+    EXPECT_NEAR(b.x1, box.x1, 12) << "the search button at the right";
+    EXPECT_LT(b.x1 - b.x0, (box.x1 - box.x0) / 2);
+    EXPECT_LT(t.x0, b.x0) << "the search box left of it";
+    EXPECT_GT(t.x1 - t.x0, 40);
     EXPECT_GT(CountUnlike(shot, {box.x0, box.y1 - 100, box.x1, box.y1}, PAGE), 50u) << "the general pages' links";
     Keep(shot, DLG_SCREEN_DIR, "helpguide-screen.png");
     TestInContext in(m_live);
