@@ -30,6 +30,7 @@
 #include "qm/ui/game/gmmatch.h"
 #include "qm/ui/game/gmlabel.h"
 #include "qm/ui/game/gmitem.h"
+#include "qm/ui/game/gmunlockblurb.h"
 #include "qm/ui/game/gmviewdlg.h"
 #include "qm/ui/game/gmviewinput.h"
 #include "qm/ui/game/gmviewint.h"
@@ -547,7 +548,12 @@ void NpcInteract(const GmNote& n) {
 void UnlockBlurb(const GmNote& n) {
     if (n.id == 0x100000c0 && !n.Word(1))
         return;
-    GmNoteMissing("the unlock blurbs");
+    const unsigned type = n.id == 0x100000bc ? GM_UNLOCK_HERO : n.id == 0x100000be ? GM_UNLOCK_SERVICE
+                          : n.id == 0x100000c0                    ? GM_UNLOCK_MISSION
+                                                                  : GM_UNLOCK_SKILL;
+    if (!n.data)
+        return GmNoteDrop(n, "no payload");
+    GmViewQueueUnlockBlurb(n.view, {type, n.data});
 }
 
 void District(const GmNote& n) {
@@ -991,10 +997,10 @@ const Row ROWS[] = {
     {0x100000a4, 0x100000a4, RECORD, sizeof(GmNoteWordsText), NpcInteract, nullptr},
     {0x100000b1, 0x100000b2, ANY, 0, nullptr, PART_103},
     {0x100000b3, 0x100000b3, RECORD, sizeof(VendorServiceParam), VendorOffered, nullptr},
-    {0x100000bc, 0x100000bc, ANY, 0, UnlockBlurb, nullptr},
-    {0x100000be, 0x100000be, ANY, 0, UnlockBlurb, nullptr},
+    {0x100000bc, 0x100000bc, RECORD, 1 * W, UnlockBlurb, nullptr},
+    {0x100000be, 0x100000be, RECORD, 1 * W, UnlockBlurb, nullptr},
     {0x100000c0, 0x100000c0, RECORD, 2 * W, UnlockBlurb, nullptr},
-    {0x100000c1, 0x100000c1, ANY, 0, UnlockBlurb, nullptr},
+    {0x100000c1, 0x100000c1, RECORD, 1 * W, UnlockBlurb, nullptr},
     {0x100000c3, 0x100000c3, VALUE, 0, District, nullptr},
     {0x100000c9, 0x100000ca, ANY, 0, GuildData, nullptr},
     {0x100000d3, 0x100000d3, RECORD, 40 * W, GuildInvitation, nullptr},

@@ -11,5 +11,5 @@ ROWS = [
     (64899, "Reward: %num1% Experience and %num2% Skill Points"),
     (33630, "Medal %num4%: %num1% Experience, %num2% Gold, %num3% Faction"),
     (33631, "Mission rewards:"),
-    (33632, "%str10% in %str11%: %num1% Experience, %num2% Gold, %num3% Faction"),
+    (33632, "%str1% in %str2%: %num1% Experience, %num2% Gold, %num3% Faction"),
 ]

@@ -7,6 +7,7 @@ namespace standin {
 namespace {
 
 const uint32_t S_QUEST_DONE = 0x3a0;
+const uint32_t S_SKILL_UNLOCKED = 0x326;  // the unlock services' (siunlock.h), whose table defines it
 const uint32_t v = MSG_FIELD_U32;
 const unsigned NOTES_CHARS = 256;  // the room of the notes, terminator included
 
@@ -23,6 +24,11 @@ MsgBuilder QuestDone(uint32_t completion, const std::wstring& coded, uint32_t re
 }
 
 void QuestCompletions::Send(Conn* conn, const std::function<void(const std::string&)>& step) {
+    if (m_skillAsked) {
+        m_skillAsked = false;
+        standin::Send(conn, MsgBuilder(S_SKILL_UNLOCKED).V(QUEST_DONE_SKILL));
+        step("skill unlocked");
+    }
     if (!m_asked)
         return;
     m_asked = false;

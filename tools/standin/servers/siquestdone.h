@@ -3,7 +3,8 @@
 // this client's own message 0x3a0 {completion 0..4, notes coded text,
 // reward count, a, b, c, word 3, word 4}: completion 1 (the client's
 // 0x10000151), its notes QUEST_DONE_NOTES and a reward of 250 experience
-// and 75 gold (a, b).
+// and 75 gold (a, b). Asked apart, it tells them that they unlocked a skill
+// (the unlock services' 0x326 {skill}, siunlock.h): QUEST_DONE_SKILL.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,7 @@ void QuestDoneServerDefs(Defs* defs);
 
 const wchar_t QUEST_DONE_NOTES[] = L"The bridge is held";
 const uint32_t QUEST_DONE_COMPLETION = 1, QUEST_DONE_A = 250, QUEST_DONE_B = 75;
+const uint32_t QUEST_DONE_SKILL = 4;
 
 MsgBuilder QuestDone(uint32_t completion, const std::wstring& coded, uint32_t rewards, uint32_t a, uint32_t b,
                      uint32_t c, uint32_t w3, uint32_t w4);
@@ -27,11 +29,13 @@ MsgBuilder QuestDone(uint32_t completion, const std::wstring& coded, uint32_t re
 class QuestCompletions {
 public:
     void Ask() { m_asked = true; }
-    // Sends the completion once asked; a step "quest completed".
+    void AskSkill() { m_skillAsked = true; }
+    // Sends the completion once asked, a step "quest completed"; the
+    // skill's unlock, a step "skill unlocked".
     void Send(Conn* conn, const std::function<void(const std::string&)>& step);
 
 private:
-    bool m_asked = false;
+    bool m_asked = false, m_skillAsked = false;
 };
 
 }  // namespace standin

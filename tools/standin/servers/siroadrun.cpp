@@ -161,6 +161,9 @@ void RoadServers::Run() {
         if (m_questDone.exchange(false))
             for (auto& [conn, world] : worlds)
                 world.QuestDone();
+        if (m_skillUnlock.exchange(false))
+            for (auto& [conn, world] : worlds)
+                world.SkillUnlocked();
         if (m_guild != GUILD_NONE)
             for (auto& [conn, world] : worlds)
                 world.Guild(m_guild == GUILD_UNGUILDED);

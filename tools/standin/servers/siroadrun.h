@@ -71,6 +71,8 @@ public:
     void CreditsWorld() { m_credits = true; }
     // The players in the world complete a quest (siquestdone.h).
     void QuestDoneWorld() { m_questDone = true; }
+    // The players in the world unlock a skill (siquestdone.h).
+    void SkillUnlockWorld() { m_skillUnlock = true; }
     // The players in the world get their guild with its roster (siguild.h).
     void GuildWorld() { m_guild = GUILD_GUILDED; }
     // The players in the world are in no guild and hold invitations to join one (siguild.h).
@@ -160,6 +162,7 @@ private:
     std::atomic<bool> m_battles{false};
     std::atomic<bool> m_credits{false};
     std::atomic<bool> m_questDone{false};
+    std::atomic<bool> m_skillUnlock{false};
     enum : int { GUILD_NONE, GUILD_GUILDED, GUILD_UNGUILDED };
     std::atomic<int> m_guild{GUILD_NONE};
     std::atomic<bool> m_chat{false};

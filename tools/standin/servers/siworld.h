@@ -145,6 +145,8 @@ public:
     void Cinematic(bool begin, uint32_t resume) { m_cinematics.Ask(begin, resume); }
     // Once, when the player is in the map: a quest completed (siquestdone.h).
     void QuestDone() { m_completions.Ask(); }
+    // Once, when the player is in the map: a skill unlocked (siquestdone.h).
+    void SkillUnlocked() { m_completions.AskSkill(); }
     // Once, when the player is in the map: the allies and the own party (siparty.h).
     void Allies() { m_alliesAsked = true; }
     // Once, after the allies: the own party with heroes and a pet (siparty.h).

@@ -271,3 +271,46 @@ TEST_F(QmLabels, AQuestCompletionShowsItsBannerAndTexts) {
     });
     ASSERT_TRUE(after.width) << m_run.Log();
 }
+
+namespace {
+
+// The unlock blurb's name, in its own pale gold, over the view's upper middle.
+const uint32_t BLURB_NAME = 0xFFEAB8;
+const unsigned BLURB_AREA[4] = {300, 980, 60, 600};  // x0, x1, y0, y1
+unsigned BlurbNamePixels(const WindowShot& shot) {
+    unsigned n = 0;
+    for (unsigned y = BLURB_AREA[2]; y < BLURB_AREA[3]; ++y)
+        for (unsigned x = BLURB_AREA[0]; x < BLURB_AREA[1]; ++x)
+            n += Near(shot.Pixel(x, y), BLURB_NAME, 24);
+    return n;
+}
+
+}  // namespace
+
+// The stand-in's skill unlock: the blurb fades in with the skill's picture,
+// title, name and description, stays its display time (at least 6 s) and
+// fades out.
+TEST_F(QmLabels, ASkillUnlockShowsItsBlurbForItsDisplayTime) {
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const WindowShot world = WaitForPicture(m_window, [](const WindowShot& shot) -> std::optional<bool> {
+        return shot.width && Count(shot, COMPASS[0], COMPASS[1], COMPASS[2], COMPASS[3], Pattern) > 4000
+                   ? std::optional(true)
+                   : std::nullopt;
+    });
+    ASSERT_TRUE(world.width) << m_run.Log();
+    const unsigned before = BlurbNamePixels(world);
+    m_servers->SkillUnlockWorld();
+    ASSERT_TRUE(WaitStep("world: skill unlocked")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("GmUnlockBlurb: shown for", QM_STEP_MS)) << m_run.Log();
+    const DWORD shownAt = GetTickCount();
+    const WindowShot blurb = Wait("build/labels-6-unlock-failed.png", [&](const WindowShot& shot) {
+        return BlurbNamePixels(shot) > before + 40;
+    });
+    ASSERT_TRUE(blurb.width) << m_run.Log();
+    QmSave(blurb, "qm/main/tests/labels/labels-6-unlock.png", true);
+    const WindowShot gone = Wait("build/labels-6-gone-failed.png", [&](const WindowShot& shot) {
+        return BlurbNamePixels(shot) < before + 10;
+    });
+    ASSERT_TRUE(gone.width) << m_run.Log();
+    EXPECT_GE(GetTickCount() - shownAt, 6000u) << "at least its 6 s";
+}
