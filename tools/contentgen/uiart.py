@@ -260,6 +260,9 @@ ART = [
     (134726, 16, 16, bevel(THUMB_TOP, THUMB_BOTTOM, width=1)),
     (134727, 16, 16, bevel(TRACK, TRACK, width=1, light=DARK, dark=FIELD_EDGE)),
     (134728, 16, 16, bevel(TRACK, TRACK, width=1, light=DARK, dark=FIELD_EDGE)),
+    # The slider's track (a border of thirds) and knob.
+    (134729, 32, 16, bevel(TRACK, TRACK, width=1, light=DARK, dark=FIELD_EDGE)),
+    (134730, 32, 32, bevel(THUMB_TOP, THUMB_BOTTOM, width=1)),
     # The logo, in the sizes of the login screen's three layouts.
     (134737, 512, 128, logo(8)),
     (164309, 512, 256, logo(10)),

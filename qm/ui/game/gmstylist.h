@@ -12,6 +12,48 @@
 // The window (floating dialog 15, "HairStyle").
 int GmHairStyleProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 
+// The large preview doll of the chosen look (the player's equipment on it,
+// the helm only when asked for); each message stores its value (p1) and
+// dresses the doll again, fading the figure in unless only the size changed.
+enum : unsigned {
+    GM_STYLIST_PREVIEW_MSG_FACE = 85,
+    GM_STYLIST_PREVIEW_MSG_FLIP_SEX = 86,
+    GM_STYLIST_PREVIEW_MSG_COLOR = 87,
+    GM_STYLIST_PREVIEW_MSG_STYLE = 88,
+    GM_STYLIST_PREVIEW_MSG_SIZE = 89,
+    GM_STYLIST_PREVIEW_MSG_SKIN = 90,
+    GM_STYLIST_PREVIEW_MSG_HELM = 91,
+};
+int GmStylistPreviewProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+
+// A picker: a scrolling row of small dolls, one for each value 0 .. highest
+// of one appearance slot on a base appearance. A click on a doll notifies
+// the parent with GM_STYLIST_PICKER_NOTIFY_CHOSEN and the value.
+enum : unsigned {
+    GM_STYLIST_PICKER_MSG_BASE = 84,     // p1: the appearance word the dolls vary
+    GM_STYLIST_PICKER_MSG_SELECT = 85,   // p1: the value marked
+    GM_STYLIST_PICKER_MSG_HIGHEST = 86,  // p1: the highest value (-1: none); the dolls are made again
+    GM_STYLIST_PICKER_MSG_SLOT = 87,     // p1: the appearance slot varied
+    GM_STYLIST_PICKER_MSG_SCROLL = 88,   // the marked doll scrolled into view
+};
+const unsigned GM_STYLIST_PICKER_NOTIFY_CHOSEN = 8;
+int GmStylistPickerProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// The dolls' backgrounds, marked and not.
+const uint32_t GM_STYLIST_ICON_SELECTED = 0xFFF0D050, GM_STYLIST_ICON_BACKGROUND = 0xFF100060;
+// A doll is 84 square; its cell leaves room for the marked one's border.
+const float GM_STYLIST_ICON_SIZE = 84, GM_STYLIST_ICON_CELL = 92;
+// The appearance a picker's doll b shows: the base with the slot set to b
+// (faces and colours below 32, styles below 64), the hair-colour picker's
+// passed through its display table.
+uint32_t GmStylistIconAppearance(uint32_t base, unsigned slot, unsigned b);
+
+// The fades of the preview and the pickers: the opacity climbs by the
+// seconds passed until it reaches the target; false once it has.
+struct GmStylistFade {
+    float target, current;
+};
+bool GmStylistFadeStep(GmStylistFade* fade, float seconds);
+
 // v one past the highest wraps to 0; further (as -1 read unsigned) is the highest.
 unsigned GmStylistSelectValue(unsigned v, unsigned highest);
 // r drawn by the random source: a choice within the picker's range, or -1

@@ -95,3 +95,17 @@ uint32_t GmStylistApplyText(bool flipSex, unsigned available101, unsigned availa
         return GM_STYLIST_TEXT_NO_USE;
     return feature == GM_STYLIST_FEATURE ? GM_STYLIST_TEXT_ASK : GM_STYLIST_TEXT_ASK_SEX;
 }
+
+uint32_t GmStylistIconAppearance(uint32_t base, unsigned slot, unsigned b) {
+    const unsigned fits = slot == CHAR_APPEARANCE_HAIR_STYLE ? STYLES : COLORS;
+    uint32_t word = b < fits ? Put(base, slot, b) : base;
+    return slot == CHAR_APPEARANCE_HAIR_COLOR ? GmStylistHairColorFix(word) : word;
+}
+
+bool GmStylistFadeStep(GmStylistFade* fade, float seconds) {
+    fade->current += seconds > 0 ? seconds : 0;
+    if (fade->current < fade->target)
+        return true;
+    fade->current = fade->target;
+    return false;
+}

@@ -48,6 +48,9 @@ public:
     // The account storage window opened, as at a storage keeper (0x239).
     void OpenStorage(Conn* conn) const;
     void OpenStylist(Conn* conn) const;
+    // The server puts an item of the bags on, as the player's equip request
+    // does (the stylist's player wears the helm the window can hide).
+    void Wear(Conn* conn, uint32_t id) { Equip(conn, id); }
     // Answers an item request of the client; false when it is not one.
     bool Answer(Conn* conn, const Message& msg, const std::function<void(const std::string&)>& step);
 

@@ -86,6 +86,9 @@ void RoadServers::Run() {
         if (m_explore)
             for (auto& [conn, world] : worlds)
                 world.Explore();
+        if (m_styled)
+            for (auto& [conn, world] : worlds)
+                world.Styled();
         if (m_wholeMap)
             for (auto& [conn, world] : worlds)
                 world.WholeMap();

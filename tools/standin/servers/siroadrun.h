@@ -49,6 +49,9 @@ public:
     // The players' next worlds are entered as explorable maps, with a hero
     // (before the entry).
     void ExploreWorld() { m_explore = true; }
+    // Before the entry: the player's class carries a look of its profession
+    // (a face, hair and skin of the choices the content offers; the stylist test).
+    void StyledWorld() { m_styled = true; }
     // Before the entry: the explorable map of the mission with its own full-map picture.
     void WholeMapWorld() { m_wholeMap = true; }
     // The players in the world are told a quest's location (sicompass.h).
@@ -151,6 +154,7 @@ private:
     std::atomic<bool> m_search{false};
     std::atomic<bool> m_gameMap{false};
     std::atomic<bool> m_explore{false};
+    std::atomic<bool> m_styled{false};
     std::atomic<bool> m_wholeMap{false};
     std::atomic<bool> m_quest{false};
     std::atomic<bool> m_buff{false};

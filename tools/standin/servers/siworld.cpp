@@ -182,7 +182,7 @@ void World::Enter(Conn* conn) {
     m_entered = true;
     Step("entered");
     Send(conn, WorldMapEnter(m_mission, m_mapKind, WORLD_DISTRICT, WORLD_DISTRICT_LANGUAGE, WORLD_PLAYER));
-    Send(conn, WorldClass(WORLD_CLASS_PLAYER, 0, 0, PROFESSION, LEVEL));
+    Send(conn, WorldClass(WORLD_CLASS_PLAYER, 0, m_playerLook, PROFESSION, LEVEL));
     Send(conn, WorldClass(WORLD_CLASS_FIGURE, 0, 0, PROFESSION, LEVEL));
     Send(conn, WorldAgent(WORLD_AGENT_PLAYER, WORLD_PLAYER_X, WORLD_PLAYER_Y, 0, 0, 0, 0, 1, DEF_CHAR,
                           WORLD_CLASS_PLAYER, TEAM_NONE, WORLD_PLAYER));
@@ -218,6 +218,7 @@ void World::Stylist(Conn* conn) {
     if (!m_entered)
         return;
     FeaturesSendStylist(conn);
+    m_items.Wear(conn, ITEM_HELM);
     m_items.OpenStylist(conn);
 }
 

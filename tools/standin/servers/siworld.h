@@ -166,6 +166,9 @@ public:
         m_explore = true;
         m_mapKind = WORLD_MAP_KIND_EXPLORABLE;
     }
+    // Before the entry: the player's class carries a look: face 1, hair
+    // colour 2, hair style 3, skin colour 1 of profession 1, size 8.
+    void Styled() { m_playerLook = 1 | 2u << 5 | 3u << 10 | 1u << 16 | 1u << 27; }
     // Once, when the player is in the map: a quest's location (sicompass.h).
     void Quest() { m_questAsked = true; }
     // Once, when the player is in the map: the player's quests and the mission's objectives (siquest.h).
@@ -226,6 +229,7 @@ private:
     PartyGathering m_gathering;
     PartySearch m_search;
     bool m_explore = false;
+    uint32_t m_playerLook = 0;
     bool m_questAsked = false, m_questSent = false;
     unsigned m_turnMs = 0;
     float m_walkerX = WORLD_WALKING_X;

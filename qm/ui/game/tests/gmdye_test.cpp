@@ -132,6 +132,34 @@ TEST(GmStylist, TheHairColourPickerShowsTheTablesReplacementStyle) {
     }
 }
 
+// Each picker's doll varies its own slot on the base; the hair-colour
+// picker's shows the display table's style, the others the base's.
+TEST(GmStylist, APickersDollVariesItsSlot) {
+    const uint32_t base = Look(4, 0, 19);
+    const uint32_t colour = GmStylistIconAppearance(base, CHAR_APPEARANCE_HAIR_COLOR, 6);
+    EXPECT_EQ(CharCliAppearanceDecode(CHAR_APPEARANCE_HAIR_COLOR, colour), 6u);
+    EXPECT_EQ(CharCliAppearanceDecode(CHAR_APPEARANCE_HAIR_STYLE, colour), 15u);
+    const uint32_t style = GmStylistIconAppearance(base, CHAR_APPEARANCE_HAIR_STYLE, 40);
+    EXPECT_EQ(CharCliAppearanceDecode(CHAR_APPEARANCE_HAIR_STYLE, style), 40u);
+    EXPECT_EQ(GmStylistIconAppearance(base, CHAR_APPEARANCE_FACE, 3), base | CharCliAppearanceEncode(CHAR_APPEARANCE_FACE, 3));
+    // A value past its slot leaves the base as it is.
+    EXPECT_EQ(GmStylistIconAppearance(base, CHAR_APPEARANCE_FACE, 32), base);
+    EXPECT_EQ(GmStylistIconAppearance(base, CHAR_APPEARANCE_SKIN_COLOR, 40), base);
+    EXPECT_EQ(GmStylistIconAppearance(base, CHAR_APPEARANCE_HAIR_STYLE, 64), base);
+}
+
+// The fade climbs by the seconds passed and stops at its target, where a
+// frame's long stall (or time read backwards) neither overshoots nor goes down.
+TEST(GmStylist, TheFadeEndsAtItsTarget) {
+    GmStylistFade fade = {1, 0};
+    EXPECT_TRUE(GmStylistFadeStep(&fade, 0.25f));
+    EXPECT_FLOAT_EQ(fade.current, 0.25f);
+    EXPECT_TRUE(GmStylistFadeStep(&fade, -3));
+    EXPECT_FLOAT_EQ(fade.current, 0.25f);
+    EXPECT_FALSE(GmStylistFadeStep(&fade, 5));
+    EXPECT_FLOAT_EQ(fade.current, 1);
+}
+
 TEST(GmStylist, TheFeatureAndTheTextsFollowTheUsesLeft) {
     const struct {
         bool flip;
