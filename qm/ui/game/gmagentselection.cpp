@@ -19,7 +19,8 @@
 
 namespace {
 
-const unsigned STATUS_STYLE = AGENT_STATUS_STYLE_SHOW_HEALTH | 0x100;
+// The target's actions drop down from the button at the health bar's left.
+const unsigned STATUS_STYLE = AGENT_STATUS_STYLE_SHOW_HEALTH | AGENT_STATUS_STYLE_ACTION_MENU | 0x100;
 const unsigned CLEAR_STYLE = 0x100;
 const float SIDE = 7, TOP = 9, CLEAR = 16, ACROSS = 0.2f;
 const float FADE_FROM = 0.65f, FADE_SECONDS = 0.25f;

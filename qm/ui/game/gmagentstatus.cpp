@@ -14,6 +14,7 @@
 #include "qm/ui/controls/uictl.h"
 #include "qm/ui/controls/uictlprogress.h"
 #include "qm/ui/game/gmagentlabel.h"
+#include "qm/ui/game/gmcoreaction.h"
 #include "qm/ui/game/gmviewinput.h"
 
 namespace {
@@ -27,7 +28,7 @@ const unsigned APPEARANCE_NONE = 7;
 const float HEALTH_SCALED = 0.8f;
 const uint32_t STATUS_SCALED = 0x20;
 const float HEIGHT = 22, ENERGY_STRIP = 12, THIN_ACROSS = 0.08f, THIN_LEAST = 4;
-const float GAP_LEFT = 3, GAP_RIGHT = 4, NAME_INSET = 2;
+const float GAP_LEFT = 3, GAP_RIGHT = 4, NAME_INSET = 2, MENU_GAP = 3;
 const unsigned MOUSE_FLAGS = 17;
 
 void SendEmpty(FrameId bar, unsigned scheme) {
@@ -61,6 +62,8 @@ class CGmAgentStatus : public CUiCtl {
 public:
     void OnCreate(void* p1) override {
         const unsigned style = FrameTestStyles(m_frameId, ~0u);
+        if (style & AGENT_STATUS_STYLE_ACTION_MENU)
+            FrameCreate(m_frameId, CHILD_STYLE, GM_AGENT_STATUS_CHILD_MENU, GmCoreActionMenuProc, 0, L"ActionMenu");
         if (style & (AGENT_STATUS_STYLE_SHOW_ENERGY | AGENT_STATUS_STYLE_SHOW_HEALTH)) {
             const unsigned barStyle = (style & AGENT_STATUS_STYLE_THIN ? BAR_THIN_STYLE : BAR_STYLE) |
                                       (style & AGENT_STATUS_STYLE_DIM ? BAR_DIM_STYLE : 0);
@@ -110,16 +113,23 @@ public:
     void OnLayout(void* p1) override {
         const FrameMsgLayout& l = *(const FrameMsgLayout*)p1;
         const FrameId health = Child(GM_AGENT_STATUS_CHILD_HEALTH), energy = Child(GM_AGENT_STATUS_CHILD_ENERGY);
-        const float w = l.clientWidth, h = l.clientHeight;
+        const float h = l.clientHeight;
+        float x0 = 0;
+        if (const FrameId menu = Child(GM_AGENT_STATUS_CHILD_MENU)) {
+            const FrameVec2 size = FrameMeasure(menu, {l.clientWidth, h});
+            FrameSetRect(menu, {0, (h - size.y) / 2}, size);
+            x0 = size.x + MENU_GAP;
+        }
+        const float w = std::max(l.clientWidth - x0, 0.0f);
         float bottom = 0;
         if (health && energy) {
-            FrameSetRect(energy, {0, 0}, {w, ENERGY_STRIP});
-            FrameSetRect(health, {0, ENERGY_STRIP}, {w, std::max(h - ENERGY_STRIP, 0.0f)});
+            FrameSetRect(energy, {x0, 0}, {w, ENERGY_STRIP});
+            FrameSetRect(health, {x0, ENERGY_STRIP}, {w, std::max(h - ENERGY_STRIP, 0.0f)});
             bottom = ENERGY_STRIP;
         } else if (health || energy) {
-            FrameSetRect(health ? health : energy, {0, 0}, {w, h});
+            FrameSetRect(health ? health : energy, {x0, 0}, {w, h});
         }
-        float left = GAP_LEFT, right = w - GAP_RIGHT;
+        float left = x0 + GAP_LEFT, right = l.clientWidth - GAP_RIGHT;
         const float rowHeight = h - bottom;
         if (const FrameId dot = Child(GM_AGENT_STATUS_CHILD_DOT); dot && FrameIsShown(dot)) {
             const FrameVec2 size = FrameMeasure(dot, {right - left, rowHeight});
@@ -217,6 +227,10 @@ private:
         SetState(GM_AGENT_STATE_TARGET, agent && AvSelectGetTarget() == agent);
         SetState(GM_AGENT_STATE_NO_VIEW,
                  FrameTestStyles(m_frameId, AGENT_STATUS_STYLE_TRACK_VIEW) && !(agent && AvValidate(agent)));
+        // The menu lists the actions of an agent in view.
+        if (const FrameId menu = Child(GM_AGENT_STATUS_CHILD_MENU))
+            FrameSendMsg(menu, GM_CORE_ACTION_MENU_MSG_AGENT, (void*)(uintptr_t)(agent && AvValidate(agent) ? agent : 0),
+                         nullptr);
         if (const FrameId dot = Child(GM_AGENT_STATUS_CHILD_DOT)) {
             FrameSendMsg(dot, GM_AGENT_STATUS_MSG_SET_AGENT, (void*)(uintptr_t)agent, nullptr);
             FrameShow(dot, !(m_state & GM_AGENT_STATE_DISABLED));

@@ -12,7 +12,7 @@
 // Styles of the status control.
 const unsigned AGENT_STATUS_STYLE_NO_DOT = 0x1000;
 const unsigned AGENT_STATUS_STYLE_THIN = 0x2000;
-const unsigned AGENT_STATUS_STYLE_ACTION_MENU = 0x4000;  // not built: the control shows no menu
+const unsigned AGENT_STATUS_STYLE_ACTION_MENU = 0x4000;  // the action menu button at the left
 const unsigned AGENT_STATUS_STYLE_HIGHLIGHT = 0x8000;
 const unsigned AGENT_STATUS_STYLE_SHOW_ENERGY = 0x10000;
 const unsigned AGENT_STATUS_STYLE_SHOW_HEALTH = 0x20000;

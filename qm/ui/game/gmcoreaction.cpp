@@ -7,11 +7,14 @@
 #include "qm/char/cli/charcliagent.h"
 #include "qm/char/cli/charclimsg.h"
 #include "qm/mission/cli/missioncli.h"
+#include "qm/ui/game/gmchat.h"
 #include "qm/ui/game/gmwalk.h"
 
 namespace {
 
 enum : unsigned { ACTION_ATTACK, ACTION_GO_TO, ACTION_TALK, ACTION_PICK_UP, ACTION_TRADE, ACTION_USE };
+// The call to the party that walking to a thing sends with the report key.
+const unsigned CALL_WALK_TARGET = 3;
 
 bool LiveCharacter(AgentId target) {
     return AvGetType(target) == AV_TYPE_CHAR && !(AvCharGetFlags(target) & CHAR_STATUS_FLAG_DEAD);
@@ -43,8 +46,9 @@ unsigned GmCoreActionGetKind(AgentId target) {
 void GmCoreActionPerform(unsigned action, AgentId target, bool noReport) {
     ASSERT_TEXT(action < CHAR_WORLD_ACTIONS, "action < WORLD_ACTIONS");
     ASSERT_TEXT(AvValidate(target), "AvValidate(targetAgentId)");
-    const bool report = false;  // the report key is the chat's, not in the program yet
-    (void)noReport;
+    const bool report = !noReport && GmChatIsReportKeyDown();
+    if (action == ACTION_ATTACK && target == AvSelectGetSecondary())
+        AvSelectSetTarget(target);
     if (action == ACTION_TRADE) {
         // The game view opens or raises the trade window with that player.
         FrameBroadcast(GM_CORE_ACTION_MSG_TRADE, (void*)(uintptr_t)target, 0);
@@ -54,6 +58,8 @@ void GmCoreActionPerform(unsigned action, AgentId target, bool noReport) {
         AgentPoint point;
         if (AgentGetPoint(&point, target))
             GmWalkMoveToPoint(point);
+        if (report)
+            CharCliRequestCallTarget(CALL_WALK_TARGET, target);
         return;
     }
     CharCliRequestWorldAction(action, target, report);

@@ -6,13 +6,14 @@
 #pragma once
 
 #include "engine/agent/agent.h"
+#include "engine/frame/frame.h"
 #include "qm/ui/game/gmviewinput.h"
 
 // The default world action 0..5 of a valid target (asserted), or
 // GMVIEW_ACTION_NONE.
 unsigned GmCoreActionGetKind(AgentId target);
 // Action 0..5 (asserted) on a valid target (asserted); the party is told of
-// it unless noReport (never yet: the report key is the chat's).
+// it while the chat's report key is held, unless noReport.
 void GmCoreActionPerform(unsigned action, AgentId target, bool noReport);
 // The game view's input hooks with these actions, the other services not installed.
 const GmViewInputHooks* GmCoreActionHooks();
@@ -43,3 +44,23 @@ unsigned GmCoreActionListFor(const GmCoreTarget& target, unsigned list[GM_CORE_A
 // The list for a live target, as the action menu fills it (characters count
 // as friendly ones, as for the default).
 unsigned GmCoreActionList(AgentId target, unsigned list[GM_CORE_ACTIONS]);
+
+// The menu line of a core action (GM_CORE_ACTION_NONE_LINE: the line of an
+// empty menu); going to a target that is no live character reads otherwise.
+const unsigned GM_CORE_ACTION_NONE_LINE = 31;
+unsigned GmCoreActionText(unsigned coreAction, bool liveCharacter);
+
+// The action menu button: a drop-down of the actions its target offers,
+// carried out when picked. Exactly one target at a time: an agent, a name
+// or one of two ids; setting one clears the others.
+enum : unsigned {
+    GM_CORE_ACTION_MENU_MSG_AGENT = 70,  // p1: agent id (0: none; another must be a valid view)
+    GM_CORE_ACTION_MENU_MSG_NAME = 71,   // p1: const wchar_t* (empty: no target)
+    GM_CORE_ACTION_MENU_MSG_ID_A = 72,   // p1: id
+    GM_CORE_ACTION_MENU_MSG_ID_B = 73,   // p1: id
+};
+const unsigned GM_CORE_ACTION_MENU_NAME_CHARS = 20;
+int GmCoreActionMenuProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// The button's face in its fill states 1..5 (open, closed, under the mouse,
+// the icon open and closed); 0 for another.
+uint32_t GmCoreActionMenuFillColor(unsigned state);

@@ -43,6 +43,10 @@ unsigned HealthRun(const WindowShot& shot, const QmBox& frame) {
     return best;
 }
 
+// The action menu button's face while closed: grey (0x808080) under the
+// icon's half-transparent green (0x80ff80).
+const uint32_t BUTTON_CLOSED = 0x7fc07f;
+
 using QmAgentHud = QmProgramTest;
 
 }  // namespace
@@ -262,4 +266,57 @@ TEST_F(QmAgentHud, ThePosseRosterInTheInventoryChoosesAHero) {
     ASSERT_TRUE(hero.width) << m_run.Log();
     QmSave(hero, "qm/main/tests/agenthud/agenthud-7-posse-hero.png", true);
     EXPECT_NEAR(chosen(hero).MidX(), (float)heroes.x1 - tile / 2, 6.0f);
+}
+
+// The target frame's action menu: the button at the left of the selected
+// figure's health bar (grey under the closed icon's green veil) drops down
+// the figure's actions: going to it, the trade a character with character
+// data offers, calling it to the party.
+TEST_F(QmAgentHud, TheTargetsActionMenuListsItsActions) {
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const WindowShot before = WaitForFigure(m_window, FIGURE_AREA);
+    ASSERT_TRUE(before.width) << m_run.Log();
+    const QmBox tunic = BoxOf(FIGURE_AREA, [&](unsigned x, unsigned y) { return Tunic(before.Pixel(x, y)); });
+    m_player->Click(tunic.MidX(), tunic.MidY());
+    const QmBox button = [&] {
+        QmBox found;
+        const WindowShot shot = WaitForPicture(m_window, [&](const WindowShot& s) -> std::optional<unsigned> {
+            if (!s.width)
+                return std::nullopt;
+            found = BoxOf(TARGET_AREA, [&](unsigned x, unsigned y) { return Near(s.Pixel(x, y), BUTTON_CLOSED, 6); });
+            return found.count > 200 && HealthRun(s, Frame(before, s)) > 60 ? std::optional(found.count / 20)
+                                                                             : std::nullopt;
+        });
+        if (!shot.width)
+            QmSave(QmCapture(m_window), "build/agenthud-8-menu-failed.png");
+        return shot.width ? found : QmBox{};
+    }();
+    ASSERT_GT(button.count, 0u) << m_run.Log();
+    // A square about as high as the bar, at the frame's left, left of the red fill.
+    EXPECT_NEAR((float)(button.x1 - button.x0), (float)(button.y1 - button.y0), 3.0f);
+    const WindowShot selected = QmCapture(m_window);
+    const QmBox bar = BoxOf(TARGET_AREA, [&](unsigned x, unsigned y) { return Health(selected.Pixel(x, y)); });
+    EXPECT_LT(button.x1, bar.x0);
+
+    m_player->Click(button.MidX(), button.MidY());
+    ASSERT_TRUE(m_run.WaitLog("CoreAction: the menu of agent 2, 3 actions", QM_STEP_MS)) << m_run.Log();
+    // The drop-down under the button: its three lines' light texts over the world's darker trees.
+    const unsigned below[4] = {button.x0 > 20 ? button.x0 - 20 : 0, button.y1 + 1, button.x0 + 300, button.y1 + 120};
+    QmBox list;
+    const WindowShot open = WaitForPicture(m_window, [&](const WindowShot& s) -> std::optional<unsigned> {
+        if (!s.width)
+            return std::nullopt;
+        list = BoxOf(below, [&](unsigned x, unsigned y) {
+            const uint32_t c = s.Pixel(x, y);
+            return R(c) > 150 && G(c) > 150 && B(c) > 150;
+        });
+        return list.count > 25 ? std::optional(list.count / 10) : std::nullopt;
+    });
+    if (!open.width)
+        QmSave(QmCapture(m_window), "build/agenthud-8-menu-failed.png");
+    ASSERT_TRUE(open.width) << m_run.Log();
+    QmSave(open, "qm/main/tests/agenthud/agenthud-8-menu.png", true);
+    // Three lines of about 20 each, from the first text's top to the last's foot.
+    EXPECT_GT(list.y1 - list.y0, 30u) << list.y0 << " " << list.y1;
+    EXPECT_LT(list.y1 - list.y0, 100u) << list.y0 << " " << list.y1;
 }

@@ -50,3 +50,21 @@ TEST(GmCoreAction, TheMenusListByTarget) {
     for (const auto& c : cases)
         EXPECT_EQ(List(c.target), c.list) << c.what;
 }
+
+// The menu's lines: going to anything but a live character reads as walking
+// there; the call and the empty menu's line have their own.
+TEST(GmCoreAction, TheMenusLinesAndFace) {
+    const struct {
+        unsigned action;
+        bool live;
+        unsigned text;
+    } cases[] = {
+        {24, true, 38887}, {25, true, 38890}, {25, false, 38891}, {26, true, 38892}, {27, false, 38893},
+        {28, true, 38894}, {29, false, 38895}, {3, false, 38888},  {31, false, 38889},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GmCoreActionText(c.action, c.live), c.text) << c.action << " " << c.live;
+    const uint32_t faces[] = {0, 0xff404040, 0xff808080, 0x80ffffff, 0x808080ff, 0x8080ff80, 0};
+    for (unsigned state = 0; state < 7; ++state)
+        EXPECT_EQ(GmCoreActionMenuFillColor(state), faces[state]) << state;
+}
