@@ -165,3 +165,12 @@ WindowShot WaitForFigure(HWND window, const unsigned area[4]) {
         return FigureAt{tunic.count / 100, tunic.MidX(), tunic.MidY()};
     });
 }
+
+QmBox ChangedBelow(const WindowShot& a, const WindowShot& b, unsigned row, unsigned right) {
+    QmBox box;
+    for (unsigned y = row; y < a.height && y < b.height; ++y)
+        for (unsigned x = 0; x < right && x < a.width && x < b.width; ++x)
+            if (a.Pixel(x, y) != b.Pixel(x, y))
+                box.Add(x, y);
+    return box;
+}

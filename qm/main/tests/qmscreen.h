@@ -127,6 +127,10 @@ struct QmBox {
     float MidX() const { return (float)(x0 + x1) / 2; }
     float MidY() const { return (float)(y0 + y1) / 2; }
 };
+// The box of the pixels that differ between two pictures of the window in
+// its rows from row down and its columns left of right (a menu dropped, rows
+// moved); its count 0 when none does.
+QmBox ChangedBelow(const WindowShot& a, const WindowShot& b, unsigned row, unsigned right);
 template <class Pass>
 QmBox BoxOf(const unsigned area[4], Pass pass) {
     QmBox box;

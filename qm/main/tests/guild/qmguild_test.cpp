@@ -79,20 +79,6 @@ unsigned NameLeft(const WindowShot& shot, unsigned row) {
                 return x;
     return 0;
 }
-// The box of what changed inside the window below a row.
-struct Box {
-    unsigned x0 = ~0u, y0 = ~0u, x1 = 0, y1 = 0;
-};
-Box ChangedBelow(const WindowShot& a, const WindowShot& b, unsigned row) {
-    Box box;
-    for (unsigned y = row; y < a.height && y < b.height; ++y)
-        for (unsigned x = 0; x < WINDOW_RIGHT; ++x)
-            if (a.Pixel(x, y) != b.Pixel(x, y)) {
-                box.x0 = std::min(box.x0, x), box.y0 = std::min(box.y0, y);
-                box.x1 = std::max(box.x1, x), box.y1 = std::max(box.y1, y);
-            }
-    return box;
-}
 
 class QmGuild : public QmProgramTest {
 protected:
@@ -157,11 +143,11 @@ TEST_F(QmGuild, AMembersActionRunsAsATransactionAfterAsking) {
     // The menu button stands left of the name.
     m_player->Click((float)nameLeft - 18, (float)member);
     ASSERT_TRUE(m_run.WaitLog("GuildMember: the menu of member 4, 4 items", QM_STEP_MS)) << m_run.Log();
-    Box menu;
+    QmBox menu;
     const WindowShot open = WaitForPicture(m_window, [&](const WindowShot& s) -> std::optional<bool> {
         if (!s.width)
             return std::nullopt;
-        menu = ChangedBelow(roster, s, member + 8);
+        menu = ChangedBelow(roster, s, member + 8, WINDOW_RIGHT);
         return menu.y1 > menu.y0 + 40 ? std::optional(true) : std::nullopt;
     });
     if (!open.width)
