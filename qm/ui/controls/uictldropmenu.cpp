@@ -87,6 +87,19 @@ void EntryUpdate(FrameId entry) {
     FrameInvalidateContent(entry);
 }
 
+// Entry: as wide as its icon and text with the gaps the layout leaves, as
+// high as the taller; the menu's list is as wide as its widest entry.
+FrameVec2 EntryMeasure(FrameId entry) {
+    FrameVec2 size = {2 + 4 + 2, 0};
+    for (unsigned code : {0u, 1u})
+        if (const FrameId child = FrameGetChild(entry, code)) {
+            const FrameVec2 s = FrameMeasureUnbounded(child);
+            size.x += s.x;
+            size.y = std::max(size.y, s.y);
+        }
+    return size;
+}
+
 void EntryLayout(FrameId entry, float width, float height) {
     FrameRect margins = {0, 0, width, height};
     FrameMarginsShrink(2, FRAME_PLACE_LEFT | FRAME_PLACE_RIGHT, &margins);
@@ -255,6 +268,7 @@ int UiCtlDropMenuEntryProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         EntryLayout(entry, layout->clientWidth, layout->clientHeight);
         return 0;
     }
+    case FRAME_MSG_MEASURE: *((const FrameMsgMeasure*)p1)->result = EntryMeasure(entry); return 0;
     case FRAME_MSG_MOUSE_UP: {
         const FrameMsgMouse* mouse = (const FrameMsgMouse*)p1;
         if (mouse->button == 0 && mouse->inside)

@@ -83,4 +83,32 @@ TEST_F(UiDropMenuTest, DisablingClosesTheList) {
     EXPECT_FALSE(FrameIsEnabled(FrameGetChild(m_menu, UI_DROPMENU_CHILD_BUTTON)));
 }
 
+// A text entry is as wide as its text: the list is wider than its button,
+// and a click on the text right of the button's width chooses the entry.
+TEST_F(UiDropMenuTest, ATextEntryIsAsWideAsItsTextAndChosenThere) {
+    g_onNotify = [this](const FrameMsgNotify& n) {
+        if (n.frameId == m_menu && n.notifyId == UI_DROPMENU_NOTIFY_OPENED) {
+            const UiDropMenuItem item = {33, UiCtlDropMenuLineEntryProc, nullptr, 0, L"A rather long entry of the menu"};
+            FrameSendMsg(m_menu, UI_DROPMENU_MSG_ADD, (void*)&item, nullptr);
+        }
+    };
+    Click(CentreOf(m_menu));
+    ASSERT_TRUE(List());
+    DeliverDecodes();
+    Render();
+    const FrameId entry = CtlFrameListGetItem(List(), CTL_FRAMELIST_RELATION_FIRST, 0);
+    ASSERT_TRUE(entry);
+    const FrameId text = FrameGetChild(entry, 1);
+    ASSERT_TRUE(text);
+    const float textWidth = FrameMeasureUnbounded(text).x;
+    ASSERT_GT(textWidth, 48);
+    EXPECT_GE(FrameMeasureUnbounded(entry).x, textWidth + 8);
+    const FrameRect r = RectOf(entry);
+    EXPECT_GE(r.x1 - r.x0, textWidth);
+    Click({r.x0 + textWidth - 4, (r.y0 + r.y1) / 2});
+    EXPECT_FALSE(List());
+    ASSERT_FALSE(g_notified.empty());
+    EXPECT_EQ(g_notified.back(), (Notified{m_menu, UI_DROPMENU_NOTIFY_CHOSEN, 33}));
+}
+
 }  // namespace
