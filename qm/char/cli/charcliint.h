@@ -10,6 +10,7 @@
 #include "qm/char/cli/charcliagent.h"
 #include "qm/char/cli/charclihero.h"
 #include "qm/char/cli/charcliherodata.h"
+#include "qm/char/cli/charclimercenary.h"
 #include "qm/char/cli/charcliskill.h"
 #include "qm/char/cli/charcliview.h"
 #include "qm/char/cli/charcliworld.h"
@@ -79,6 +80,7 @@ struct CharCliContext {
     TArray<CharCliMarker> markers;
     TArray<CharCliHero> heroes;
     TArray<CharCliHeroData> heroData;
+    TArray<CharCliMercenaryLook> mercenaries;
     TArray<AgentId> henchmen;  // offered by the outpost
     AgentPoint markedPoint = {INFINITY, INFINITY, 0, 0};
     unsigned exploredDims[2] = {};

@@ -19,6 +19,7 @@
 #include "qm/char/cli/charcliint.h"
 #include "qm/char/cli/charcliparty.h"
 #include "qm/char/cli/charcliherodata.h"
+#include "qm/char/cli/charclimercenary.h"
 #include "qm/char/cli/charcliquest.h"
 #include "qm/char/cli/charclitemplate.h"
 #include "qm/mission/cli/missionfeat.h"
@@ -588,6 +589,7 @@ void CharCliChannelRegister() {
     CharCliMarkerChannelRegister();
     CharCliPartyChannelRegister();
     CharCliHeroDataChannelRegister();
+    CharCliMercenaryChannelRegister();
     CharCliBuffChannelRegister();
     CharCliOwnedChannelRegister();
     CharCliAttribChannelRegister();

@@ -38,11 +38,11 @@ FrameId Child(FrameId dialog, unsigned code) {
     return FrameGetChild(dialog, code);
 }
 
-void Create(FrameId dialog, const wchar_t name[]) {
+void Create(FrameId dialog, const wchar_t name[], unsigned question) {
     FrameSetTextStyle(dialog, TEXT_STYLE);
     const TextParam literal[] = {{TEXT_PARAM_STR1, 0, name}, {}};
     const FrameId text = FrameCreate(dialog, STYLE_TEXT, UI_CHAR_DELETE_CHILD_TEXT, CtlTextProc, 0);
-    CtlTextSetCodedText(text, TextEncodeParams(TEXT_QUESTION, literal));
+    CtlTextSetCodedText(text, TextEncodeParams(question ? question : TEXT_QUESTION, literal));
     const FrameId edit = FrameCreate(dialog, STYLE_EDIT, UI_CHAR_DELETE_CHILD_EDIT, UiCtlEditProc, 0);
     CtlEditSetMaxChars(edit, NETCLI_NAME_CHARS);
     const FrameId remove = FrameCreate(dialog, STYLE_DELETE, UI_CHAR_DELETE_CHILD_DELETE, UiCtlBtnProc, 0);
@@ -116,7 +116,7 @@ int UiCharDeleteDlgProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         StrCopy(name, ref->name, NETCLI_NAME_CHARS);
         *hdr->param = (uintptr_t)name;
         const int result = FrameCallBaseProc(hdr, p1, p2);
-        Create(dialog, name);
+        Create(dialog, name, ref->question);
         return result;
     }
     case FRAME_MSG_CREATED:
@@ -130,6 +130,9 @@ int UiCharDeleteDlgProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         return result;
     }
     case FRAME_MSG_CHILD_NOTIFY:
+        // The name field tells of its end as the dialog goes, after the buttons went.
+        if (FrameIsDestroying(dialog))
+            break;
         OnChildNotify(dialog, Name(hdr), *(const FrameMsgNotify*)p1);
         return FrameIsValid(dialog) ? FrameCallBaseProc(hdr, p1, p2) : 0;
     case FRAME_MSG_LAYOUT: {

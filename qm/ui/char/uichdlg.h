@@ -11,10 +11,12 @@
 
 struct UiCharNameRef {
     const wchar_t* name;  // must not be null
+    unsigned question;    // the delete dialog's question text with the name; 0 its own
 };
 
 // --- delete: the player types the character's name before "Delete" is
-// usable. Notification 6: the name (const wchar_t*).
+// usable. Notification 6: the name (const wchar_t*). With a question of
+// its own it confirms any name typed in (a mercenary's release).
 int UiCharDeleteDlgProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 enum : unsigned {
     UI_CHAR_DELETE_CHILD_TEXT = 0,

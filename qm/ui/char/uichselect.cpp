@@ -111,7 +111,7 @@ struct CharSelect {
     unsigned selectedIndex = 0;
     unsigned slotCount = 0;
     unsigned sortOrder = 0;
-    UiCharNameRef dialogName = {selectedChar};  // the dialogs' create parameter
+    UiCharNameRef dialogName = {selectedChar, 0};  // the dialogs' create parameter
 };
 
 CharSelect* State(const FrameMsgHdr* hdr) {

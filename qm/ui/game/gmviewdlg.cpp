@@ -11,6 +11,7 @@
 #include "qm/ui/game/friends/friends.h"
 #include "qm/ui/game/gmdye.h"
 #include "qm/ui/game/gmhelpguide.h"
+#include "qm/ui/game/gmmercenary.h"
 #include "qm/ui/game/gmnpc.h"
 #include "qm/ui/game/gmstylist.h"
 #include "qm/ui/game/gmvote.h"
@@ -53,7 +54,7 @@ const GmFloatingDialog s_floatingDialogs[] = {
     {GmInvEquipSetProc, L"InvEquipSet", 65, 0x20, 0, 1161, UI_KEY_NONE, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_INV_EQUIP_SET (GmInvEquipSetProc)
     {GmInvUpgradeProc, L"InvUpgrade", 65, 0x30, 0, 39909, UI_KEY_NONE, GM_START_MENU_NONE, 91},  // DLG_INV_UPGRADE (GmInvUpgradeProc)
     {GmMapWindowProc, L"MapWindow", 89, 0x20, 1, UI_TEXT_NONE, 182, 9, 66},  // DLG_MAP_WINDOW
-    {nullptr, L"MercenaryRoster", 65, 0x20, 0, 93655, UI_KEY_NONE, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_MERCENARY_ROSTER (GmMercenaryRosterProc)
+    {GmMercenaryRosterProc, L"MercenaryRoster", 65, 0x20, 0, 93655, UI_KEY_NONE, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_MERCENARY_ROSTER (GmMercenaryRosterProc)
     {GmNpcInteractProc, L"NPCInteract", 1, 0x20, 0, UI_TEXT_NONE, UI_KEY_NONE, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_NPC_INTERACT (GmNpcInteractProc)
     {nullptr, L"ObserveSelect", 89, 0x20, 1, 827, 194, 10, 68},  // DLG_OBSERVE_SELECT (GmObserveSelectProc)
     {GmPartyBattleProc, L"PartyBattle", 89, 0x20, 0, UI_TEXT_NONE, UI_KEY_NONE, GM_START_MENU_NONE, 71},  // DLG_PARTY_BATTLE

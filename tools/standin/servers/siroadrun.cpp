@@ -200,6 +200,9 @@ void RoadServers::Run() {
         if (m_stylist.exchange(false))
             for (auto& [conn, world] : worlds)
                 world.Stylist(conn);
+        if (m_mercenaries.exchange(false))
+            for (auto& [conn, world] : worlds)
+                world.MercenaryRoster(conn);
         if (m_featBoard.exchange(false))
             for (auto& [conn, world] : worlds)
                 world.FeatBoard(conn);

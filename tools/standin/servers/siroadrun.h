@@ -102,6 +102,8 @@ public:
     // The players in the world have the account storage opened once (siitem.h).
     void StorageWorld() { m_storage = true; }
     void StylistWorld() { m_stylist = true; }
+    // The players in the world have the mercenary roster opened once (simercenary.h).
+    void MercenaryWorld() { m_mercenaries = true; }
     void FeatBoardWorld() { m_featBoard = true; }
     // Another player trades with the players in the world (sitrade.h).
     void TradeWorld() { m_trade = true; }
@@ -172,6 +174,7 @@ private:
     std::atomic<bool> m_chat{false};
     std::atomic<bool> m_storage{false};
     std::atomic<bool> m_stylist{false};
+    std::atomic<bool> m_mercenaries{false};
     std::atomic<bool> m_featBoard{false};
     std::atomic<bool> m_trade{false};
     std::atomic<bool> m_merchant{false};

@@ -116,6 +116,7 @@ const Defs& WorldClientDefs() {
         PartyForm2ClientDefs(&defs);
         SearchClientDefs(&defs);
         TradeClientDefs(&defs);
+        MercenaryClientDefs(&defs);
         return defs;
     }();
     return s_defs;
@@ -171,6 +172,7 @@ const Defs& WorldServerDefs() {
         TradeServerDefs(&defs);
         CrafterServerDefs(&defs);
         UnlockServerDefs(&defs);
+        MercenaryServerDefs(&defs);
         return defs;
     }();
     return s_defs;
@@ -220,6 +222,11 @@ void World::Stylist(Conn* conn) {
     FeaturesSendStylist(conn);
     m_items.Wear(conn, ITEM_HELM);
     m_items.OpenStylist(conn);
+}
+
+void World::MercenaryRoster(Conn* conn) {
+    if (m_entered)
+        m_mercenaries.Open(conn);
 }
 
 void World::SkillOffer(Conn* conn, uint32_t offers) {
@@ -452,7 +459,7 @@ bool World::Answer(Conn* conn, const Message& msg, unsigned nowMs) {
                m_crafter.Answer(conn, msg, step) || FeatAnswer(conn, msg, step) ||
                m_ownParty.Answer(conn, msg, step) || m_search.Answer(conn, msg, step) || m_gathering.Answer(conn, msg, step) ||
                m_forming.Answer(conn, msg, step) || m_vendor2.Answer(conn, msg, step) || m_trade.Answer(conn, msg, step) ||
-               m_merchant.Answer(conn, msg, step) || NpcAnswer(msg, step);
+               m_merchant.Answer(conn, msg, step) || m_mercenaries.Answer(conn, msg, step) || NpcAnswer(msg, step);
     }
     }
 }

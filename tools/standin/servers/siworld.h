@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tools/standin/siauth.h"
+#include "tools/standin/servers/simercenary.h"
 #include "tools/standin/servers/sichat.h"
 #include "tools/standin/servers/siroad.h"
 #include "tools/standin/siserver.h"
@@ -111,6 +112,8 @@ public:
     // The account storage opened for the player (siitem.h).
     void Storage(Conn* conn);
     void Stylist(Conn* conn);
+    // The mercenary roster opened for the player (simercenary.h).
+    void MercenaryRoster(Conn* conn);
     void FeatBoard(Conn* conn);
     // The server changes weapon set 1's items (siitem.h).
     void WeaponSet(Conn* conn);
@@ -245,6 +248,7 @@ private:
     Cinematics m_cinematics;
     QuestCompletions m_completions;
     ItemInventory m_items;
+    Mercenaries m_mercenaries;
     uint32_t m_mapKind = WORLD_MAP_KIND;
     uint32_t m_mission = WORLD_MISSION;
     SkillBook m_skills;
