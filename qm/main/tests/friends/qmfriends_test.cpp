@@ -4,9 +4,11 @@
 // with the friends online (gold), offline (grey) and the ignored players.
 // A name typed in the add field is asked for, comes in offline and then
 // online (a person notification falls due two seconds later); a name the
-// stand-in does not know is refused and stays in the field; an entry's menu
-// offers its group's actions; a listed name typed in the ignore field moves
-// that entry to the ignored players. The pictures are kept beside this test.
+// stand-in does not know is refused and stays in the field; a listed name
+// typed in the ignore field moves that entry to the ignored players. An
+// entry's menu offers its group's actions: the offline friend's moves it to
+// the ignored players, the online friend's rename dialog gives it an alias
+// the service keeps. The pictures are kept beside this test.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -43,6 +45,11 @@ const float ADD_FRIEND[2] = {150, 669}, ADD_IGNORED[2] = {150, 794};
 const unsigned NAME_COLUMN[2] = {55, 140};
 const float MENU_X = 43;
 const unsigned WINDOW_RIGHT = 330, WINDOW_TOP = 560;
+// The list's right edge, inside the window's frame (the world shows at its side).
+const unsigned LIST_RIGHT = 300;
+// The online friend's row, under the add field; its name ends before the
+// column's middle, with an alias and the name in brackets past it.
+const unsigned ONLINE_ROW = 688, ALIAS_AND_NAME_END = 112;
 
 // The first row, from the top, of the offline friend's grey name; 0 for none.
 unsigned GreyRow(const WindowShot& shot) {
@@ -50,21 +57,6 @@ unsigned GreyRow(const WindowShot& shot) {
         if (Count(shot, Grey, NAME_COLUMN[0], y, NAME_COLUMN[1], y + 1) > 2)
             return y;
     return 0;
-}
-
-// The box of what changed inside the window below a row.
-struct Box {
-    unsigned x0 = ~0u, y0 = ~0u, x1 = 0, y1 = 0;
-};
-Box ChangedBelow(const WindowShot& a, const WindowShot& b, unsigned row) {
-    Box box;
-    for (unsigned y = row; y < a.height && y < b.height; ++y)
-        for (unsigned x = 0; x < WINDOW_RIGHT; ++x)
-            if (a.Pixel(x, y) != b.Pixel(x, y)) {
-                box.x0 = std::min(box.x0, x), box.y0 = std::min(box.y0, y);
-                box.x1 = std::max(box.x1, x), box.y1 = std::max(box.y1, y);
-            }
-    return box;
 }
 
 class QmFriends : public QmProgramTest {
@@ -111,31 +103,73 @@ TEST_F(QmFriends, TheListShowsTheServicesFriendsAddsRefusesAndMoves) {
     // The name stays in the field for another try; Tab leaves it.
     m_player->Key(VK_TAB);
 
+    // A name of the list typed in the ignore field moves that entry to the
+    // ignored players: the online group loses a row.
+    m_player->Click(ADD_IGNORED[0], ADD_IGNORED[1]);
+    m_player->Type(L"talia moss");
+    m_player->Key(VK_RETURN);
+    ASSERT_TRUE(m_run.WaitLog("Friends: moving an entry to category 2", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(WaitStep("friend move Talia Moss 2")) << m_run.Log();
+    const WindowShot typed = Wait("build/friends-3-typed-failed.png", [&](const WindowShot& s) {
+        const unsigned grey = GreyRow(s);
+        return grey && grey + 10 < GreyRow(added);
+    });
+    ASSERT_TRUE(typed.width) << m_run.Log();
+
     // The offline friend's menu.
-    const unsigned row = GreyRow(added) + 4;
+    const unsigned row = GreyRow(typed) + 4;
     m_player->Click(MENU_X, (float)row);
-    ASSERT_TRUE(m_run.WaitLog("Friends: the menu of an entry of group 1, 2 items", QM_STEP_MS)) << m_run.Log();
-    // The menu drops below its button: remove, then ignore.
-    Box box;
+    ASSERT_TRUE(m_run.WaitLog("Friends: the menu of an entry of group 1, 3 items", QM_STEP_MS)) << m_run.Log();
+    // The menu drops below its button: remove, ignore, rename.
+    QmBox box;
     const WindowShot menu = Wait("build/friends-3-menu-failed.png", [&](const WindowShot& s) {
-        box = ChangedBelow(added, s, row + 8);
-        return box.y1 > box.y0 + 20;
+        box = ChangedBelow(typed, s, row + 8, WINDOW_RIGHT);
+        return box.y1 > box.y0 + 30;
     });
     ASSERT_TRUE(menu.width) << m_run.Log();
     QmSave(menu, "qm/main/tests/friends/friends-3-menu.png", true);
-    // The menu closes again on its button; a name of the list typed in the
-    // ignore field moves that entry to the ignored players.
-    m_player->Click(MENU_X, (float)row);
-    m_player->Click(ADD_IGNORED[0], ADD_IGNORED[1]);
-    m_player->Type(L"oswin reed");
-    m_player->Key(VK_RETURN);
-    ASSERT_TRUE(m_run.WaitLog("Friends: moving an entry to category 2", QM_STEP_MS)) << m_run.Log();
+    // Its second item moves the entry to the ignored players.
+    const float item = (float)(box.y1 - box.y0) / 3;
+    m_player->Click(box.MidX(), (float)box.y0 + 1.5f * item);
+    ASSERT_TRUE(m_run.WaitLog("Friends: action 3 on an entry of group 1", QM_STEP_MS)) << m_run.Log();
     ASSERT_TRUE(WaitStep("friend move Oswin Reed 2")) << m_run.Log();
     // The offline group went with its only entry: the ignored players moved up into its place.
-    const WindowShot removed = Wait("build/friends-4-moved-failed.png", [&](const WindowShot& s) {
-        const Box moved = ChangedBelow(added, s, row - 30);
-        return moved.y1 > moved.y0 + 40 && Count(s, Grey, NAME_COLUMN[0], row - 4, NAME_COLUMN[1], row + 4) < 3;
+    const WindowShot moved = Wait("build/friends-4-moved-failed.png", [&](const WindowShot& s) {
+        const QmBox changed = ChangedBelow(typed, s, row - 30, WINDOW_RIGHT);
+        return changed.y1 > changed.y0 + 40 && Count(s, Grey, NAME_COLUMN[0], row - 4, NAME_COLUMN[1], row + 4) < 3;
     });
-    ASSERT_TRUE(removed.width) << m_run.Log();
-    QmSave(removed, "qm/main/tests/friends/friends-4-moved.png", true);
+    ASSERT_TRUE(moved.width) << m_run.Log();
+    QmSave(moved, "qm/main/tests/friends/friends-4-moved.png", true);
+
+    // The online friend's menu: whisper, remove, ignore, rename. The rename
+    // dialog asks the service for the alias the friend is known by, and the
+    // entry shows it with the character's name.
+    const unsigned mira = ONLINE_ROW;
+    m_player->Click(MENU_X, (float)mira);
+    ASSERT_TRUE(m_run.WaitLog("Friends: the menu of an entry of group 0, 4 items", QM_STEP_MS)) << m_run.Log();
+    QmBox actions;
+    const WindowShot offered = Wait("build/friends-5-actions-failed.png", [&](const WindowShot& s) {
+        actions = ChangedBelow(moved, s, mira + 8, WINDOW_RIGHT);
+        return actions.y1 > actions.y0 + 40;
+    });
+    ASSERT_TRUE(offered.width) << m_run.Log();
+    m_player->Click(actions.MidX(), (float)actions.y0 + 3.5f * (float)(actions.y1 - actions.y0) / 4);
+    ASSERT_TRUE(m_run.WaitLog("Friends: action 5 on an entry of group 0", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Friends: renaming an entry", QM_STEP_MS)) << m_run.Log();
+    m_player->Type(L"Mimi");
+    const WindowShot renaming = Wait("build/friends-5-rename-failed.png", [&](const WindowShot& s) {
+        return ChangedBelow(offered, s, 0, s.width).count > 3000;
+    });
+    ASSERT_TRUE(renaming.width) << m_run.Log();
+    QmSave(renaming, "qm/main/tests/friends/friends-5-rename.png", true);
+    m_player->Key(VK_RETURN);
+    ASSERT_TRUE(WaitStep("friend alias Mimi")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Friends: the rename answered (error 0)", QM_STEP_MS)) << m_run.Log();
+    // The dialog went; only the name row changed, longer by the character's name.
+    const WindowShot renamed = Wait("build/friends-6-renamed-failed.png", [&](const WindowShot& s) {
+        const QmBox row = ChangedBelow(moved, s, mira - 8, LIST_RIGHT);
+        return row.count && row.y1 < mira + 8 && row.x1 > ALIAS_AND_NAME_END;
+    });
+    ASSERT_TRUE(renamed.width) << m_run.Log();
+    QmSave(renamed, "qm/main/tests/friends/friends-6-renamed.png", true);
 }

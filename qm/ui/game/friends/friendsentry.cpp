@@ -19,8 +19,8 @@ namespace {
 
 enum : unsigned { CHILD_MENU = 0, CHILD_NAME = 1, CHILD_STATUS = 2 };
 const unsigned TEXT_NAME_AND_CHARACTER = 489, TEXT_AWAY = 496, TEXT_BUSY = 495;
-// The menu's item texts by action; the rename (action 5) is offered once its dialog is in the program.
-const unsigned ACTION_TEXTS[] = {443, 439, 440, 441, 442};
+// The menu's item texts by action.
+const unsigned ACTION_TEXTS[] = {443, 439, 440, 441, 442, 445};
 const uint32_t STATUS_COLOR = 0xfff0f0f0;
 const float MENU_WIDTH = 32, MENU_HEIGHT = 16, GAP = 4;
 

@@ -26,6 +26,7 @@ const FriendsGroupRow GROUPS[FRIENDS_GROUPS] = {
     {59771, 0x0b, 0xfff0f0f0}, {59772, 0x0b, 0xfff0f0f0},
 };
 enum : unsigned { ITEM_ADD_FRIEND = 1, ITEM_ADD_IGNORED = 2, ITEM_ENTRIES = 3, ITEM_HEADER = 4 };
+const unsigned CHILD_RENAME = 5;  // the rename dialog of one of the group's entries
 const unsigned ITEMS_TOP_DOWN[] = {ITEM_HEADER, ITEM_ADD_FRIEND, ITEM_ADD_IGNORED, ITEM_ENTRIES};
 const unsigned TEXT_HINT_FRIEND = 497, TEXT_HINT_IGNORED = 498;
 const float INDENT = 12, GAP = 2, HEADER_HEIGHT = 21, FIELD_HEIGHT = 20;
@@ -108,7 +109,11 @@ public:
         case 3: FriendMove(entryId, FRIEND_CATEGORY_IGNORED); break;
         case 2:
         case 4: FriendRemove(entryId); break;
-        default: break;  // the rename dialog is not in the program yet
+        case 5:
+            if (!FrameGetChild(m_frameId, CHILD_RENAME))
+                FrameCreate(m_frameId, 0x30, CHILD_RENAME, GmFriendsRenameProc, (uintptr_t)entry, L"Rename");
+            break;
+        default: break;
         }
     }
 

@@ -46,3 +46,6 @@ int GmFriendsListProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 int GmFriendsStatusProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 int GmFriendsGroupProc(const FrameMsgHdr* hdr, void* p1, void* p2);   // create parameter: the group
 int GmFriendsEntryProc(const FrameMsgHdr* hdr, void* p1, void* p2);   // create parameter: the entry
+// The rename dialog of an entry (create parameter: the entry); it asks the
+// friend module and closes on its answer.
+int GmFriendsRenameProc(const FrameMsgHdr* hdr, void* p1, void* p2);
