@@ -37,6 +37,7 @@
 #include "qm/main/mainredirect.h"
 #include "qm/main/mainworld.h"
 #include "qm/mission/cli/missioncli.h"
+#include "qm/party/cli/partycli.h"
 
 namespace {
 
@@ -106,6 +107,23 @@ bool MissionIsObserver(unsigned) {
     return MissionCliIsObserver();
 }
 
+// In a map whose player the server lets travel, the requests go to the game
+// server as the party's travel.
+bool MissionSendsToParty() {
+    return MissionCliIsFlag1() && !MissionCliIsObserver();
+}
+
+void SendToParty(const UiGameRequest* request, unsigned partyFlag) {
+    if (request->kind == UI_REQUEST_BY_MISSION && request->mission < MISSION_NONE && request->district < 0x10000) {
+        PartyCliSendB8(request->mission, request->territory, request->district,
+                       request->language < 0 ? 0 : (uint32_t)request->language, partyFlag);
+    } else if (request->kind == UI_REQUEST_BY_KEY) {
+        PartyCliSendB7(request->gameKey, partyFlag);
+    } else {
+        LogPrintf(LOG_INFO, "Client: a request of kind %u is not one the party travels by", request->kind);
+    }
+}
+
 void LockAgentViews(bool push) {
     if (push)
         AvLockPush();
@@ -157,6 +175,8 @@ UiHooks MainUiHooks() {
     hooks.missionGetDistrictLanguage = MissionDistrictLanguage;
     hooks.missionGetDistrict = MissionDistrict;
     hooks.missionIsObserver = MissionIsObserver;
+    hooks.missionSendsToParty = MissionSendsToParty;
+    hooks.partySendRequest = SendToParty;
     hooks.missionIsGameMaster = MissionCliIsGameMaster;
     hooks.chatShutdown = ChatShutdown;
     hooks.accountFeatureText = ConstAccountGetFeatureText;

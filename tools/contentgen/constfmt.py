@@ -14,7 +14,8 @@ Tables written here:
          region, 4 the flags, 7 the full party's size, 8 and 9 the party's
          and its players' limits, 29 the name's text id, 30 the description's, 31 the map's
          file, 32 the mission's own minimap image, 33-36 and 37-40 where the
-         map lies in its world's map in an outpost and otherwise (MISSION_FIELDS)
+         map lies in its world's map in an outpost and otherwise, 16-17 the
+         location's point on the world map (MISSION_FIELDS)
   'WMCF' the world maps' chunk images: per world, index the world and the file
          id of its chunk (0, 0), the others numbered on row by row
 """
@@ -47,7 +48,7 @@ PVP_UNLOCK_WORDS, PVP_UNLOCK_GEOMETRY, PVP_UNLOCK_FLAGS = 10, 0, 4
 
 MISSION_WORDS = 64
 MISSION_FIELDS = {"region": 2, "type": 3, "flags": 4, "full_party": 7, "party_limit": 8, "player_limit": 9, "name": 29, "description": 30, "map_file": 31, "map_image": 32,
-                  "outpost_rect": 33, "explorable_rect": 37}
+                  "outpost_rect": 33, "explorable_rect": 37, "location": 16}
 
 
 def chunk_id(text):

@@ -31,6 +31,13 @@ MISSION_WHOLE_MAP = 1
 MISSION_BATTLE_OUTPOST = 2  # the default map as an outpost of battle type 4
 MISSION_TYPE_BATTLE = 4
 MISSION_FLAG_FULL_MAP = 0x40000
+# A second outpost of world 0 on the same generated map, east of the first
+# on the world map, where the world view's travel goes (windowtexts/worldtravel.py).
+MISSION_HARBOUR = 3
+MISSION_HARBOUR_NAME, MISSION_HARBOUR_DESCRIPTION, MISSION_DEFAULT_DESCRIPTION = 99690, 99691, 99692
+MISSION_HARBOUR_RECT = (700, 260, 764, 324)
+# The outposts' places on the world map, where the world view shows their tags.
+MISSION_DEFAULT_LOCATION, MISSION_HARBOUR_LOCATION = (512, 232), (732, 292)
 
 
 def table():
@@ -66,10 +73,14 @@ def archive_files():
                                             flags=MISSION_DEFAULT_FLAGS, full_party=MISSION_DEFAULT_PARTY,
                                             party_limit=MISSION_DEFAULT_PARTY, player_limit=MISSION_DEFAULT_PARTY),
                                        **fields))
-    missions = {MISSION_DEFAULT: default_mission(),
+    missions = {MISSION_DEFAULT: default_mission(description=MISSION_DEFAULT_DESCRIPTION,
+                                                  location=MISSION_DEFAULT_LOCATION),
                 MISSION_WHOLE_MAP: default_mission(flags=MISSION_DEFAULT_FLAGS | MISSION_FLAG_FULL_MAP,
                                                    map_image=minimapart.FULL_MAP_FILE_ID),
-                MISSION_BATTLE_OUTPOST: default_mission(type=MISSION_TYPE_BATTLE)}
+                MISSION_BATTLE_OUTPOST: default_mission(type=MISSION_TYPE_BATTLE),
+                MISSION_HARBOUR: default_mission(name=MISSION_HARBOUR_NAME, description=MISSION_HARBOUR_DESCRIPTION,
+                                                 outpost_rect=MISSION_HARBOUR_RECT, explorable_rect=MISSION_HARBOUR_RECT,
+                                                 location=MISSION_HARBOUR_LOCATION)}
     tables = constfmt.const_tables({ENGLISH: ids}, skills=skillart.records(), missions=missions,
                                    professions=texttable.PROFESSIONS, chapters=texttable.CHAPTERS,
                                    appearance=APPEARANCE,

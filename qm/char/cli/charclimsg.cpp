@@ -15,6 +15,7 @@
 #include "qm/char/cli/charclimission.h"
 #include "qm/char/cli/charclibuild.h"
 #include "qm/char/cli/charclihero.h"
+#include "qm/char/cli/charclimapunlock.h"
 #include "qm/char/cli/charclibuff.h"
 #include "qm/char/cli/charcliint.h"
 #include "qm/char/cli/charcliparty.h"
@@ -586,6 +587,7 @@ void CharCliChannelRegister() {
     CharCliPlayerChannelRegister();
     CharCliQuestChannelRegister();
     CharCliExploredChannelRegister();
+    CharCliMapUnlockedChannelRegister();
     CharCliMarkerChannelRegister();
     CharCliPartyChannelRegister();
     CharCliHeroDataChannelRegister();

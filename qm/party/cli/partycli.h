@@ -264,6 +264,13 @@ const unsigned PARTY_MSG_MISSION_SELECT = 0x1000012c;  // PartyCliMissionChoice
 void PartyCliRequestTravel(uint32_t mission, uint32_t value, bool flag);
 // The leader takes the party through the redirect the server offered.
 void PartyCliRequestAE();
+// Travel to a district of a mission (0xb8: mission, territory as its low
+// byte, district, language, whether the party travels along), to a guild's
+// hall by its 16-byte key (0xb7) and out of the hall (0xb9). The mission must
+// lie below 65536 and the district below 65536 (asserted).
+void PartyCliSendB8(uint32_t mission, int32_t territory, uint32_t district, uint32_t language, uint32_t party);
+void PartyCliSendB7(const uint8_t key[16], uint32_t party);
+void PartyCliSendB9(uint32_t party);
 // The server offers the party a redirect (this client's own message, no
 // fields): raised as PARTY_MSG_REDIRECT without payload.
 void PartyCliOnRedirect();
@@ -351,6 +358,9 @@ enum : uint32_t {
     PARTY_C_START = 0xac,          // confirmed (byte)
     PARTY_C_START_VALUE = 0xb5,    // value
     PARTY_C_REDIRECT = 0xae,
+    PARTY_C_TRAVEL_HALL = 0xb7,   // guild key (16 bytes), party (byte)
+    PARTY_C_TRAVEL = 0xb8,        // mission (u16), territory (byte), district (u16), language (byte), party (byte)
+    PARTY_C_LEAVE_HALL = 0xb9,    // party (byte)
     PARTY_S_REDIRECT = 0x370,
     PARTY_C_TRAVEL = 0xad,         // mission, value, flag (byte)
     // mission count, PARTY_CHOICE_MISSIONS_MAX missions, option count,

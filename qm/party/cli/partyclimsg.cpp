@@ -131,6 +131,10 @@ const uint32_t cAA[] = {PARTY_C_START_BUILT};
 const uint32_t cAC[] = {PARTY_C_START, B};
 const uint32_t cB5[] = {PARTY_C_START_VALUE, V};
 const uint32_t cAE[] = {PARTY_C_REDIRECT};
+constexpr uint32_t H = MsgField(MSG_FIELD_INT, 0, 2);
+const uint32_t cB7[] = {PARTY_C_TRAVEL_HALL, MsgField(MSG_FIELD_BYTES, 0, 16), B};
+const uint32_t cB8[] = {PARTY_C_TRAVEL, H, B, H, B, B};
+const uint32_t cB9[] = {PARTY_C_LEAVE_HALL, B};
 const uint32_t cB1[] = {PARTY_C_SEARCH_POST, V, Str(PARTY_SEARCH_TEXT_ROOM), V};
 const uint32_t cB2[] = {PARTY_C_SEARCH_REMOVE};
 const uint32_t cB3[] = {PARTY_C_SEARCH_JOIN, V};
@@ -159,7 +163,7 @@ const MsgSendDef s_sends[] = {
     PARTY_SEND(cA8), PARTY_SEND(cA9), PARTY_SEND(cAF), PARTY_SEND(cB0), PARTY_SEND(cB6), PARTY_SEND(c9F),
     PARTY_SEND(cA0), PARTY_SEND(cA1), PARTY_SEND(cAA), PARTY_SEND(cAC), PARTY_SEND(cB5),
     PARTY_SEND(cB1), PARTY_SEND(cB2), PARTY_SEND(cB3), PARTY_SEND(cB4),
-    PARTY_SEND(cAE), PARTY_SEND(cAD),
+    PARTY_SEND(cAE), PARTY_SEND(cAD), PARTY_SEND(cB7), PARTY_SEND(cB8), PARTY_SEND(cB9),
 };
 #undef PARTY_SEND
 #define PARTY_RECV(def, handler) {def, (unsigned)std::size(def), handler}
@@ -302,6 +306,27 @@ void PartyCliRequestB5(uint32_t value) {
 }
 void PartyCliRequestAE() {
     SendId(PARTY_C_REDIRECT);
+}
+
+void PartyCliSendB8(uint32_t mission, int32_t territory, uint32_t district, uint32_t language, uint32_t party) {
+    ASSERT_TEXT(mission < 0x10000 && district < 0x10000, "mission < 0x10000 && district < 0x10000");
+    const uint32_t msg[] = {PARTY_C_TRAVEL, mission, (uint32_t)territory & 0xff, district, language & 0xff, party & 0xff};
+    LogPrintf(LOG_INFO, "PartyCli: travel to mission %u, territory %d, district %u, language %u", mission, territory,
+              district, language);
+    Send(msg, sizeof(msg));
+}
+
+void PartyCliSendB7(const uint8_t key[16], uint32_t party) {
+    uint8_t msg[4 + 16 + 4] = {};
+    const uint32_t id = PARTY_C_TRAVEL_HALL, flag = party & 0xff;
+    memcpy(msg, &id, 4);
+    memcpy(msg + 4, key, 16);
+    memcpy(msg + 20, &flag, 4);
+    Send(msg, sizeof(msg));
+}
+
+void PartyCliSendB9(uint32_t party) {
+    SendWord(PARTY_C_LEAVE_HALL, party & 0xff);
 }
 
 void PartyCliSearchPost(uint32_t category, const wchar_t description[], uint32_t target) {

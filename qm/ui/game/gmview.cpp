@@ -252,8 +252,10 @@ int GmViewProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         v.viewSize[0] = layout->clientWidth;
         v.viewSize[1] = layout->clientHeight;
         FrameApplyForm(frame, GrDeviceGetMode(nullptr) == 0 ? L"GmView-FullScreen" : L"GmView-Windowed");
+        GmViewPlaceWorldMap(frame);
         break;
     }
+    case FRAME_MSG_TIMER: GmViewWorldMapTimer(frame, ((const FrameMsgTimer*)p1)->code); break;
     case FRAME_MSG_PRE_RENDER: GmViewPreRender(frame, *(const float*)p1); break;
     case FRAME_MSG_TICK: {
         const float* seconds = (const float*)p1;
@@ -271,6 +273,11 @@ int GmViewProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     case FRAME_MSG_RENDER: GmViewRender(frame, *(const float*)p1); break;
     case FRAME_MSG_KEY_REMAP: GmViewDialogsKeyRemap(frame); break;
     case FRAME_MSG_CHILD_NOTIFY:
+        if (FrameGetChildCode(((const FrameMsgNotify*)p1)->frameId) == GMVIEW_CHILD_WORLD_MAP) {
+            if (((const FrameMsgNotify*)p1)->notifyId == 6)
+                GmViewHideWorldMap(frame);
+            break;
+        }
         if (!GmViewStartMenuChosen(frame, *(const FrameMsgNotify*)p1) &&
             !GmViewDialogsChildNotify(frame, *(const FrameMsgNotify*)p1) &&
             !GmViewTradeChildNotify(frame, *(const FrameMsgNotify*)p1) &&

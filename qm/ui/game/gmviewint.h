@@ -27,6 +27,14 @@ inline bool GmViewSamePoint(Coord3f a, Coord3f b) {
     return a.x == b.x && a.y == b.y && a.z == b.z;
 }
 
+// The world view overlay (child 133): the key's toggle, its close, its
+// opening timer and its place over the whole view.
+void GmViewToggleWorldMap(FrameId view);
+void GmViewHideWorldMap(FrameId view);
+void GmViewWorldMapTimer(FrameId view, unsigned code);
+void GmViewPlaceWorldMap(FrameId view);
+bool GmViewIsWorldMapOpen();
+
 // The HUD: its windows made in their order, the customisable controls.
 void GmViewHudCreate(FrameId view);
 void GmViewCustomizeAll(FrameId view);

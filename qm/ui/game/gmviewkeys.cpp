@@ -327,7 +327,7 @@ bool GmViewOnKeyDown(FrameId view, const FrameMsgKey& k) {
     if (AvIsCinematic())
         return true;
     if (key == KEY_WORLD_MAP) {
-        NotHere(key, "the world map");
+        GmViewToggleWorldMap(view);
         return true;
     }
     if (Flags() & GMVIEW_FLAG_WORLD_MAP_FULL)

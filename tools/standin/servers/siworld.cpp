@@ -114,6 +114,7 @@ const Defs& WorldClientDefs() {
         UnlockClientDefs(&defs);
         PartyFormClientDefs(&defs);
         PartyForm2ClientDefs(&defs);
+        TravelClientDefs(&defs);
         SearchClientDefs(&defs);
         TradeClientDefs(&defs);
         MercenaryClientDefs(&defs);
@@ -142,6 +143,7 @@ const Defs& WorldServerDefs() {
         AddTagsDefs(&defs);
         WorldHitDefs(&defs);
         WorldRedirectDefs(&defs);
+        TravelServerDefs(&defs);
         WorldNameDefs(&defs);
         WorldPartyDefs(&defs);
         PartyFormServerDefs(&defs);
@@ -183,7 +185,7 @@ void World::Enter(Conn* conn) {
         return;
     m_entered = true;
     Step("entered");
-    Send(conn, WorldMapEnter(m_mission, m_mapKind, WORLD_DISTRICT, WORLD_DISTRICT_LANGUAGE, WORLD_PLAYER));
+    Send(conn, WorldMapEnter(m_mission, m_mapKind, m_district, m_language, WORLD_PLAYER));
     Send(conn, WorldClass(WORLD_CLASS_PLAYER, 0, m_playerLook, PROFESSION, LEVEL));
     Send(conn, WorldClass(WORLD_CLASS_FIGURE, 0, 0, PROFESSION, LEVEL));
     Send(conn, WorldAgent(WORLD_AGENT_PLAYER, WORLD_PLAYER_X, WORLD_PLAYER_Y, 0, 0, 0, 0, 1, DEF_CHAR,
@@ -343,18 +345,34 @@ void World::WalkTo(Conn* conn, float x, float y, unsigned nowMs) {
     SendPlayer(conn);
 }
 
+void World::Leave() {
+    // The player arrives anew at its place in the next map.
+    m_entered = false;
+    m_walking = false;
+    m_playerX = m_targetX = WORLD_PLAYER_X;
+    m_playerY = m_targetY = WORLD_PLAYER_Y;
+    m_facing[0] = 0;
+    m_facing[1] = 1;
+}
+
 void World::Tick(Conn* conn, unsigned nowMs) {
-    switch (m_redirect.Tick(conn, nowMs, m_entered, m_mission, m_mapKind, WORLD_DISTRICT,
-                            WORLD_DISTRICT_LANGUAGE)) {
+    switch (m_redirect.Tick(conn, nowMs, m_entered, m_mission, m_mapKind, m_district, m_language)) {
     case WorldRedirectStep::SENT:
-        // The player arrives anew at its place in the next map.
         Step("redirected");
-        m_entered = false;
-        m_walking = false;
-        m_playerX = m_targetX = WORLD_PLAYER_X;
-        m_playerY = m_targetY = WORLD_PLAYER_Y;
-        m_facing[0] = 0;
-        m_facing[1] = 1;
+        Leave();
+        return;
+    case WorldRedirectStep::ENTER: Enter(conn); return;
+    case WorldRedirectStep::NONE: break;
+    }
+    switch (m_travel.Tick(conn, nowMs, m_entered, WORLD_MAP_KIND)) {
+    case WorldRedirectStep::SENT:
+        // The next entry, whoever makes it, is the one travelled to.
+        Step("travelled " + std::to_string(m_travel.Mission()));
+        Leave();
+        m_mission = m_travel.Mission();
+        m_mapKind = WORLD_MAP_KIND;
+        m_district = m_travel.District();
+        m_language = m_travel.Language();
         return;
     case WorldRedirectStep::ENTER: Enter(conn); return;
     case WorldRedirectStep::NONE: break;
@@ -448,7 +466,7 @@ bool World::Answer(Conn* conn, const Message& msg, unsigned nowMs) {
     case C_ROTATE: Step("rotate"); return true;
     default: {
         const auto step = [this](const std::string& seen) { Step(seen); };
-        return SelectAnswer(msg, step) || CompassAnswer(conn, msg, WORLD_PLAYER, step) ||
+        return SelectAnswer(msg, step) || m_travel.Answer(msg, step) || CompassAnswer(conn, msg, WORLD_PLAYER, step) ||
                m_cinematics.Answer(conn, msg, step) || m_items.Answer(conn, msg, step) ||
                m_skills.Answer(conn, msg, step) || m_buffs.Answer(conn, msg, step) || m_skillMon.Answer(msg, step) ||
                m_attribs.Answer(conn, msg, step) || m_titles.Answer(conn, msg, step) ||

@@ -35,6 +35,7 @@
 #include "tools/standin/servers/siguild.h"
 #include "tools/standin/servers/siquest.h"
 #include "tools/standin/servers/siworldmap.h"
+#include "tools/standin/servers/sitravel.h"
 #include "tools/standin/servers/siskill.h"
 #include "tools/standin/servers/siskillacq.h"
 #include "tools/standin/servers/siskillmon.h"
@@ -220,6 +221,8 @@ private:
     // The player's character: where it is at a time, heading for a point or standing.
     void PlayerAt(unsigned nowMs, float* x, float* y) const;
     void SendPlayer(Conn* conn);
+    // The player leaves the map for the next one's entry.
+    void Leave();
     void WalkTo(Conn* conn, float x, float y, unsigned nowMs);
 
     bool m_entered = false;
@@ -244,6 +247,9 @@ private:
     bool m_walking = false;
     WorldHitOnce m_hit;
     WorldRedirectOnce m_redirect;
+    Travel m_travel;
+    int32_t m_district = WORLD_DISTRICT;
+    uint32_t m_language = WORLD_DISTRICT_LANGUAGE;
     ScreenEffects m_effects;
     Cinematics m_cinematics;
     QuestCompletions m_completions;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "tools/standin/servers/simarkers.h"
+#include "tools/standin/servers/sitravel.h"
 #include "tools/standin/simsgsend.h"
 
 namespace standin {
@@ -48,8 +49,9 @@ void ExploredWalk::Send(Conn* conn, float playerX, float playerY, const std::fun
         m_sent = true;
         standin::Send(conn, ExploredField(WORLD_MAP_FIELD[0], WORLD_MAP_FIELD[1]));
         step("explored field");
-        // The player may walk by the world map.
-        standin::Send(conn, MsgBuilder(S_PLAYER_FLAGS).V(PLAYER_FLAG_WALK_BY_MAP));
+        // The player may walk by the world map and travel to the maps unlocked (sitravel.h).
+        standin::Send(conn, MsgBuilder(S_PLAYER_FLAGS).V(PLAYER_FLAG_WALK_BY_MAP | TRAVEL_PLAYER_FLAG));
+        standin::Send(conn, TravelUnlocked(0, TRAVEL_UNLOCKED_BITS));
         SendMarkers(conn, step);
     }
     int32_t cell[2];
