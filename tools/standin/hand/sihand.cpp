@@ -37,6 +37,10 @@ void CHand::DoubleClick(float x, float y) const {
     Steps(x, y, {MOUSEEVENTF_MOVE, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
 }
 
+void CHand::Press(float x, float y, bool down) const {
+    Steps(x, y, {MOUSEEVENTF_MOVE, down ? (DWORD)MOUSEEVENTF_LEFTDOWN : (DWORD)MOUSEEVENTF_LEFTUP});
+}
+
 void CHand::Steps(float x, float y, std::initializer_list<DWORD> steps) const {
     for (const DWORD flags : steps) {
         std::vector<INPUT> mouse;

@@ -24,6 +24,8 @@ public:
     void Click(float x, float y) const;
     // Two clicks well within the system's double-click time.
     void DoubleClick(float x, float y) const;
+    // The pointer brought to the point and the left button pressed (down) or let go there.
+    void Press(float x, float y, bool down) const;
     // Pressed at the first point, moved in steps to the second and let go
     // there, as a hand drags.
     void Drag(float x0, float y0, float x1, float y1) const;

@@ -74,6 +74,31 @@ TEST_F(QmWorldView, ShowsTheOutpostsTagsAndTravelsFromTheInfoWindow) {
     QmSave(tags, "qm/main/tests/worldview/worldview-1-tags.png", true);
     const int H = (int)tags.height;
 
+    // Held down 0.2 s without moving on the map, the left button zooms out to
+    // the whole world: the map's picture shrinks to a few pixels; a click
+    // there zooms in again, to the detail look around it.
+    const auto picture = [&](const WindowShot& s) { return LitIn(s, 480, 200, 544, 264); };
+    const unsigned detailLit = picture(tags);
+    ASSERT_GT(detailLit, 64u * 64 / 2) << "the generated map's picture";
+    m_player->Press(900, 700, true);
+    Sleep(600);
+    m_player->Press(900, 700, false);
+    ASSERT_TRUE(m_run.WaitLog("WorldView: zooming out", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("WorldView: whole world", QM_STEP_MS)) << m_run.Log();
+    const WindowShot whole = Wait("build/worldview-2-whole-failed.png",
+                                  [&](const WindowShot& s) { return picture(s) < detailLit / 8; });
+    ASSERT_TRUE(whole.width) << m_run.Log();
+    QmSave(whole, "qm/main/tests/worldview/worldview-2-whole.png", true);
+    // World 0 (8192 x 9216 units) fits the view's height: 9 units a pixel,
+    // centred. A click below the outpost's tag (a click on it opens its info).
+    const float unit = 9216.0f / (float)H, west = 4096 - (float)tags.width / 2 * unit;
+    m_player->Click((512 - west) / unit, 400 / unit);
+    ASSERT_TRUE(m_run.WaitLog("WorldView: zooming in at (640, 512)", QM_STEP_MS)) << "clamped to the world's edge"
+                                                                                  << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("WorldView: detail", QM_STEP_MS)) << m_run.Log();
+    tags = Wait("build/worldview-3-detail-failed.png", [&](const WindowShot& s) { return picture(s) > detailLit * 3 / 4; });
+    ASSERT_TRUE(tags.width) << m_run.Log();
+
     // The harbour's tag opens its info window beside it.
     m_player->Click(hx, (float)H - hy);
     ASSERT_TRUE(m_run.WaitLog("MapInfo: mission 3", QM_STEP_MS)) << m_run.Log();
@@ -91,11 +116,11 @@ TEST_F(QmWorldView, ShowsTheOutpostsTagsAndTravelsFromTheInfoWindow) {
     EXPECT_NEAR(ix + iw, hx - 28, 1);
     EXPECT_NEAR(iy + ih, hy - 28, 1);
     const int top = H - (int)(iy + ih), left = (int)ix;
-    WindowShot info = Wait("build/worldview-2-info-failed.png", [&](const WindowShot& s) {
+    WindowShot info = Wait("build/worldview-3-info-failed.png", [&](const WindowShot& s) {
         return LitIn(s, left + 10, top + 10, left + (int)iw - 10, top + (int)ih - 10) > iw * ih / 3;
     });
     ASSERT_TRUE(info.width) << m_run.Log();
-    QmSave(info, "qm/main/tests/worldview/worldview-2-info.png", true);
+    QmSave(info, "qm/main/tests/worldview/worldview-3-info.png", true);
     EXPECT_LT(LitIn(tags, left + 10, top + 10, left + (int)iw - 10, top + (int)ih - 10), iw * ih / 10)
         << "the map there was dark before";
 
@@ -132,9 +157,9 @@ TEST_F(QmWorldView, ShowsTheOutpostsTagsAndTravelsFromTheInfoWindow) {
     ASSERT_TRUE(m_run.WaitLog("GmView: world view open", QM_STEP_MS)) << m_run.Log();
     const std::string again = m_run.Log().substr(second);
     ASSERT_TRUE(PointAfter(again, "WorldView: tag of mission 3", &hx, &hy)) << again;
-    const WindowShot harbour = Wait("build/worldview-3-harbour-failed.png", [&](const WindowShot& s) {
+    const WindowShot harbour = Wait("build/worldview-4-harbour-failed.png", [&](const WindowShot& s) {
         return LitIn(s, (int)hx - 30, H - (int)hy - 8, (int)hx + 30, H - (int)hy + 8) > 80;
     });
     ASSERT_TRUE(harbour.width) << m_run.Log();
-    QmSave(harbour, "qm/main/tests/worldview/worldview-3-harbour.png", true);
+    QmSave(harbour, "qm/main/tests/worldview/worldview-4-harbour.png", true);
 }

@@ -22,7 +22,10 @@ unsigned Mission(FrameId tag) {
 void SetLook(FrameId tag, bool zoomedOut) {
     const unsigned mission = Mission(tag);
     const unsigned name = mission < MISSIONS ? ConstMissionGetClientData(mission).words[CONST_MISSION_WORD_NAME] : 0;
-    CtlBtnSetCodedText(tag, zoomedOut ? L"" : TextEncodeId(name ? name : TEXT_NO_NAME));
+    if (zoomedOut)
+        CtlBtnSetText(tag, L"");
+    else
+        CtlBtnSetCodedText(tag, TextEncodeId(name ? name : TEXT_NO_NAME));
 }
 
 }  // namespace
