@@ -191,6 +191,8 @@ GmMapPoint CMapWorld::PlayerPosition() {
 }
 
 void CMapWorld::Cursor(unsigned file) {
+    if (!FrameIsInitialized())
+        return;  // no device for cursors
     wchar_t path[FILE_PSEUDO_PATH_CHARS];
     ArchiveFileIdToPath(file, 0, path, FILE_PSEUDO_PATH_CHARS);
     const unsigned hot[2] = {file == CURSOR_DRAG ? 6u : 11u, file == CURSOR_DRAG ? 6u : 11u};

@@ -186,7 +186,7 @@ TEST_F(Keys, CinematicAndWorldMap) {
     Down(147);
     EXPECT_EQ(AvSelectGetTarget(), 0u);
     EXPECT_TRUE(Down(140));
-    EXPECT_TRUE(log.Saw(L"key command 140: the world map is not in the program"));
+    EXPECT_TRUE(log.Saw(L"GmView: world view opening")) << "its own key toggles the world view";
 }
 
 // The game master's keys with Ctrl and Shift only; their chat lines, and
