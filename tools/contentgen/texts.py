@@ -34,6 +34,7 @@ MISSION_FLAG_FULL_MAP = 0x40000
 # A second outpost of world 0 on the same generated map, east of the first
 # on the world map, where the world view's travel goes (windowtexts/worldtravel.py).
 MISSION_HARBOUR = 3
+MISSION_TYPE_TOWN = 1  # its tag is the town pennant (locationtagart.py)
 MISSION_HARBOUR_NAME, MISSION_HARBOUR_DESCRIPTION, MISSION_DEFAULT_DESCRIPTION = 99690, 99691, 99692
 MISSION_HARBOUR_RECT = (700, 260, 764, 324)
 # The outposts' places on the world map, where the world view shows their tags.
@@ -78,7 +79,7 @@ def archive_files():
                 MISSION_WHOLE_MAP: default_mission(flags=MISSION_DEFAULT_FLAGS | MISSION_FLAG_FULL_MAP,
                                                    map_image=minimapart.FULL_MAP_FILE_ID),
                 MISSION_BATTLE_OUTPOST: default_mission(type=MISSION_TYPE_BATTLE),
-                MISSION_HARBOUR: default_mission(name=MISSION_HARBOUR_NAME, description=MISSION_HARBOUR_DESCRIPTION,
+                MISSION_HARBOUR: default_mission(type=MISSION_TYPE_TOWN, name=MISSION_HARBOUR_NAME, description=MISSION_HARBOUR_DESCRIPTION,
                                                  outpost_rect=MISSION_HARBOUR_RECT, explorable_rect=MISSION_HARBOUR_RECT,
                                                  location=MISSION_HARBOUR_LOCATION)}
     tables = constfmt.const_tables({ENGLISH: ids}, skills=skillart.records(), missions=missions,

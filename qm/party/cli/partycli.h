@@ -362,7 +362,7 @@ enum : uint32_t {
     PARTY_C_TRAVEL = 0xb8,        // mission (u16), territory (byte), district (u16), language (byte), party (byte)
     PARTY_C_LEAVE_HALL = 0xb9,    // party (byte)
     PARTY_S_REDIRECT = 0x370,
-    PARTY_C_TRAVEL = 0xad,         // mission, value, flag (byte)
+    PARTY_C_MISSION_TRAVEL = 0xad,  // mission, value, flag (byte)
     // mission count, PARTY_CHOICE_MISSIONS_MAX missions, option count,
     // PARTY_CHOICE_FOES_MAX options of three words
     PARTY_S_MISSION_CHOICE = 0x3e0,

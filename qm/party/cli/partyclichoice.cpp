@@ -55,6 +55,6 @@ void PartyCliRequestA1() {
 void PartyCliRequestTravel(uint32_t mission, uint32_t value, bool flag) {
     ASSERT_TEXT(mission < MISSION_NONE, "msg.mission < MISSIONS");
     IPartyCliContext()->choiceHeld = false;
-    const uint32_t msg[] = {PARTY_C_TRAVEL, mission, value, flag ? 1u : 0u};
+    const uint32_t msg[] = {PARTY_C_MISSION_TRAVEL, mission, value, flag ? 1u : 0u};
     IPartyCliSend(msg, sizeof(msg));
 }

@@ -151,7 +151,7 @@ const uint32_t s255[] = {PARTY_S_PLAYER_READY, V, V};
 const uint32_t s256[] = {PARTY_S_NOTICE, V, V, Str(PARTY_NOTICE_ROOM)};
 const uint32_t s257[] = {PARTY_S_REQUEST_FAILED};
 const uint32_t s370[] = {PARTY_S_REDIRECT};
-const uint32_t cAD[] = {PARTY_C_TRAVEL, V, V, B};
+const uint32_t cAD[] = {PARTY_C_MISSION_TRAVEL, V, V, B};
 const uint32_t s3e1[] = {PARTY_S_CALLED_TARGET, V, V};
 const uint32_t s3e0[] = {PARTY_S_MISSION_CHOICE, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V,
                          V, V, V, V, V, V, V, V, V, V, V, V, V};

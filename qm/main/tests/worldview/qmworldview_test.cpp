@@ -2,7 +2,7 @@
 // game server has given the player the explored field and the maps unlocked
 // (the generated map's outpost and the harbour outpost), the world map key
 // opens the world view over the whole game view, one world-map unit a pixel,
-// with a tag for each outpost at its place. A click on the harbour's tag
+// with a label for each outpost, its tag at its place. A click on the harbour's tag
 // opens its map info window with its name, description and district
 // selector; Travel sends the travel request, the world view closes, and the
 // player arrives in the harbour outpost, whose world view is titled with it.
@@ -64,11 +64,22 @@ TEST_F(QmWorldView, ShowsTheOutpostsTagsAndTravelsFromTheInfoWindow) {
     EXPECT_NEAR(hx - ox, 732 - 512, 1);
     EXPECT_NEAR(oy - hy, 292 - 232, 1);
 
-    // Each tag is the outpost's name on a button, drawn at its place.
+    // Each label is the outpost's name above its tag, the tag on its place:
+    // the harbour's pennant (a town's), the crossing's placeholder square
+    // (its kind has no art).
+    const auto pennant = [](uint32_t c) { return B(c) > 180 && R(c) < 140; };
+    const auto square = [](uint32_t c) { return R(c) > 150 && B(c) > 150 && G(c) < 60; };
+    const auto count = [](const WindowShot& s, int x0, int y0, int x1, int y1, auto is) {
+        unsigned n = 0;
+        for (int y = std::max(0, y0); y < std::min((int)s.height, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min((int)s.width, x1); ++x)
+                n += is(s.Pixel((unsigned)x, (unsigned)y));
+        return n;
+    };
     WindowShot tags = Wait("build/worldview-1-tags-failed.png", [&](const WindowShot& s) {
         const int H = (int)s.height;
-        return LitIn(s, (int)hx - 30, H - (int)hy - 8, (int)hx + 30, H - (int)hy + 8) > 80 &&
-               LitIn(s, (int)ox - 30, H - (int)oy - 8, (int)ox + 30, H - (int)oy + 8) > 80;
+        return count(s, (int)hx, H - (int)hy - 30, (int)hx + 24, H - (int)hy, pennant) > 100 &&
+               count(s, (int)ox - 20, H - (int)oy - 20, (int)ox + 20, H - (int)oy + 20, square) > 1000;
     });
     ASSERT_TRUE(tags.width) << m_run.Log();
     QmSave(tags, "qm/main/tests/worldview/worldview-1-tags.png", true);
@@ -90,9 +101,9 @@ TEST_F(QmWorldView, ShowsTheOutpostsTagsAndTravelsFromTheInfoWindow) {
     ASSERT_TRUE(whole.width) << m_run.Log();
     QmSave(whole, "qm/main/tests/worldview/worldview-2-whole.png", true);
     // World 0 (8192 x 9216 units) fits the view's height: 9 units a pixel,
-    // centred. A click below the outpost's tag (a click on it opens its info).
+    // centred. A click north-west of the outposts' tags (a click on one opens its info).
     const float unit = 9216.0f / (float)H, west = 4096 - (float)tags.width / 2 * unit;
-    m_player->Click((512 - west) / unit, 400 / unit);
+    m_player->Click((100 - west) / unit, 100 / unit);
     ASSERT_TRUE(m_run.WaitLog("WorldView: zooming in at (640, 512)", QM_STEP_MS)) << "clamped to the world's edge"
                                                                                   << m_run.Log();
     ASSERT_TRUE(m_run.WaitLog("WorldView: detail", QM_STEP_MS)) << m_run.Log();
@@ -158,7 +169,7 @@ TEST_F(QmWorldView, ShowsTheOutpostsTagsAndTravelsFromTheInfoWindow) {
     const std::string again = m_run.Log().substr(second);
     ASSERT_TRUE(PointAfter(again, "WorldView: tag of mission 3", &hx, &hy)) << again;
     const WindowShot harbour = Wait("build/worldview-4-harbour-failed.png", [&](const WindowShot& s) {
-        return LitIn(s, (int)hx - 30, H - (int)hy - 8, (int)hx + 30, H - (int)hy + 8) > 80;
+        return count(s, (int)hx, H - (int)hy - 30, (int)hx + 24, H - (int)hy, pennant) > 100;
     });
     ASSERT_TRUE(harbour.width) << m_run.Log();
     QmSave(harbour, "qm/main/tests/worldview/worldview-4-harbour.png", true);

@@ -279,7 +279,7 @@ void CMapWorld::UpdateTags(bool cull) {
     for (unsigned m = 0; m < MISSIONS; ++m) {
         FrameId tag = FrameGetChild(frame, GM_MAP_WORLD_CHILD_TAG_FIRST + m);
         if (shown[m] && !tag) {
-            tag = FrameCreate(frame, 0x100, GM_MAP_WORLD_CHILD_TAG_FIRST + m, GmMapLocationLabelProc, 0);
+            tag = FrameCreate(frame, 0x100, GM_MAP_WORLD_CHILD_TAG_FIRST + m, GmMapLocationLabelProc, m);
             FrameSetDepthLayer(tag, 0);
             FrameSendMsg(tag, GM_MAP_TAG_MSG_LOOK, (void*)(uintptr_t)look, nullptr);
             FrameEnable(tag, enabled);

@@ -41,9 +41,15 @@ struct GmMapInfoCreate {
 };
 int GmMapInfoProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 
-// A location's tag: its name on a button; message 70 answers its mission
-// (p2 uint32_t*); message 71 (p1) the zoomed-out look, which hides the name.
-// Create parameter: the mission.
+// A location's label: its name above its tag (each when the location's
+// flags show it); message 70 answers its mission (p2 uint32_t*); message 71
+// (p1) the zoomed-out look, which hides the name; the tag's click and double
+// click are raised as the label's. Create parameter: the mission.
 const unsigned GM_MAP_TAG_MSG_MISSION = 70, GM_MAP_TAG_MSG_LOOK = 71;
 const unsigned GM_MAP_TAG_NOTIFY_CLICK = 6, GM_MAP_TAG_NOTIFY_DOUBLE = 7;
 int GmMapLocationLabelProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// The tag: the image of the location's kind, lit under the pointer.
+int GmMapLocationTagProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// A label's size from its tag's and name's: the wider, and the tag's height
+// with twice the name's; the name's alone without a tag.
+FrameVec2 GmMapLabelSize(FrameVec2 tag, FrameVec2 name, bool hasTag);

@@ -9,6 +9,7 @@
 #include "qm/const/constint.h"
 #include "qm/const/constmission.h"
 #include "qm/ui/game/mapwindow/gmmaplocation.h"
+#include "qm/ui/game/mapwindow/gmmapworld.h"
 
 namespace {
 
@@ -93,4 +94,23 @@ TEST_F(GmMapLocation, UnlockedMapsAreBoundByTheMissions) {
     EXPECT_FALSE(CharCliMapSetUnlockedWord(0xFFFFFFFF, ~0u)) << "a word asking for gigabytes";
     EXPECT_FALSE(CharCliMapIsUnlocked(100000)) << "past the stored words: not set";
     CharCliMapSetUnlockedWord(CHAR_MAP_UNLOCKED_WORDS - 1, 0);
+}
+
+// The label centres its tag on the location: the tag's height and twice the name's.
+TEST(GmMapLabel, MeasuresTheTagAndTwiceTheName) {
+    const struct {
+        FrameVec2 tag, name;
+        bool hasTag;
+        FrameVec2 size;
+    } cases[] = {
+        {{48, 60}, {90, 14}, true, {90, 88}},
+        {{64, 64}, {40, 14}, true, {64, 92}},
+        {{0, 0}, {90, 14}, false, {90, 14}},
+        {{48, 60}, {0, 0}, true, {48, 60}},
+    };
+    for (const auto& c : cases) {
+        const FrameVec2 s = GmMapLabelSize(c.tag, c.name, c.hasTag);
+        EXPECT_EQ(s.x, c.size.x);
+        EXPECT_EQ(s.y, c.size.y);
+    }
 }

@@ -222,7 +222,7 @@ TEST_F(PtFormation, TheMissionChoiceHoldsTheStartButtonUntilChosen) {
 
     const PtFormTravel travel = {6, 7};
     FrameSendMsg(m_form, PT_FORM_MSG_TRAVEL, (void*)&travel, nullptr);
-    EXPECT_EQ(Sent(), (std::vector<Words>{{PARTY_C_TRAVEL, 6, 7, 0}}));
+    EXPECT_EQ(Sent(), (std::vector<Words>{{PARTY_C_MISSION_TRAVEL, 6, 7, 0}}));
     EXPECT_FALSE(FrameIsEnabled(Child(PT_FORM_CHILD_START)));
     PartyCliOnRequestFailed();
     EXPECT_TRUE(FrameIsEnabled(Child(PT_FORM_CHILD_START)));
