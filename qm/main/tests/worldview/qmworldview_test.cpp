@@ -76,10 +76,13 @@ TEST_F(QmWorldView, ShowsTheOutpostsTagsAndTravelsFromTheInfoWindow) {
                 n += is(s.Pixel((unsigned)x, (unsigned)y));
         return n;
     };
+    // The player's gold arrow where the player stands (537, 250 on the world map).
+    const auto gold = [](uint32_t c) { return R(c) > 200 && G(c) > 150 && B(c) < 100; };
     WindowShot tags = Wait("build/worldview-1-tags-failed.png", [&](const WindowShot& s) {
         const int H = (int)s.height;
         return count(s, (int)hx, H - (int)hy - 30, (int)hx + 24, H - (int)hy, pennant) > 100 &&
-               count(s, (int)ox - 20, H - (int)oy - 20, (int)ox + 20, H - (int)oy + 20, square) > 1000;
+               count(s, (int)ox - 20, H - (int)oy - 20, (int)ox + 20, H - (int)oy + 20, square) > 1000 &&
+               count(s, 537 - 16, 250 - 16, 537 + 16, 250 + 16, gold) > 30;
     });
     ASSERT_TRUE(tags.width) << m_run.Log();
     QmSave(tags, "qm/main/tests/worldview/worldview-1-tags.png", true);

@@ -11,9 +11,11 @@
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/array.h"
 #include "base/rtl/exe/file.h"
+#include "base/rtl/handle.h"
 #include "base/rtl/log.h"
 #include "base/rtl/smoothdamp.h"
 #include "engine/controls/ctlbtn.h"
+#include "engine/controls/ctlimg.h"
 #include "engine/controls/ctltext.h"
 #include "engine/frame/frmdraw.h"
 #include "engine/gr/grxform.h"
@@ -43,6 +45,8 @@ enum : unsigned {
 };
 const unsigned TEXT_CLOSE = 40, TEXT_TITLE = 688, TEXT_TITLE_OBSERVING = 689, TEXT_NEW_LINE = 2, TEXT_HINT = 698;
 const unsigned CURSOR_WHOLE = 52793, CURSOR_DETAIL = 52795, CURSOR_DRAG = 89821;
+const unsigned PLAYER_ART = 23867;
+const float PLAYER_SIZE = 32;
 const unsigned TIMER_CLOSE = 0, TIMER_HOLD = 1;
 const uint32_t UI_MSG_GUILD_HALL_TRAVEL = 0x10000177;
 const float ZOOMABLE_EXTENT = 2048, TRANSITION_SECONDS = 0.4f, HOLD_SECONDS = 0.2f, DRAG_START = 3;
@@ -126,6 +130,15 @@ struct CMapWorld {
     void PlaceTags() {
         ForEachTag([&](FrameId tag) { PlaceTag(tag); });
     }
+    // The player's marker over the map, while the current map has a place.
+    void PlacePlayerMarker() {
+        const GmMapPoint p = PlayerPosition();
+        view.SetPlayerPosition(p);
+        if (const FrameId marker = FrameGetChild(frame, GM_MAP_WORLD_CHILD_PLAYER)) {
+            const GmMapPoint q = ToFrame(p);
+            FrameSetRect(marker, {q.x - PLAYER_SIZE / 2, q.y - PLAYER_SIZE / 2}, {PLAYER_SIZE, PLAYER_SIZE});
+        }
+    }
     void ApplyRect() {
         view.SetViewRect(Rect());
         view.SetRenderRect(Rect());
@@ -134,7 +147,7 @@ struct CMapWorld {
         view.SetAmount(blend);
         view.SetMarkerScale(std::min(1.0f, (Rect()[2] - Rect()[0]) / size[0]));
         PlaceTags();
-        view.SetPlayerPosition(PlayerPosition());
+        PlacePlayerMarker();
         view.SetRenderRect(Rect());
     }
     void Tick(float t);
@@ -244,6 +257,18 @@ void CMapWorld::Init() {
     const FrameId close = FrameCreate(frame, UI_BTN_STYLE_ART, GM_MAP_WORLD_CHILD_CLOSE, UiCtlBtnProc, 0);
     CtlBtnSetCodedText(close, TextEncodeId(TEXT_CLOSE));
     FrameSetDepthLayer(close, 2);
+    if (mapRect.x0 || mapRect.y0 || mapRect.x1 || mapRect.y1) {
+        CtlImgImage image = {};
+        if (FrameIsInitialized()) {
+            wchar_t path[FILE_PSEUDO_PATH_CHARS];
+            ArchiveFileIdToPath(PLAYER_ART, 0, path, FILE_PSEUDO_PATH_CHARS);
+            image = {GrTextureCreateFromFile(path, GR_TEXTURE_NO_LOD_REDUCTION), {0, 0}, {1, 1}, {PLAYER_SIZE, PLAYER_SIZE}};
+        }
+        const FrameId marker = FrameCreate(frame, 0, GM_MAP_WORLD_CHILD_PLAYER, CtlImgProc, (uintptr_t)&image);
+        FrameSetDepthLayer(marker, 1);
+        if (image.texture)
+            HandleClose(HandleToRec(image.texture));
+    }
     const FrameId text = FrameCreate(frame, CTLTEXT_STYLE_CENTRE, GM_MAP_WORLD_CHILD_TITLE, CtlTextProc, 0);
     CtlTextSetCodedText(text, title.Ptr());
     FrameSetDepthLayer(text, 2);
@@ -314,7 +339,7 @@ void CMapWorld::Tick(float t) {
         PlaceTags();
     }
     if (state == DETAIL) {
-        view.SetPlayerPosition(PlayerPosition());
+        PlacePlayerMarker();
     } else if (state == ZOOMING_IN) {
         progress += t / TRANSITION_SECONDS;
         if (phase == 2 && progress >= 0.4f) {
@@ -434,7 +459,7 @@ void CMapWorld::OnMouseMove(const FrameMsgMouse& m) {
         ApplyRect();
         UpdateTags(true);
         PlaceTags();
-        view.SetPlayerPosition(PlayerPosition());
+        PlacePlayerMarker();
     }
     last = q;
 }
@@ -529,6 +554,7 @@ void CMapWorld::Layout(float w, float h) {
         UpdateTags(false);
     }
     PlaceTags();
+    PlacePlayerMarker();
     const FrameId close = FrameGetChild(frame, GM_MAP_WORLD_CHILD_CLOSE);
     FrameSetRect(close, {w - EDGE - BUTTON_WIDTH, h - EDGE - BUTTON_HEIGHT}, {BUTTON_WIDTH, BUTTON_HEIGHT});
     const FrameId title = FrameGetChild(frame, GM_MAP_WORLD_CHILD_TITLE);
