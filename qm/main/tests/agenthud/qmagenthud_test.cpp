@@ -271,7 +271,7 @@ TEST_F(QmAgentHud, ThePosseRosterInTheInventoryChoosesAHero) {
 // The target frame's action menu: the button at the left of the selected
 // figure's health bar (grey under the closed icon's green veil) drops down
 // the figure's actions: going to it, the trade a character with character
-// data offers, calling it to the party.
+// data offers, calling it to the party; a line chosen is carried out.
 TEST_F(QmAgentHud, TheTargetsActionMenuListsItsActions) {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     const WindowShot before = WaitForFigure(m_window, FIGURE_AREA);
@@ -319,4 +319,10 @@ TEST_F(QmAgentHud, TheTargetsActionMenuListsItsActions) {
     // Three lines of about 20 each, from the first text's top to the last's foot.
     EXPECT_GT(list.y1 - list.y0, 30u) << list.y0 << " " << list.y1;
     EXPECT_LT(list.y1 - list.y0, 100u) << list.y0 << " " << list.y1;
+
+    // Choosing the last line, the call, carries it out on the figure.
+    m_player->Click(list.MidX(), list.y1 - 4);
+    ASSERT_TRUE(m_run.WaitLog("CoreAction: action ", QM_STEP_MS)) << m_run.Log();
+    const std::string chosen = QmLogLinesWith(m_run.Log(), "CoreAction: action ");
+    EXPECT_NE(chosen.find(" on agent 2\n"), std::string::npos) << chosen;
 }
