@@ -12,3 +12,8 @@ struct ConstGuildEmblem {
 };
 // The emblem of the index; entry 0 for an index of CONST_GUILD_EMBLEMS or more.
 const ConstGuildEmblem& ConstGuildGetEmblem(unsigned index);
+
+// The guild services a guild master sells: each one's gold cost (service
+// below CONST_GUILD_SERVICES, asserted).
+const unsigned CONST_GUILD_SERVICES = 15;
+uint32_t ConstGuildGetServiceCost(unsigned service);

@@ -24,6 +24,7 @@
 #include "qm/char/cli/charcliquest.h"
 #include "qm/char/cli/charclitemplate.h"
 #include "qm/mission/cli/missionfeat.h"
+#include "qm/char/cli/charcliguildsvc.h"
 #include "qm/char/cli/charclivendor.h"
 #include "qm/char/cli/charcliunlock.h"
 #include "qm/char/cli/charclititle.h"
@@ -601,6 +602,7 @@ void CharCliChannelRegister() {
     CharCliMissionChannelRegister();
     CharCliVoteChannelRegister();
     CharCliVendorChannelRegister();
+    CharCliGuildServiceChannelRegister();
     CharCliUnlockChannelRegister();
     CharCliAcqChannelRegister();
     CharCliActivationChannelRegister();

@@ -54,6 +54,8 @@ bool CharCliOnVendorOffer(const CharCliVendorOffer& offer) {
         bad = "a bad price factor";
     else if (trader && (!CharCliVendorIsTraderKind(offer.data[VENDOR_DATA_TRADER_KIND]) || !offer.data[VENDOR_DATA_BATCH]))
         bad = "a trader's kind or batch it cannot be";
+    else if (offer.service == CHAR_TRANSACTION_GUILD_ADJUST_FACTION && offer.data[VENDOR_DATA_FACTION] > 1)
+        bad = "a faction other than 0 and 1";
     for (unsigned i = 0; !bad && offer.service == CHAR_TRANSACTION_LEARN_SKILL && i < offer.count; ++i)
         if (!offer.ids[i] || offer.ids[i] >= SKILLS)
             bad = "a skill past the table";

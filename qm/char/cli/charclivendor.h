@@ -125,3 +125,6 @@ const unsigned CHAR_STAT_SKILL_POINTS = 13, CHAR_STAT_SKILL_POINTS_TOTAL = 14;
 uint32_t CharCliSkillPriceGet(uint32_t n);
 // A trainer's offer marks entries through its first data word: bit i marks ids[i].
 const unsigned VENDOR_DATA_MARKS = 0;
+// A faction adjuster's side (0 or 1; an offer naming another is dropped);
+// a guild service seller's offered and owned services (bit s: service s).
+const unsigned VENDOR_DATA_FACTION = 0, VENDOR_DATA_SERVICES_OFFERED = 0, VENDOR_DATA_SERVICES_OWNED = 1;

@@ -191,6 +191,9 @@ void RoadServers::Run() {
         if (const unsigned stage = m_unlock.exchange(0))
             for (auto& [conn, world] : worlds)
                 world.Unlock(stage);
+        if (const unsigned stage = m_guildMaster.exchange(0))
+            for (auto& [conn, world] : worlds)
+                world.GuildMaster(stage);
         if (m_crafter.exchange(false))
             for (auto& [conn, world] : worlds)
                 world.Crafter();

@@ -115,6 +115,8 @@ public:
     void TrainerWorld() { m_trainer = true; }
     // The standing figure opens the unlock services' conversations, stage 1 to 4 (siunlock.h).
     void UnlockWorld(unsigned stage) { m_unlock = stage; }
+    // The standing figure opens the guild master's conversations, stage 1 to 4 (siguildsvc.h).
+    void GuildMasterWorld(unsigned stage) { m_guildMaster = stage; }
     // Materials come into the backpack and the standing figure offers to craft (sicrafter.h).
     void CrafterWorld() { m_crafter = true; }
     // Trophies come into the backpack and the standing figure is a collector (sicrafter.h).
@@ -180,6 +182,7 @@ private:
     std::atomic<bool> m_merchant{false};
     std::atomic<bool> m_trainer{false};
     std::atomic<unsigned> m_unlock{0};
+    std::atomic<unsigned> m_guildMaster{0};
     std::atomic<bool> m_crafter{false};
     std::atomic<bool> m_collector{false};
     std::atomic<bool> m_trader{false};

@@ -112,6 +112,7 @@ const Defs& WorldClientDefs() {
         ChatClientDefs(&defs);
         NpcClientDefs(&defs);
         UnlockClientDefs(&defs);
+        GuildServiceClientDefs(&defs);
         PartyFormClientDefs(&defs);
         PartyForm2ClientDefs(&defs);
         TravelClientDefs(&defs);
@@ -386,6 +387,8 @@ void World::Tick(Conn* conn, unsigned nowMs) {
     m_trade.Tick(conn, m_entered, [this](const std::string& seen) { Step(seen); });
     m_merchant.Tick(conn, m_entered, WORLD_AGENT_STANDING, [this](const std::string& seen) { Step(seen); });
     m_vendor2.Tick(conn, m_entered, WORLD_AGENT_STANDING, [this](const std::string& seen) { Step(seen); });
+    m_guildMaster.Tick(conn, m_entered, WORLD_AGENT_STANDING, WORLD_PLAYER,
+                       [this](const std::string& seen) { Step(seen); });
     m_crafter.Tick(conn, m_entered, WORLD_AGENT_STANDING, [this](const std::string& seen) { Step(seen); });
     if (m_walking) {
         float x, y;
@@ -476,8 +479,9 @@ bool World::Answer(Conn* conn, const Message& msg, unsigned nowMs) {
                m_guild.Answer(conn, msg, step) || m_tournaments.Answer(conn, msg, step) ||
                m_crafter.Answer(conn, msg, step) || FeatAnswer(conn, msg, step) ||
                m_ownParty.Answer(conn, msg, step) || m_search.Answer(conn, msg, step) || m_gathering.Answer(conn, msg, step) ||
-               m_forming.Answer(conn, msg, step) || m_vendor2.Answer(conn, msg, step) || m_trade.Answer(conn, msg, step) ||
-               m_merchant.Answer(conn, msg, step) || m_mercenaries.Answer(conn, msg, step) || NpcAnswer(msg, step);
+               m_forming.Answer(conn, msg, step) || m_vendor2.Answer(conn, msg, step) || m_guildMaster.Answer(conn, msg, step) ||
+               m_trade.Answer(conn, msg, step) || m_merchant.Answer(conn, msg, step) || m_mercenaries.Answer(conn, msg, step) ||
+               NpcAnswer(msg, step);
     }
     }
 }

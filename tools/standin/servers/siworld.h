@@ -33,6 +33,7 @@
 #include "tools/standin/servers/sibooks.h"
 #include "tools/standin/servers/sitournament.h"
 #include "tools/standin/servers/siguild.h"
+#include "tools/standin/servers/siguildsvc.h"
 #include "tools/standin/servers/siquest.h"
 #include "tools/standin/servers/siworldmap.h"
 #include "tools/standin/servers/sitravel.h"
@@ -205,6 +206,8 @@ public:
     void Trainer() { m_vendor2.AskTrainer(); }
     // The standing figure's unlock services, stage by stage (siunlock.h).
     void Unlock(unsigned stage) { m_vendor2.AskUnlock(stage); }
+    // The standing figure as a guild master, stage by stage (siguildsvc.h).
+    void GuildMaster(unsigned stage) { m_guildMaster.Ask(stage); }
     // Once, when the player is in the map: materials, then the standing figure offers to craft (sicrafter.h).
     void Crafter() { m_crafter.Ask(); }
     // Once, when the player is in the map: trophies, then the standing figure is a collector (sicrafter.h).
@@ -272,6 +275,7 @@ private:
     TradePartner m_trade;
     standin::Merchant m_merchant;
     Vendor2 m_vendor2;
+    standin::GuildMaster m_guildMaster;
     standin::Crafter m_crafter;
 };
 

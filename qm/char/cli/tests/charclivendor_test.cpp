@@ -83,6 +83,8 @@ TEST_F(CharCliVendor, BadOffersAreDropped) {
         {CHAR_TRANSACTION_LEARN_SKILL, TRADER, 0, 1, {0, 0}, 1, noSkill},
         {CHAR_TRANSACTION_LEARN_SKILL, TRADER, 0, 1, {0, 0}, 2, pastSkills},
         {CHAR_TRANSACTION_COLLECT, TRADER, 0, 1, {0x9999, 0}, 2, STOCK},  // an unknown trophy
+        {CHAR_TRANSACTION_GUILD_ADJUST_FACTION, TRADER, 0, 1, {2, 0}, 0, nullptr},           // no faction 2
+        {CHAR_TRANSACTION_GUILD_ADJUST_FACTION, TRADER, 0, 1, {0xFFFFFFFF, 0}, 0, nullptr},  // nor any beyond
     };
     for (const CharCliVendorOffer& offer : bad)
         EXPECT_FALSE(CharCliOnVendorOffer(offer)) << offer.service << " " << offer.count;
@@ -93,6 +95,9 @@ TEST_F(CharCliVendor, BadOffersAreDropped) {
     // A collector's trophy is a known item, or none.
     EXPECT_TRUE(CharCliOnVendorOffer({CHAR_TRANSACTION_COLLECT, TRADER, 0, 1, {STOCK[0], 0}, 1, STOCK + 1}));
     EXPECT_TRUE(CharCliOnVendorOffer({CHAR_TRANSACTION_COLLECT, TRADER, 0, 1, {0, 0}, 1, STOCK + 1}));
+    // Both factions are adjusted.
+    for (uint32_t faction : {0u, 1u})
+        EXPECT_TRUE(CharCliOnVendorOffer({CHAR_TRANSACTION_GUILD_ADJUST_FACTION, TRADER, 0, 1, {faction, 0}, 0, nullptr}));
 }
 
 // The price of the next skill by the points already spent, its top from 20
