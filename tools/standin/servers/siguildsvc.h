@@ -6,7 +6,7 @@
 //      drops, then of faction 1 (kind 6), with 5200 points of statistic 3
 //      and none of statistic 1 (0x207);
 //   3. a guild registrar (kind 8) for 20000 gold;
-//   4. a tabard designer (kind 9) for 15000 gold.
+//   4. a tabard designer (kind 9) for 5000 gold.
 // A service bought (0x3a {service, gold, count, 16 items}, noted "guild
 // service 3 for 50000") takes its gold; faction points given (0x3b {0,
 // faction, amount}, "guild faction 1 5000") are taken from statistic 3; a
@@ -28,7 +28,7 @@ namespace standin {
 
 const uint32_t GUILD_SVC_OFFERED = 1u << 1 | 1u << 3 | 1u << 6 | 1u << 9, GUILD_SVC_OWNED = 1u << 6;
 const uint32_t GUILD_SVC_GOLD = 60000, GUILD_SVC_POINTS = 5200;
-const uint32_t GUILD_REGISTER_COST = 20000, GUILD_TABARD_COST = 15000;
+const uint32_t GUILD_REGISTER_COST = 20000, GUILD_TABARD_COST = 5000;
 
 void GuildServiceClientDefs(Defs* defs);
 

@@ -27,6 +27,8 @@ const unsigned DETAIL_COST[4] = {200, 900, 410, 935};
 // The faction page's name edit and the area of its text.
 const float NAME_EDIT[2] = {204, 743};
 const unsigned NAME_TEXT[4] = {35, 735, 370, 752};
+// The tabard designer's Accept and Random.
+const float TABARD_ACCEPT[2] = {126, 995}, TABARD_RANDOM[2] = {232, 995};
 // The registration page's name and tag fields, and its OK.
 const float GUILD_NAME_EDIT[2] = {144, 633}, GUILD_TAG_EDIT[2] = {144, 917}, REGISTER_BUTTON[2] = {232, 995};
 
@@ -116,6 +118,30 @@ TEST_F(QmGuildSvc, ServicesAreBoughtAndPointsGiven) {
                                    [](const WindowShot& s) { return Count(s, NAME_TEXT, Lit) == 0; });
     ASSERT_TRUE(given.width) << m_run.Log();
     QmSave(given, "build/guildsvc-2-given.png");
+
+    m_servers->GuildMasterWorld(4);
+    ASSERT_TRUE(WaitStep("world: guild tabard offered")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Vendor: guild tabard page for 5000", QM_STEP_MS)) << m_run.Log();
+    // The guild's own cape on the doll: nothing to buy yet.
+    const WindowShot cape = Until(m_window, "build/guildsvc-4-open-failed.png", [](const WindowShot& s) {
+        return !FaceBlue(s, TABARD_ACCEPT) && FaceBlue(s, TABARD_RANDOM);
+    });
+    ASSERT_TRUE(cape.width) << m_run.Log();
+    QmSave(cape, "build/guildsvc-4-open.png");
+    m_player->Click(TABARD_RANDOM[0], TABARD_RANDOM[1]);
+    const WindowShot designed = Until(m_window, "build/guildsvc-4-designed-failed.png",
+                                      [](const WindowShot& s) { return FaceBlue(s, TABARD_ACCEPT); });
+    ASSERT_TRUE(designed.width) << m_run.Log();
+    // The doll dressed anew takes a moment.
+    Sleep(1500);
+    QmSave(QmCapture(m_window), "qm/main/tests/guildsvc/guildsvc-4-tabard.png", true);
+    m_player->Click(TABARD_ACCEPT[0], TABARD_ACCEPT[1]);
+    ASSERT_TRUE(m_run.WaitLog("Vendor: guild tabard asked for 5000", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Vendor: guild tabard bought", QM_STEP_MS)) << m_run.Log();
+    bool tabard = false;
+    for (const std::string& seen : m_servers->Steps())
+        tabard = tabard || seen.rfind("world: guild tabard for 5000:", 0) == 0;
+    EXPECT_TRUE(tabard);
 }
 
 TEST_F(QmGuildSvc, AGuildIsRegistered) {

@@ -25,7 +25,7 @@ const unsigned PAGES_STYLES = 0x2280;
 const VnPageRow s_vendorPages[CHAR_TRANSACTIONS] = {
     {VnAcctNameSetProc, 58765}, {VnBuyProc, 964}, {VnCollectProc, 968},  {VnCraftProc, 972},  {nullptr, 977},
     {VnGuildAddServiceProc, 980}, {VnGuildAdjustFactionProc, 1008},  {nullptr, TEXT_NONE}, {VnGuildRegisterProc, 1023},
-    {nullptr, 1036}, {VnLearnSkillProc, 1038}, {VnSellProc, 1045},
+    {VnGuildTabardProc, 1036}, {VnLearnSkillProc, 1038}, {VnSellProc, 1045},
     {VnTradeBuyProc, 1049},  {VnTradeSellProc, 1056}, {VnUnlockHeroProc, 36206}, {VnUnlockItemProc, 1071}, {VnUnlockSkillProc, 1077},
 };
 

@@ -45,3 +45,24 @@ const uint32_t VN_FACTION_AMOUNT = 5000, VN_FACTION_MIDDLE_FROM = 2500;
 // Whether typed text confirms the player's name: equal over the name room's 20 characters.
 const unsigned VN_PLAYER_NAME_CHARS = 20;
 bool VnNameConfirmed(const wchar_t* typed, const wchar_t* name);
+
+// The tabard designer's record: GuildCliCape's seven words. Its rules: a
+// pattern and variant stepped as one sequence of 288 (a small step moves the
+// variant, into the next or previous pattern at the ends; a large step the
+// pattern, the variant kept), and the emblem a random draw picks (never the
+// selected one while there is another).
+const unsigned VN_TABARD_PATTERNS = 9, VN_TABARD_VARIANTS = 32, VN_TABARD_EMBLEMS = 172;
+const unsigned VN_TABARD_COLORS = 16, VN_TABARD_BRIGHTNESS = 16, VN_TABARD_BRIGHTNESS_DEFAULT = 8;
+void VnTabardStep(unsigned* pattern, unsigned* variant, int step, bool large);
+unsigned VnTabardRandomEmblem(unsigned selected, unsigned random);
+// A packed guild colour (colour id and brightness each below 16, asserted).
+uint32_t VnTabardPack(unsigned color, unsigned brightness);
+// The pickers (VnGuildTabardColorProc, ...Pattern..., ...Emblem...): create
+// parameter the guild's current cape or null; message 70 chooses at random,
+// 71 writes the picker's words into the record in p2, 72 takes them from
+// the record in p1; notification 6 when the player changed something.
+enum : unsigned { VN_TABARD_MSG_RANDOM = 70, VN_TABARD_MSG_WRITE = 71, VN_TABARD_MSG_READ = 72 };
+const unsigned VN_TABARD_NOTIFY_CHANGED = 6;
+int VnGuildTabardColorProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+int VnGuildTabardPatternProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+int VnGuildTabardEmblemProc(const FrameMsgHdr* hdr, void* p1, void* p2);
