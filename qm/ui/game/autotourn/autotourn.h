@@ -20,3 +20,9 @@ void AtnContextReset();
 // The remembered instance of a tournament (0 none) and its change.
 uint32_t AtnContextGetInstance(uint32_t tournamentId);
 void AtnContextSetInstance(uint32_t tournamentId, uint32_t instance);
+
+// The value map of the party sort preference ("AutoTournPartySort"), key 0
+// of the game view's value maps: two pairs, {1, 0} then {0, 1}. Any other
+// key leaves both outputs as the caller set them.
+struct PrefValuePair;
+void AtnPartySortValueMap(unsigned key, const PrefValuePair** table, unsigned* count);
