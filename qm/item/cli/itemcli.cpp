@@ -19,6 +19,7 @@ struct Item {
     ItemCliData data;
     TArray<wchar_t> name, fullName;  // coded text; empty: none
     TArray<ItemCliModifier> modifiers;
+    TArray<wchar_t> ownerName;  // plain text; empty: none
     uint32_t quantity = 1;
     uint32_t value = ITEM_VALUE_NONE;
     ConstItemFormula formula = {};
@@ -107,6 +108,25 @@ bool ItemCliSetMerchantValue(ItemId item, uint32_t value) {
     }
     found->data.value = value;
     return true;
+}
+
+bool ItemCliSetOwnerName(ItemId item, const wchar_t name[]) {
+    Item* found = item ? Context()->Find(item) : nullptr;
+    if (!found) {
+        LogPrintf(LOG_ERROR, "ItemCli: owner name of unknown item %u refused", item);
+        return false;
+    }
+    // A name holds 20 characters.
+    wchar_t kept[ITEM_OWNER_NAME_CHARS - 1] = {};
+    if (name)
+        StrCopy(kept, name, ITEM_OWNER_NAME_CHARS - 1);
+    Keep(&found->ownerName, kept[0] ? kept : nullptr);
+    return true;
+}
+
+const wchar_t* ItemCliGetOwnerName(ItemId item) {
+    const Item* found = item ? Context()->Find(item) : nullptr;
+    return found ? Text(found->ownerName) : nullptr;
 }
 
 bool ItemCliSetNames(ItemId item, const wchar_t name[], const wchar_t fullName[]) {

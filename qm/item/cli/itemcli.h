@@ -42,6 +42,20 @@ const ItemCliData& ItemCliGetData(ItemId item);
 // item says of itself); null for an item without them.
 const wchar_t* ItemCliGetName(ItemId item);
 const wchar_t* ItemCliGetNameEx(ItemId item);
+// The name a customiser engraved on the item (plain text, cut to 20
+// characters), null for none or an unknown
+// item; setting it on an unknown item is refused with a log line, an empty
+// name clears it.
+const unsigned ITEM_OWNER_NAME_CHARS = 22;  // 20 characters and the terminator, in whole words
+bool ItemCliSetOwnerName(ItemId item, const wchar_t name[]);
+const wchar_t* ItemCliGetOwnerName(ItemId item);
+inline bool ItemCliHasOwnerName(ItemId item) {
+    return ItemCliGetOwnerName(item) != nullptr;
+}
+// Items a customiser may engrave (data flag), and the simple ones among them:
+// one of them, no owner name and flag bit 31 clear.
+const uint32_t ITEM_FLAG_CUSTOMIZABLE = 0x2000000;
+bool ItemCliIsSimple(ItemId item);
 
 // What the item channel stores when the server names an item (a second time
 // replaces its data), drops one, or leaves the map. Item 0 is an assertion.
@@ -266,3 +280,8 @@ const MsgRecvDef* ItemCliChannelGetRecvDefs(unsigned* count);
 // Adds the item channel's tables to the game protocol's channel (with the
 // character channel's, before its connections open).
 void ItemCliChannelRegister();
+// The owner names' message (item, name of ITEM_OWNER_NAME_CHARS; an unknown
+// item is refused with a log line), raised as UI_MSG_ITEM_CHANGED.
+const uint32_t ITEM_S_OWNER_NAME = 0x410;
+const MsgRecvDef* ItemCliOwnerChannelGetRecvDefs(unsigned* count);
+void ItemCliOwnerChannelRegister();  // with the item channel

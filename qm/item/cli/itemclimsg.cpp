@@ -199,6 +199,7 @@ void ItemCliChannelRegister() {
                        (unsigned)std::size(s_recvs));
     ItemCliTomeChannelRegister();
     ItemCliBookChannelRegister();
+    ItemCliOwnerChannelRegister();
 }
 
 void ItemCliRequestMove(ItemId item, unsigned bagSlot, unsigned slot) {

@@ -19,11 +19,14 @@ enum : uint32_t {
     S_TRANSACT_DONE = 0xcd,
     S_GOLD = 0x237,
     S_VENDOR_OFFER = 0x299,
+    S_OWNER_NAME = 0x410,
+    C_TRANSACT = 0x50,
 };
 const uint32_t v = MSG_FIELD_U32;
-const uint32_t KIND_SERVICES = 5, KIND_FACTION = 6, KIND_REGISTER = 8, KIND_TABARD = 9;
+const uint32_t KIND_CUSTOMIZE = 4, KIND_SERVICES = 5, KIND_FACTION = 6, KIND_REGISTER = 8, KIND_TABARD = 9;
 const uint32_t STAT_FACTION_0 = 1, STAT_FACTION_1 = 3, BAD_FACTION = 7;
-const unsigned IDS = 16, NAME_ROOM = 32, TAG_ROOM = 6, TABARD_WORDS = 7;
+const unsigned IDS = 16, NAME_ROOM = 32, TAG_ROOM = 6, TABARD_WORDS = 7, OWNER_ROOM = 22;
+const uint32_t FLAG_CUSTOMIZABLE = 0x2000000;
 
 void Offer(Conn* conn, uint32_t kind, uint32_t agent, uint32_t value, uint32_t data0, uint32_t data1) {
     MsgBuilder offer(S_VENDOR_OFFER);
@@ -46,6 +49,11 @@ void GuildServiceClientDefs(Defs* defs) {
     defs->Add(faction, (unsigned)std::size(faction));
     defs->Add(reg, (unsigned)std::size(reg));
     defs->Add(tabard.data(), (unsigned)tabard.size());
+}
+
+void GuildServiceServerDefs(Defs* defs) {
+    const uint32_t owner[] = {S_OWNER_NAME, v, MsgFieldText(OWNER_ROOM)};
+    defs->Add(owner, (unsigned)std::size(owner));
 }
 
 void GuildMaster::Tick(Conn* conn, bool entered, uint32_t agent, uint32_t player,
@@ -77,6 +85,14 @@ void GuildMaster::Tick(Conn* conn, bool entered, uint32_t agent, uint32_t player
         Offer(conn, KIND_TABARD, agent, GUILD_TABARD_COST, 0, 0);
         step("guild tabard offered");
         break;
+    case 5:
+        ItemSendKnown(conn, ITEM_SWORD, 2, 1, ITEM_ICON_FILE_FIRST, FLAG_CUSTOMIZABLE);
+        ItemSendKnown(conn, ITEM_HELM, 16, 1, ITEM_ICON_FILE_FIRST + 1, FLAG_CUSTOMIZABLE);
+        ItemSendKnown(conn, ITEM_STACK, 11, 20, ITEM_ICON_FILE_FIRST + 2, FLAG_CUSTOMIZABLE);
+        Send(conn, MsgBuilder(S_OWNER_NAME).V(ITEM_HELM).S(GUILD_PLAYER_NAME, OWNER_ROOM));
+        Offer(conn, KIND_CUSTOMIZE, agent, GUILD_CUSTOMIZE_PRICE, 0, 0);
+        step("customizer offered");
+        break;
     default: break;
     }
 }
@@ -106,6 +122,17 @@ bool GuildMaster::Answer(Conn* conn, const Message& msg, const std::function<voi
         const std::wstring name = r.S(NAME_ROOM), tag = r.S(TAG_ROOM);
         step("guild register " + Narrow(name) + " [" + Narrow(tag) + "] for " + std::to_string(cost));
         Send(conn, MsgBuilder(S_TRANSACT_DONE).V(KIND_REGISTER));
+        return true;
+    }
+    case C_TRANSACT: {
+        const uint32_t kind = r.V(), gold = r.V(), count = r.V(), item = r.V();
+        if (kind != KIND_CUSTOMIZE)
+            return false;  // the merchant's
+        step("customize " + std::to_string(count == 1 ? item : 0) + " for " + std::to_string(gold));
+        m_gold = gold < m_gold ? m_gold - gold : 0;
+        Send(conn, MsgBuilder(S_GOLD).V(m_gold).V(ITEM_GOLD_STORED));
+        Send(conn, MsgBuilder(S_OWNER_NAME).V(item).S(GUILD_PLAYER_NAME, OWNER_ROOM));
+        Send(conn, MsgBuilder(S_TRANSACT_DONE).V(KIND_CUSTOMIZE));
         return true;
     }
     case C_GUILD_TABARD: {

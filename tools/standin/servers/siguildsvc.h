@@ -6,7 +6,12 @@
 //      drops, then of faction 1 (kind 6), with 5200 points of statistic 3
 //      and none of statistic 1 (0x207);
 //   3. a guild registrar (kind 8) for 20000 gold;
-//   4. a tabard designer (kind 9) for 5000 gold.
+//   4. a tabard designer (kind 9) for 5000 gold;
+//   5. a customiser (kind 4) for 250 gold, the sword, the helm and the stack
+//      of 20 named anew as customisable (0x231 with flag 0x2000000), the helm
+//      already carrying the player's name (0x410 {item, name}).
+// A customisation (0x50 of kind 4, "customize 28673 for 250") names the
+// item's owner (0x410) and is done; other transactions go on to the merchant.
 // A service bought (0x3a {service, gold, count, 16 items}, noted "guild
 // service 3 for 50000") takes its gold; faction points given (0x3b {0,
 // faction, amount}, "guild faction 1 5000") are taken from statistic 3; a
@@ -31,6 +36,8 @@ const uint32_t GUILD_SVC_GOLD = 60000, GUILD_SVC_POINTS = 5200;
 const uint32_t GUILD_REGISTER_COST = 20000, GUILD_TABARD_COST = 5000;
 
 void GuildServiceClientDefs(Defs* defs);
+void GuildServiceServerDefs(Defs* defs);
+const uint32_t GUILD_CUSTOMIZE_PRICE = 250;
 
 class GuildMaster {
 public:

@@ -176,6 +176,7 @@ const Defs& WorldServerDefs() {
         CrafterServerDefs(&defs);
         UnlockServerDefs(&defs);
         MercenaryServerDefs(&defs);
+        GuildServiceServerDefs(&defs);
         return defs;
     }();
     return s_defs;

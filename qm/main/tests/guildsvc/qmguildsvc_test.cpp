@@ -5,7 +5,9 @@
 // offer of a faction that is none dropped first; the confirmation goes once
 // the points are below what may be given), and, for a player without a
 // guild, a guild registered with its name and tag (OK lit once both are
-// valid). The pictures are kept beside this test.
+// valid); then the tabard designed and bought, and the sword engraved
+// with the player's name by the customiser (the named helm cannot be). The
+// pictures are kept beside this test.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -27,6 +29,8 @@ const unsigned DETAIL_COST[4] = {200, 900, 410, 935};
 // The faction page's name edit and the area of its text.
 const float NAME_EDIT[2] = {204, 743};
 const unsigned NAME_TEXT[4] = {35, 735, 370, 752};
+// The customiser's item rows.
+const float ITEM_ROW_FIRST[2] = {100, 638}, ITEM_ROW_STEP = 50;
 // The tabard designer's Accept and Random.
 const float TABARD_ACCEPT[2] = {126, 995}, TABARD_RANDOM[2] = {232, 995};
 // The registration page's name and tag fields, and its OK.
@@ -142,6 +146,29 @@ TEST_F(QmGuildSvc, ServicesAreBoughtAndPointsGiven) {
     for (const std::string& seen : m_servers->Steps())
         tabard = tabard || seen.rfind("world: guild tabard for 5000:", 0) == 0;
     EXPECT_TRUE(tabard);
+
+    // The customiser lists the sword and the helm (already named), not the stack of 20.
+    m_servers->GuildMasterWorld(5);
+    ASSERT_TRUE(WaitStep("world: customizer offered")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Vendor: customizer page with 2 items for 250", QM_STEP_MS)) << m_run.Log();
+    m_player->Click(ITEM_ROW_FIRST[0], ITEM_ROW_FIRST[1] + ITEM_ROW_STEP);
+    const WindowShot named = Until(m_window, "build/guildsvc-5-named-failed.png",
+                                   [](const WindowShot& s) { return !FaceBlue(s, ACTION_BUTTON); });
+    ASSERT_TRUE(named.width) << m_run.Log();
+    m_player->Click(ITEM_ROW_FIRST[0], ITEM_ROW_FIRST[1]);
+    const WindowShot sword = Until(m_window, "build/guildsvc-5-sword-failed.png",
+                                   [](const WindowShot& s) { return FaceBlue(s, ACTION_BUTTON); });
+    ASSERT_TRUE(sword.width) << m_run.Log();
+    QmSave(sword, "qm/main/tests/guildsvc/guildsvc-5-customize.png", true);
+    m_player->Click(ACTION_BUTTON[0], ACTION_BUTTON[1]);
+    ASSERT_TRUE(m_run.WaitLog("Vendor: customize item 28673 for 250", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(WaitStep("world: customize 28673 for 250")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Vendor: item 28673 customized", QM_STEP_MS)) << m_run.Log();
+    // Named now, the sword cannot be customised again.
+    const WindowShot done = Until(m_window, "build/guildsvc-5-done-failed.png",
+                                  [](const WindowShot& s) { return !FaceBlue(s, ACTION_BUTTON); });
+    ASSERT_TRUE(done.width) << m_run.Log();
+    QmSave(done, "build/guildsvc-5-done.png");
 }
 
 TEST_F(QmGuildSvc, AGuildIsRegistered) {

@@ -62,6 +62,10 @@ int VnTradeSellProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 int VnLearnSkillProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 int VnCraftProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 int VnCollectProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// The customiser's page, and whether its list hides an item (a known one):
+// one that cannot be customised, or that neither carries an owner name nor is simple.
+int VnCustomizeProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+bool VnCustomizeFilter(uint32_t item);
 
 // The pages' item rows (VnItemRowProc): icon, name and the price of the quantity.
 struct VnItemRowCreate {

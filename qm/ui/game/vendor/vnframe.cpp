@@ -23,7 +23,7 @@ const unsigned PAGES_STYLES = 0x2280;
 
 // By service kind; the pages still to come have no procedure yet.
 const VnPageRow s_vendorPages[CHAR_TRANSACTIONS] = {
-    {VnAcctNameSetProc, 58765}, {VnBuyProc, 964}, {VnCollectProc, 968},  {VnCraftProc, 972},  {nullptr, 977},
+    {VnAcctNameSetProc, 58765}, {VnBuyProc, 964}, {VnCollectProc, 968},  {VnCraftProc, 972},  {VnCustomizeProc, 977},
     {VnGuildAddServiceProc, 980}, {VnGuildAdjustFactionProc, 1008},  {nullptr, TEXT_NONE}, {VnGuildRegisterProc, 1023},
     {VnGuildTabardProc, 1036}, {VnLearnSkillProc, 1038}, {VnSellProc, 1045},
     {VnTradeBuyProc, 1049},  {VnTradeSellProc, 1056}, {VnUnlockHeroProc, 36206}, {VnUnlockItemProc, 1071}, {VnUnlockSkillProc, 1077},
