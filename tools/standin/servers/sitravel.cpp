@@ -34,12 +34,11 @@ bool Travel::Answer(const Message& msg, const std::function<void(const std::stri
     const uint32_t mission = r.V(), territory = r.V(), district = r.V(), language = r.V(), party = r.V();
     step("travel " + std::to_string(mission) + " territory " + std::to_string(territory) + " district " +
          std::to_string(district) + " language " + std::to_string(language) + " party " + std::to_string(party));
-    if (!Known(mission) || m_pending) {
+    if (!Known(mission) || m_transfer.Pending()) {
         step("travel refused");
         return true;
     }
-    m_pending = true;
-    m_sent = false;
+    m_transfer.Ask();
     m_mission = mission;
     m_district = district ? (int32_t)district : 1;
     m_language = language;
@@ -47,21 +46,7 @@ bool Travel::Answer(const Message& msg, const std::function<void(const std::stri
 }
 
 WorldRedirectStep Travel::Tick(Conn* conn, unsigned nowMs, bool inMap, uint32_t mapKind) {
-    if (!m_pending)
-        return WorldRedirectStep::NONE;
-    if (!m_sent) {
-        if (!inMap)
-            return WorldRedirectStep::NONE;
-        m_sent = true;
-        m_sentMs = nowMs;
-        const MsgBuilder transfer = WorldMapTransfer(m_mission, mapKind, m_district, m_language);
-        conn->Send(transfer.Ptr(), transfer.Size());
-        return WorldRedirectStep::SENT;
-    }
-    if (nowMs - m_sentMs < WORLD_REDIRECT_DELAY_MS)
-        return WorldRedirectStep::NONE;
-    m_pending = false;
-    return WorldRedirectStep::ENTER;
+    return m_transfer.Tick(conn, nowMs, inMap, m_mission, mapKind, m_district, m_language);
 }
 
 }  // namespace standin

@@ -39,8 +39,7 @@ public:
     uint32_t Language() const { return m_language; }
 
 private:
-    bool m_pending = false, m_sent = false;
-    unsigned m_sentMs = 0;
+    WorldRedirectOnce m_transfer;
     uint32_t m_mission = 0, m_language = 0;
     int32_t m_district = 1;
 };
