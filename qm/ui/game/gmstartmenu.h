@@ -75,3 +75,39 @@ int GmStartMenuProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 void GmStartMenuToggle(FrameId button);
 const unsigned GM_START_MENU_CHILD_LIST = 0;
 const unsigned GM_START_MENU_NOTIFY_CHOSEN = 10;
+// Notification 9 of the button: an item dragged out of the list and dropped
+// where a target took it; data: GmStartMenuDrop, the point (the drop less 12
+// on each axis) in the button's parent.
+const unsigned GM_START_MENU_NOTIFY_DRAGGED_OUT = 9;
+struct GmStartMenuDrop {
+    unsigned item;
+    FrameVec2 point;
+};
+// Drag codes: a row dragged out of the list, a HUD icon moved. The button
+// answers an icon with the row's code (the icon is taken off), an icon with its own.
+const unsigned GM_START_MENU_DRAG_ROW = 9;
+const unsigned GM_START_MENU_DRAG_ICON = 10;
+
+// The item icons (create param: the item): the row's, and the HUD's shortcuts.
+// A HUD icon raises the button's click (6) when clicked, 9 when dropped on
+// the start-menu button, 11 with the new point (data: const FrameVec2*, in
+// its parent) when dropped on another target that took it, 10 with 1 or 0
+// as the mouse enters or leaves it.
+int GmStartMenuIconProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+const unsigned GM_START_MENU_ICON_NOTIFY_REMOVED = 9;
+const unsigned GM_START_MENU_ICON_NOTIFY_HOVER = 10;
+const unsigned GM_START_MENU_ICON_NOTIFY_MOVED = 11;
+const unsigned GM_START_MENU_ICON_MSG_HIGHLIGHT = 82;  // p1: 0 or not (the row's highlight)
+// The item's icon following the mouse through a drag.
+void GmStartMenuDragPicture(unsigned item);
+// The HUD icons, each kept in its item's window preference: placed unless
+// the preference's no-placement bit is set.
+const unsigned GM_START_MENU_ICON_CHILD_FIRST = 114;  // + item, in the game view
+bool GmStartMenuIsIconPlaced(unsigned item);
+// The icon made anew as the parent's child, where the preference puts it.
+FrameId GmStartMenuIconCreate(unsigned item, FrameId parent, unsigned childCode);
+// The icon made anew at the point (its lower-left corner), anchored to the
+// nearer edges; the placement is stored.
+FrameId GmStartMenuIconPlace(unsigned item, FrameId parent, unsigned childCode, FrameVec2 point);
+// The icon gone and its preference back to the default: no icon.
+void GmStartMenuIconRemove(unsigned item, FrameId parent, unsigned childCode);

@@ -279,6 +279,7 @@ int GmViewProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
             break;
         }
         if (!GmViewStartMenuChosen(frame, *(const FrameMsgNotify*)p1) &&
+            !GmViewStartMenuIconNotify(frame, *(const FrameMsgNotify*)p1) &&
             !GmViewDialogsChildNotify(frame, *(const FrameMsgNotify*)p1) &&
             !GmViewTradeChildNotify(frame, *(const FrameMsgNotify*)p1) &&
             !GmViewPartyChildNotify(frame, *(const FrameMsgNotify*)p1))

@@ -25,6 +25,7 @@
 #include "qm/ui/game/gmskillmonitor.h"
 #include "qm/ui/game/gmstartmenu.h"
 #include "qm/ui/game/gmviewint.h"
+#include "qm/ui/game/gmviewkeysint.h"
 #include "qm/ui/game/gmweaponbar.h"
 #include "qm/ui/game/party/party.h"
 #include "qm/ui/game/trade/trade.h"
@@ -149,6 +150,7 @@ void GmViewHudCreate(FrameId view) {
     }
     GmViewTradeButtonCreated(view);
     GmPartyWindowEnsure(view);
+    GmViewStartMenuIconsCreate(view);
 }
 
 void GmViewSetControlShown(FrameId view, unsigned controlCode, bool shown, unsigned showType) {

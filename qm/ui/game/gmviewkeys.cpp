@@ -375,10 +375,13 @@ void GmViewRegisterKeys(FrameId view) {
 bool GmViewStartMenuChosen(FrameId view, const FrameMsgNotify& n) {
     if (n.childId != START_MENU_BAR_CHILD || n.notifyId != GM_START_MENU_NOTIFY_CHOSEN)
         return false;
-    const unsigned item = (unsigned)n.notifyParam;
+    GmViewStartMenuCarryOut(view, (unsigned)n.notifyParam);
+    return true;
+}
+
+void GmViewStartMenuCarryOut(FrameId view, unsigned item) {
     if (item >= START_MENU_ITEMS || !GmStartMenuIsItemEnabled(item))
-        return true;
+        return;
     LogPrintf(LOG_INFO, "GmView: start menu item %u chosen", item);
     Command(view, GmStartMenuGetItemKeyCommand(item), 0);
-    return true;
 }

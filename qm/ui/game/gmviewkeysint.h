@@ -14,3 +14,10 @@ void GmViewApplyHighlights();
 // The start menu's button raised a chosen item: the view carries it out as
 // the item's key command. False for any other notification.
 bool GmViewStartMenuChosen(FrameId view, const FrameMsgNotify& notify);
+// The item carried out, when it is enabled now.
+void GmViewStartMenuCarryOut(FrameId view, unsigned item);
+// The start menu's HUD icons: an item dragged out of the menu placed, an
+// icon clicked, moved or taken off. False for any other notification.
+bool GmViewStartMenuIconNotify(FrameId view, const FrameMsgNotify& notify);
+// The icons whose items are listed and placed, made where they were left.
+void GmViewStartMenuIconsCreate(FrameId view);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "qm/mission/cli/missioncli.h"
+#include "qm/pref/pref.h"
 #include "qm/ui/game/gmstartmenu.h"
 
 namespace {
@@ -180,4 +181,45 @@ TEST_F(GmStartMenuList, RowsStackUpwardAboveTheButton) {
     EXPECT_FALSE(FrameGetChild(button, GM_START_MENU_CHILD_LIST));
     FrameDestroy(view);
     MissionCliSetMap(MISSION_MAP_NONE);
+}
+
+// A HUD icon placed in an 800 x 600 view keeps its place in its item's window
+// preference, anchored to the nearer edges: made again (the HUD built anew)
+// it stands where it was, and in a larger view it keeps its distance to the
+// right and bottom edges. Items 10 and 11 share a preference, so placing one
+// places both. Taken off, the preference is its default again: no icon.
+TEST_F(GmStartMenuList, AnIconsPlaceIsKeptInItsPreference) {
+    const unsigned ITEM = 10, CODE = GM_START_MENU_ICON_CHILD_FIRST + ITEM;
+    const FrameId view = FrameCreate(0, 0, 6, FrameDefProc, 0);
+    FrameSetRect(view, {0, 0}, {800, 600});
+    FrameLayoutPass();
+    EXPECT_FALSE(GmStartMenuIsIconPlaced(ITEM)) << "no icon until the player places one";
+    ASSERT_TRUE(GmStartMenuIconPlace(ITEM, view, CODE, {700, 20}));
+    PrefWindow window;
+    PrefGetWindow(GmStartMenuGetWindowPref(ITEM), &window);
+    EXPECT_EQ(window.flags, PREF_WINDOW_VISIBLE | PREF_WINDOW_ANCHOR_X2 | PREF_WINDOW_ANCHOR_Y2);
+    EXPECT_TRUE(GmStartMenuIsIconPlaced(ITEM));
+    EXPECT_TRUE(GmStartMenuIsIconPlaced(11)) << "its preference's other item";
+    EXPECT_FALSE(GmStartMenuIsIconPlaced(9));
+
+    FrameDestroy(FrameGetChild(view, CODE));
+    ASSERT_TRUE(GmStartMenuIconCreate(ITEM, view, CODE));
+    FrameLayoutPass();
+    FrameVec2 at, size;
+    FrameGetGeometry(FrameGetChild(view, CODE), &at, &size, nullptr, nullptr);
+    EXPECT_NEAR(at.x, 700, 0.5f);
+    EXPECT_NEAR(at.y, 20, 0.5f);
+    EXPECT_NEAR(size.x, 24, 0.5f);
+    EXPECT_NEAR(size.y, 24, 0.5f);
+    FrameSetRect(view, {0, 0}, {1000, 700});
+    FrameLayoutPass();
+    FrameGetGeometry(FrameGetChild(view, CODE), &at, nullptr, nullptr, nullptr);
+    EXPECT_NEAR(at.x, 900, 0.5f) << "76 from the right edge";
+    EXPECT_NEAR(at.y, 20, 0.5f);
+
+    GmStartMenuIconRemove(ITEM, view, CODE);
+    EXPECT_FALSE(FrameGetChild(view, CODE));
+    EXPECT_FALSE(GmStartMenuIsIconPlaced(ITEM));
+    EXPECT_TRUE(PrefWindowIsDefault(GmStartMenuGetWindowPref(ITEM)));
+    FrameDestroy(view);
 }
