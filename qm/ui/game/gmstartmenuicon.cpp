@@ -61,7 +61,7 @@ void StartDrag(Icon& icon, const FrameMsgMouse& m) {
 }
 
 void EndDrag(Icon& icon, const FrameMsgDrag& m) {
-    icon.dragging = icon.pressed = false;
+    // The release that dropped comes after: it clears the flags and clicks nothing.
     const FrameId self = icon.frame;
     if (m.accepted.value == (int)GM_START_MENU_DRAG_ICON) {
         const FrameVec2 at = FrameMapPoint(self, {m.x - DRAG_GRAB, m.y - DRAG_GRAB}, FrameGetParent(self));
@@ -142,11 +142,15 @@ int GmStartMenuIconProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         }
         break;
     }
-    case FRAME_MSG_MOUSE_UP:
-        if (Of(hdr).dragging)
-            return 0;  // the drop, not a click
-        Of(hdr).pressed = false;
+    case FRAME_MSG_MOUSE_UP: {
+        // Neither the drop's release nor one that began elsewhere is a click.
+        Icon& icon = Of(hdr);
+        const bool click = icon.pressed && !icon.dragging;
+        icon.pressed = icon.dragging = false;
+        if (!click && !(hdr->styles & STYLE_ROW_ICON))
+            return 0;
         break;
+    }
     case FRAME_MSG_DRAG_OVER: {
         const FrameMsgDrag& m = *(const FrameMsgDrag*)p1;
         if (m.accepted.word && m.code == GM_START_MENU_DRAG_ICON)

@@ -49,8 +49,8 @@ void RowDrag(Row& row, const FrameMsgMouse& m) {
 }
 
 // A drop that a target took goes up as the item and the icon's corner in the list.
+// The release that dropped comes after it: it clears the flag and chooses nothing.
 void RowDragEnd(Row& row, const FrameMsgDrag& m) {
-    row.dragging = false;
     if (!m.accepted.value)
         return;
     const FrameId list = FrameGetParent(row.frame);
@@ -111,6 +111,8 @@ int RowProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     case FRAME_MSG_MOUSE_UP:
         if (!RowOf(hdr).dragging)
             FrameNotify(row, NOTIFY_ROW_CHOSEN, RowOf(hdr).item, nullptr);
+        else
+            RowOf(hdr).dragging = false;
         return 0;
     case FRAME_MSG_DRAG_END: RowDragEnd(RowOf(hdr), *(const FrameMsgDrag*)p1); return 0;
     default: return FrameDefProc(hdr, p1, p2);
