@@ -2,8 +2,9 @@
 // player opens the start menu at the lower right, drags its Help item out
 // onto the world, and the item's icon stands where it was dropped; the
 // stand-in game server then sends the player to the map again, and the HUD
-// built anew has the icon back at its place. The pictures are kept beside
-// this test.
+// built anew has the icon back at its place, where a click opens the item
+// and a drop on the start menu's button takes it off. The pictures are kept
+// beside this test.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -102,4 +103,18 @@ TEST_F(QmHudIcons, AnIconDraggedToTheHudIsThereAfterTheMapIsEnteredAgain) {
     });
     ASSERT_TRUE(again.width) << "the icon back at its place\n" << m_run.Log();
     QmSave(again, "qm/main/tests/hudicons/hudicons-2-again.png", true);
+
+    // A click on the icon opens its item; dropped on the start menu's button,
+    // the icon goes and its place is forgotten.
+    m_player->Click(DROP[0], DROP[1]);
+    ASSERT_TRUE(m_run.WaitLog("HelpGuide: opened", QM_STEP_MS)) << m_run.Log();
+    m_player->Drag(DROP[0], DROP[1], MENU_BUTTON[0], MENU_BUTTON[1]);
+    ASSERT_TRUE(m_run.WaitLog("StartMenu: icon of item 6 removed", QM_STEP_MS)) << m_run.Log();
+    m_player->Move(640, 200);
+    const WindowShot gone = Wait("build/hudicons-3-gone-failed.png", [](const WindowShot& s) {
+        return RoseBox(s).count < 20;
+    });
+    ASSERT_TRUE(gone.width) << "the icon gone\n" << m_run.Log();
+    const std::string placedLines = QmLogLinesWith(m_run.Log(), "StartMenu: icon of item 6 placed");
+    EXPECT_EQ(std::count(placedLines.begin(), placedLines.end(), '\n'), 1) << "not placed again by the drop on the button";
 }
