@@ -2,6 +2,8 @@
 // the shortcuts the player drags out of the list onto the HUD, where each
 // stays where it was dropped (kept in its item's window preference) and
 // opens its item when clicked.
+#include <cwchar>
+
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/log.h"
 #include "engine/controls/ctlbtn.h"
@@ -11,6 +13,7 @@
 #include "qm/pref/pref.h"
 #include "qm/ui/controls/uictldlg.h"
 #include "qm/ui/controls/uictlsmall.h"
+#include "qm/ui/controls/uictltip.h"
 #include "qm/ui/game/gmstartmenu.h"
 
 namespace {
@@ -71,6 +74,20 @@ void EndDrag(Icon& icon, const FrameMsgDrag& m) {
     }
 }
 
+// The tip opens toward the middle of the parent, from the quarter the icon stands in.
+void PlaceTip(FrameId icon) {
+    if (!FrameHasTip(icon))
+        return;
+    FrameVec2 at, parentSize;
+    FrameGetGeometry(icon, &at, nullptr, &parentSize, nullptr);
+    const bool left = at.x <= parentSize.x / 2, lower = at.y <= parentSize.y / 2;
+    const unsigned L = FRAME_TIP_LEFT, R = FRAME_TIP_RIGHT, T = FRAME_TIP_TOP, B = FRAME_TIP_BOTTOM;
+    if (left)
+        FrameUpdateTip(icon, lower ? T | L : B | L, lower ? B | L : T | L, {0, 0});
+    else
+        FrameUpdateTip(icon, lower ? T | R : B | R, lower ? B | R : T | R, {0, 0});
+}
+
 void Destroy(const FrameMsgHdr* hdr) {
     delete &Of(hdr);
     *hdr->param = 0;
@@ -101,10 +118,14 @@ int GmStartMenuIconProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         icon->item = item < START_MENU_ITEMS ? item : 0;
         icon->imageBase = GmStartMenuGetIconGroup(icon->item) * ICON_STATES;
         *hdr->param = (uintptr_t)icon;
-        if (!(hdr->styles & STYLE_ROW_ICON))
+        if (!(hdr->styles & STYLE_ROW_ICON)) {
             FrameSetMouseFlags(hdr->frameId, FRAME_MOUSE_DROP, 0);
+            const wchar_t* text = GmStartMenuGetItemText(icon->item);
+            FrameSetTip(hdr->frameId, 0, UiTipTextProc, text, (unsigned)((wcslen(text) + 1) * sizeof(wchar_t)));
+        }
         break;
     }
+    case FRAME_MSG_MOVED: PlaceTip(hdr->frameId); break;
     case FRAME_MSG_DESTROY: {
         const int result = FrameCallBaseProc(hdr, p1, p2);
         Destroy(hdr);

@@ -2,6 +2,7 @@
 // the start menu onto the HUD, its children 114 + item. Their places are in
 // the window preferences, so a HUD built again (another map) has them back.
 #include "qm/ui/game/gmstartmenu.h"
+#include "qm/ui/game/gmview.h"
 #include "qm/ui/game/gmviewkeysint.h"
 
 namespace {
@@ -13,6 +14,12 @@ unsigned Code(unsigned item) {
     return GM_START_MENU_ICON_CHILD_FIRST + item;
 }
 
+// A new icon hides with the rest of the HUD (a cinematic, the world map).
+void Shown(FrameId icon, unsigned code) {
+    if (icon)
+        FrameShow(icon, GmViewIsControlShown(code));
+}
+
 }  // namespace
 
 bool GmViewStartMenuIconNotify(FrameId view, const FrameMsgNotify& n) {
@@ -21,7 +28,7 @@ bool GmViewStartMenuIconNotify(FrameId view, const FrameMsgNotify& n) {
             return false;
         const GmStartMenuDrop& drop = *(const GmStartMenuDrop*)n.notifyData;
         if (drop.item < START_MENU_ITEMS)
-            GmStartMenuIconPlace(drop.item, view, Code(drop.item), drop.point);
+            Shown(GmStartMenuIconPlace(drop.item, view, Code(drop.item), drop.point), Code(drop.item));
         return true;
     }
     if (n.childId < Code(0) || n.childId >= Code(START_MENU_ITEMS))
@@ -32,7 +39,7 @@ bool GmViewStartMenuIconNotify(FrameId view, const FrameMsgNotify& n) {
     case GM_START_MENU_ICON_NOTIFY_REMOVED: GmStartMenuIconRemove(item, view, n.childId); return true;
     case GM_START_MENU_ICON_NOTIFY_MOVED:
         if (n.notifyData)
-            GmStartMenuIconPlace(item, view, n.childId, *(const FrameVec2*)n.notifyData);
+            Shown(GmStartMenuIconPlace(item, view, n.childId, *(const FrameVec2*)n.notifyData), n.childId);
         return true;
     default: return false;
     }
@@ -42,5 +49,5 @@ void GmViewStartMenuIconsCreate(FrameId view) {
     const GmStartMenuState state = GmStartMenuCurrentState();
     for (unsigned item = START_MENU_ITEMS; item-- > 0;)
         if (GmStartMenuIsItemShown(item, state) && GmStartMenuIsIconPlaced(item) && !FrameGetChild(view, Code(item)))
-            GmStartMenuIconCreate(item, view, Code(item));
+            Shown(GmStartMenuIconCreate(item, view, Code(item)), Code(item));
 }
