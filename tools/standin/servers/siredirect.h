@@ -22,11 +22,13 @@ void WorldRedirectDefs(Defs* defs);
 
 enum class WorldRedirectStep { NONE, SENT, ENTER };
 
-// Sends the redirect asked for while the player is in the map, then says
-// when the next map is to be entered; asked again, it goes once more.
+// Sends the one redirect while the player is in the map, then says when the
+// next map is to be entered. Asking again changes nothing (the worlds ask on
+// every tick); Again asks for one redirect more.
 class WorldRedirectOnce {
 public:
-    void Ask() { m_asked = true, m_sent = false, m_entered = false; }
+    void Ask() { m_asked = true; }
+    void Again() { m_asked = true, m_sent = false, m_entered = false; }
     bool Pending() const { return m_asked && !m_entered; }
     WorldRedirectStep Tick(Conn* conn, unsigned nowMs, bool inMap, uint32_t mission, uint32_t mapKind,
                            int32_t district, uint32_t language);

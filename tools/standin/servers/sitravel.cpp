@@ -38,7 +38,7 @@ bool Travel::Answer(const Message& msg, const std::function<void(const std::stri
         step("travel refused");
         return true;
     }
-    m_transfer.Ask();
+    m_transfer.Again();
     m_mission = mission;
     m_district = district ? (int32_t)district : 1;
     m_language = language;
