@@ -8,9 +8,9 @@
 
 #include "engine/agent/agent.h"
 
-const uint32_t CHAR_C_SKILL_BAR_LOAD = 0x10;        // agent, 8 skills
-const uint32_t CHAR_C_ATTRIB_SET = 0x47;            // agent, count, 12 attributes, 12 ranks
-const uint32_t CHAR_C_CHANGE_SECONDARY = 0x63;      // agent, profession
+const uint32_t CHAR_C_ATTRIB_SET = 0x10;            // agent, count, 12 attributes, 12 ranks
+const uint32_t CHAR_C_CHANGE_SECONDARY = 0x47;      // agent, profession
+const uint32_t CHAR_C_SKILL_BAR_LOAD = 0x63;        // agent, 8 skills
 const unsigned CHAR_TEMPLATE_ATTRIBS = 12;
 const unsigned CHAR_TEMPLATE_SKILLS = 8;
 

@@ -10,9 +10,9 @@ namespace standin {
 namespace {
 
 enum : uint32_t {
-    C_SKILL_BAR_LOAD = 0x10,    // agent, 8 skills
-    C_ATTRIB_SET = 0x47,        // agent, count, 12 attributes, 12 ranks
-    C_CHANGE_SECONDARY = 0x63,  // agent, profession
+    C_ATTRIB_SET = 0x10,        // agent, count, 12 attributes, 12 ranks
+    C_CHANGE_SECONDARY = 0x47,  // agent, profession
+    C_SKILL_BAR_LOAD = 0x63,    // agent, 8 skills
 };
 const uint32_t v = MSG_FIELD_U32;
 const unsigned ATTRIBS = 12;

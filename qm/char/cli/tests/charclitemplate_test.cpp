@@ -36,11 +36,11 @@ TEST_F(CharCliTemplate, TheLoadRequestsCarryTheWholeBuild) {
     CharCliAttribRequestSet(5, 2, ids, ranks);
     const uint32_t skills[CHAR_TEMPLATE_SKILLS] = {1, 0, 3421, 3422, 4, 5, 6, 7};
     CharCliSkillBarLoad(5, CHAR_TEMPLATE_SKILLS, skills);
-    Words attribs = {0x47, 5, 2, 3, 50};
+    Words attribs = {0x10, 5, 2, 3, 50};
     attribs.resize(3 + 12, 0);
     attribs.push_back(12);
     attribs.resize(3 + 24, 0);
-    EXPECT_EQ(Sent(), (std::vector<Words>{{0x63, 5, 10}, attribs, {0x10, 5, 1, 0, 3421, 3422, 4, 5, 6, 7}}));
+    EXPECT_EQ(Sent(), (std::vector<Words>{{0x47, 5, 10}, attribs, {0x63, 5, 1, 0, 3421, 3422, 4, 5, 6, 7}}));
 }
 
 TEST_F(CharCliTemplate, WithoutAConnectionNothingIsSent) {
