@@ -98,6 +98,7 @@ bool CharCliHeroDataArrived(const CharCliHeroData& data) {
     CharCliHeroData* held = Find(data.hero);
     const bool sound = data.hero && data.hero < CHAR_HERO_IDS && data.level <= LEVEL_MAX &&
                        data.primary < CHAR_PROFESSIONS_MAX && data.secondary < CHAR_PROFESSIONS_MAX &&
+                       (data.secondary == 0 || data.secondary != data.primary) &&
                        wcsnlen(data.name, CHAR_NAME_CHARS) < CHAR_NAME_CHARS && (held || all.Count() < CHAR_HERO_DATA_MAX);
     if (!sound) {
         LogPrintf(LOG_ERROR, "CharCli: hero data of hero %u refused (level %u, professions %u/%u)", data.hero, data.level,

@@ -37,6 +37,7 @@ TEST_F(CharCliHeroDataTest, SoundRecordsAreKeptAndTheRestRefused) {
         {"a profession past the professions", 3, 1, CHAR_PROFESSIONS_MAX, 0, L"Nobody", false},
         {"a secondary past them", 3, 1, 1, CHAR_PROFESSIONS_MAX, L"Nobody", false},
         {"a level past a byte", 3, 256, 1, 0, L"Nobody", false},
+        {"the secondary the primary", 3, 1, 4, 4, L"Nobody", false},
     };
     unsigned kept = 0;
     for (const Case& c : cases) {
