@@ -16,6 +16,7 @@
 #include "qm/ui/game/gmstylist.h"
 #include "qm/ui/game/gmvote.h"
 #include "qm/ui/game/gmviewdlgtest.h"
+#include "qm/ui/game/gmviewint.h"
 #include "qm/ui/game/guild/guild.h"
 #include "qm/ui/game/inventory/inventory.h"
 #include "qm/ui/game/mapwindow/gmmapwindow.h"
@@ -217,6 +218,11 @@ bool GmViewDialogsChildNotify(FrameId view, const FrameMsgNotify& notify) {
 unsigned GmViewTemplateDialog(unsigned index) {
     ASSERT_TEXT(index < std::size(templateToDialogMap), "templatesDialog < arrsize(templateToDialogMap)");
     return templateToDialogMap[index];
+}
+
+bool GmViewIsTemplateDialogShown(unsigned index) {
+    const FrameId view = IGmView().frame;
+    return view && DialogGetFrame(view, GmViewTemplateDialog(index)) != 0;
 }
 
 void GmViewShowAnnouncement(FrameId view, const wchar_t codedText[]) {

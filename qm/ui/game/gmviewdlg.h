@@ -130,6 +130,8 @@ void GmViewDialogsKeyRemap(FrameId view);
 bool GmViewDialogsChildNotify(FrameId view, const FrameMsgNotify& notify);
 // The templates dialogs by index (0..6).
 unsigned GmViewTemplateDialog(unsigned index);
+// Whether the game view shows the templates dialog of the index (0..6).
+bool GmViewIsTemplateDialogShown(unsigned index);
 
 // UI message 0x10000028: the announcement dialog with the coded text, in
 // place of one still open.

@@ -1,7 +1,9 @@
 // The template storage menu: beside a build, the entries that open the
 // template windows for its agent and type, by the game view's messages only
 // (so it needs none of those windows itself). The entries are buttons: the
-// menu's art is not in the content.
+// menu's art is not in the content. An entry is disabled while the window it
+// opens for the menu's type is shown; the code entry follows its own type's
+// code window, as load and save do.
 #include <algorithm>
 #include <iterator>
 
@@ -13,6 +15,7 @@
 #include "qm/mission/cli/missioncli.h"
 #include "engine/controls/ctlbtn.h"
 #include "qm/ui/game/gmskacq.h"
+#include "qm/ui/game/gmviewdlg.h"
 #include "qm/ui/game/templates/templates.h"
 
 namespace {
@@ -39,6 +42,20 @@ const uint32_t ENTRIES[] = {ENTRY_CODE, ENTRY_SAVE, ENTRY_LOAD, ENTRY_MANAGE};
 const unsigned ENTRY_TEXTS[] = {TEXT_CODE, TEXT_SAVE, TEXT_LOAD, TEXT_MANAGE};
 const unsigned BUTTON_STYLES = 0x20100;
 const float BUTTON_WIDTH = 120, GAP = 4;
+// The template dialogs as the game view numbers them: code, load and save
+// (equipment, skill) and the manager.
+const unsigned DIALOG_CODE[2] = {0, 1}, DIALOG_LOAD[2] = {2, 3}, DIALOG_SAVE[2] = {5, 6}, DIALOG_MANAGE = 4;
+
+// The dialog an entry opens for a type.
+unsigned DialogOf(uint32_t entry, unsigned type) {
+    const unsigned skill = type == ACCOUNT_TEMPLATE_TYPE_SKILL ? 1 : 0;
+    switch (entry) {
+    case ENTRY_CODE: return DIALOG_CODE[skill];
+    case ENTRY_LOAD: return DIALOG_LOAD[skill];
+    case ENTRY_SAVE: return DIALOG_SAVE[skill];
+    default: return DIALOG_MANAGE;
+    }
+}
 
 void Update(FrameId frame, const Storage& s) {
     for (uint32_t entry : ENTRIES) {
@@ -46,7 +63,8 @@ void Update(FrameId frame, const Storage& s) {
         const bool offered =
             entry == ENTRY_MANAGE || (s.type < ACCOUNT_TEMPLATE_TYPES && (entry == ENTRY_CODE || s.agent));
         FrameShow(button, offered);
-        FrameEnable(button, offered && (entry != ENTRY_LOAD || MissionCliGetMap() != MISSION_MAP_GAME));
+        FrameEnable(button, offered && !GmViewIsTemplateDialogShown(DialogOf(entry, s.type)) &&
+                                (entry != ENTRY_LOAD || MissionCliGetMap() != MISSION_MAP_GAME));
     }
     if (s.type < ACCOUNT_TEMPLATE_TYPES)
         AccountCliTemplateRequest(s.type);
