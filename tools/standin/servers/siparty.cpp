@@ -1,5 +1,6 @@
 #include "tools/standin/servers/siparty.h"
 #include "tools/standin/simsgsend.h"
+#include "tools/standin/servers/siheroes.h"
 #include "tools/standin/servers/siselect.h"
 #include "tools/standin/servers/sitexts.h"
 #include "tools/standin/servers/siworld.h"
@@ -160,6 +161,18 @@ void OwnParty::Tick(Conn* conn, bool entered, const std::function<void(const std
     m_bundleCarrier = PARTY_AGENT_HERO_B;
     Send(conn, WorldBundleTaken(m_bundleCarrier, PARTY_BUNDLE_ITEM));
     step("party");
+    if (!m_records)
+        return;
+    Send(conn, SearchHeroData(1, PARTY_AGENT_HERO_A, 20, PARTY_HERO_A_PRIMARY, 0, L"Talia"));
+    // What the client must drop: Brom's record with one profession twice.
+    Send(conn, SearchHeroData(2, PARTY_AGENT_HERO_B, 20, PARTY_HERO_B_PROFESSION, PARTY_HERO_B_PROFESSION, L"Brom"));
+    step("party records");
+}
+
+std::vector<std::pair<uint32_t, uint32_t>> OwnParty::HeroProfessions() const {
+    if (!m_sent || !m_records)
+        return {};
+    return {{PARTY_AGENT_HERO_A, PARTY_HERO_A_PRIMARY}};
 }
 
 OwnParty::Orders& OwnParty::Of(uint32_t agent) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/standin/siauth.h"
@@ -49,6 +50,7 @@ bool SelectAnswer(const Message& msg, const std::function<void(const std::string
 // and target are reported back (0x251: agent, stance, target).
 const uint32_t PARTY_WORLD_ID = 3;
 const uint32_t PARTY_AGENT_HERO_A = 12, PARTY_AGENT_HERO_B = 13, PARTY_AGENT_HERO_OTHER = 14, PARTY_AGENT_PET = 15;
+const uint32_t PARTY_HERO_A_PRIMARY = 3, PARTY_HERO_B_PROFESSION = 5;
 struct PartyHero {
     uint32_t agent, owner, hero;
 };
@@ -66,12 +68,15 @@ MsgBuilder WorldBundleDropped(uint32_t agent);               // 0x361
 class OwnParty {
 public:
     void Ask() { m_asked = true; }
+    void AskRecords() { m_records = true; }
+    // The heroes whose records went, each {agent, primary profession}.
+    std::vector<std::pair<uint32_t, uint32_t>> HeroProfessions() const;
     // Sends the party once asked and the map is entered.
     void Tick(Conn* conn, bool entered, const std::function<void(const std::string&)>& step);
     bool Answer(Conn* conn, const Message& msg, const std::function<void(const std::string&)>& step);
 
 private:
-    bool m_asked = false, m_sent = false;
+    bool m_asked = false, m_sent = false, m_records = false;
     struct Orders {
         uint32_t agent, mode, target;
     };

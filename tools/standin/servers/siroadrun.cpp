@@ -125,6 +125,9 @@ void RoadServers::Run() {
         if (m_party)
             for (auto& [conn, world] : worlds)
                 world.Party();
+        if (m_partyRecords)
+            for (auto& [conn, world] : worlds)
+                world.PartyRecords();
         if (m_forming)
             for (auto& [conn, world] : worlds)
                 world.Forming();

@@ -84,6 +84,10 @@ public:
     void AllyWorld() { m_ally = true; }
     // The same, then heroes and a pet join them (siparty.h).
     void PartyWorld() { m_ally = m_party = true; }
+    // The same, with the hero records the deck builder reads: Talia's
+    // (hero 1, agent 12, primary PARTY_HERO_A_PRIMARY) and Brom's with equal
+    // professions, which the client refuses (siparty.h).
+    void PartyRecordsWorld() { m_ally = m_party = m_partyRecords = true; }
     // The outpost where a party is formed (sipartyform.h).
     void FormingWorld() { m_forming = true; }
     // The outpost where a party is gathered and started (sipartyform2.h).
@@ -153,6 +157,7 @@ private:
     std::atomic<bool> m_redirect{false};
     std::atomic<bool> m_ally{false};
     std::atomic<bool> m_party{false};
+    std::atomic<bool> m_partyRecords{false};
     std::atomic<bool> m_forming{false};
     std::atomic<bool> m_gathering{false};
     std::atomic<bool> m_search{false};

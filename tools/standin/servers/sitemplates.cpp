@@ -16,6 +16,7 @@ enum : uint32_t {
 };
 const uint32_t v = MSG_FIELD_U32;
 const unsigned ATTRIBS = 12;
+const uint32_t SKILL_NO_PRIMARY = ~0u;  // an agent the stand-in keeps no professions of
 
 }  // namespace
 
@@ -30,15 +31,22 @@ void TemplatesClientDefs(Defs* defs) {
 }
 
 bool TemplatesAnswer(Conn* conn, const Message& msg, uint32_t agent, uint32_t primary, SkillBook* skills,
-                     const std::function<void(const std::string&)>& step) {
+                     const std::function<void(const std::string&)>& step,
+                     const std::vector<std::pair<uint32_t, uint32_t>>& heroes) {
     MsgReader r(msg.memory);
     switch (msg.id) {
     case C_CHANGE_SECONDARY: {
         const uint32_t who = r.V(), secondary = r.V();
         step("template secondary " + std::to_string(secondary));
-        if (who != agent || secondary > 10)
+        uint32_t whose = who == agent ? primary : SKILL_NO_PRIMARY;
+        for (const auto& [hero, heroPrimary] : heroes)
+            if (hero == who) {
+                step("hero " + std::to_string(who) + " secondary " + std::to_string(secondary));
+                whose = heroPrimary;
+            }
+        if (whose == SKILL_NO_PRIMARY || secondary > 10 || secondary == whose)
             return true;
-        const MsgBuilder professions = CharProfessions(agent, primary, secondary);
+        const MsgBuilder professions = CharProfessions(who, whose, secondary);
         conn->Send(professions.Ptr(), professions.Size());
         return true;
     }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/standin/siauth.h"
 #include "tools/standin/sicodec.h"
@@ -19,8 +21,11 @@ namespace standin {
 
 void TemplatesClientDefs(Defs* defs);
 
-// Answers a template message of the client for the player's agent; false when it is not one.
+// Answers a template message of the client for the player's agent (and a
+// change of the secondary profession for the heroes, each {agent, primary});
+// false when it is not one.
 bool TemplatesAnswer(Conn* conn, const Message& msg, uint32_t agent, uint32_t primary, SkillBook* skills,
-                     const std::function<void(const std::string&)>& step);
+                     const std::function<void(const std::string&)>& step,
+                     const std::vector<std::pair<uint32_t, uint32_t>>& heroes = {});
 
 }  // namespace standin

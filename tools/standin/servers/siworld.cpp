@@ -475,7 +475,7 @@ bool World::Answer(Conn* conn, const Message& msg, unsigned nowMs) {
                m_skills.Answer(conn, msg, step) || m_buffs.Answer(conn, msg, step) || m_skillMon.Answer(msg, step) ||
                m_attribs.Answer(conn, msg, step) || m_titles.Answer(conn, msg, step) ||
                m_acquire.Answer(conn, msg, &m_skills, step) ||
-               TemplatesAnswer(conn, msg, WORLD_AGENT_PLAYER, PROFESSION, &m_skills, step) ||
+               TemplatesAnswer(conn, msg, WORLD_AGENT_PLAYER, PROFESSION, &m_skills, step, m_ownParty.HeroProfessions()) ||
                ChatAnswer(conn, msg, WORLD_PLAYER, step) || m_quests.Answer(conn, msg, step) || m_books.Answer(conn, msg, step) ||
                m_guild.Answer(conn, msg, step) || m_tournaments.Answer(conn, msg, step) ||
                m_crafter.Answer(conn, msg, step) || FeatAnswer(conn, msg, step) ||

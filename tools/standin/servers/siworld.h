@@ -156,6 +156,8 @@ public:
     void Allies() { m_alliesAsked = true; }
     // Once, after the allies: the own party with heroes and a pet (siparty.h).
     void Party() { m_ownParty.Ask(); }
+    // With the heroes' records (siparty.h).
+    void PartyRecords() { m_ownParty.AskRecords(); }
     // Once, when the player is in the map: the outpost where a party is formed (sipartyform.h).
     void Forming() { m_forming.Ask(); }
     // Once, when the player is in the map: the outpost where a party is gathered and started (sipartyform2.h).

@@ -1,9 +1,12 @@
-// The deck builder in the program against the stand-ins: in the outpost a
-// click on the HUD skill bar opens it, its skill list shows the skills the
-// stand-in game server says the player owns, the elite one's name in gold.
-// A skill dragged from the list onto the HUD bar is placed there, its
-// request kept and answered by the stand-in. The pictures are kept beside
-// this test.
+// The deck builder in the program against the stand-ins: with the player's
+// heroes in the party (Brom's record, with one profession twice, refused
+// with a log line), in the outpost a click on the HUD skill bar opens it for
+// the character, the template menu and the secondary profession list along
+// its top; its skill list shows the skills the stand-in game server says
+// the player owns, the elite one's name in gold, and no skill the player
+// lacks. A skill dragged from the list onto the HUD bar is placed there,
+// its request kept and answered by the stand-in. The pictures are kept
+// beside this test.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -20,10 +23,10 @@ namespace {
 const unsigned BAR_LEFT = 440, BAR_TOP = 954;
 // The elite skill's name in the list.
 const uint32_t ELITE_NAME = 0xE6B932;
-// The list's row of the second copy of the skill owned twice (Stone Ward),
-// its icon's middle, and the HUD slot it is dragged to.
-const float WARD_ROW[2] = {55, 764};  // below the template entries
 const unsigned DROP_SLOT = 3, SLOT = 50;
+// The deck builder at the lower left of the window: its list's icons' column.
+const unsigned ICON_COLUMN[4] = {36, 560, 80, 900};
+const uint32_t STONE_WARD = 0x3C78D2, IRON_WILL = 0xBEBEBE;
 
 // The leftmost gold pixel of the list's elite name above the HUD: where it is.
 std::optional<POINT> EliteName(const WindowShot& shot) {
@@ -36,36 +39,51 @@ std::optional<POINT> EliteName(const WindowShot& shot) {
     return std::nullopt;
 }
 
+// An icon's pixels in the list's column.
+QmBox Icons(const WindowShot& shot, uint32_t rgb) {
+    return BoxOf(ICON_COLUMN, [&](unsigned x, unsigned y) { return IconColour(shot.Pixel(x, y), rgb); });
+}
+
+
 using QmDeckBuilder = QmProgramTest;
 
 }  // namespace
 
-TEST_F(QmDeckBuilder, ItOpensFromTheBarWithTheOwnedSkills) {
+TEST_F(QmDeckBuilder, ItOpensFromTheBarForTheCharacter) {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    m_servers->PartyRecordsWorld();
+    ASSERT_TRUE(WaitStep("world: party records")) << m_run.Log();
+    // Brom's record, with one profession twice: refused.
+    ASSERT_TRUE(m_run.WaitLog("CharCli: hero data of hero 2 refused", QM_STEP_MS)) << m_run.Log();
     const WindowShot outpost = WaitForPicture(m_window, [](const WindowShot& shot) -> std::optional<bool> {
         return shot.width && IconColour(shot.Pixel(BAR_LEFT + 12, BAR_TOP + 12), 0xC83C28) ? std::optional(true)
                                                                                        : std::nullopt;
     });
     ASSERT_TRUE(outpost.width) << m_run.Log();
 
-    // A click on the bar in the outpost opens the deck builder.
+    // A click on the bar in the outpost opens the deck builder for the character.
     m_player->Click((float)BAR_LEFT + 25, (float)BAR_TOP + 25);
+    ASSERT_TRUE(m_run.WaitLog("DeckBuilder: agent 1 shown", QM_STEP_MS)) << m_run.Log();
     const WindowShot open = WaitForPicture(m_window, [&](const WindowShot& shot) -> std::optional<bool> {
-        return EliteName(shot) ? std::optional(true) : std::nullopt;
+        return EliteName(shot) && Icons(shot, STONE_WARD).count > 200 ? std::optional(true) : std::nullopt;
     });
     if (!open.width)
         QmSave(QmCapture(m_window), "build/deckbuilder-1-open-failed.png");
     ASSERT_TRUE(open.width) << m_run.Log();
     QmSave(open, "qm/main/tests/deckbuilder/deckbuilder-1-open.png", true);
+    // The character owns no Iron Will (the list's frame has a little of its grey).
+    EXPECT_LT(Icons(open, IRON_WILL).count, 100u);
 
-    // The skill owned twice, dragged onto the HUD bar's fourth slot: its
-    // second copy goes there, and the stand-in answers with the bar it keeps.
+    // The skill owned twice (its lower row), dragged onto the HUD bar's
+    // fourth slot: its second copy goes there, and the stand-in answers with
+    // the bar it keeps.
+    const QmBox ward = Icons(open, STONE_WARD);
     const float dropX = (float)(BAR_LEFT + DROP_SLOT * SLOT + SLOT / 2), dropY = (float)BAR_TOP + 25;
-    m_player->Drag(WARD_ROW[0], WARD_ROW[1], dropX, dropY);
+    m_player->Drag(ward.MidX(), (float)ward.y1 - 8, dropX, dropY);
     ASSERT_TRUE(WaitStep("world: skill bar set")) << m_run.Log();
     const WindowShot placed = Wait("build/deckbuilder-2-placed-failed.png", [](const WindowShot& shot) {
-        const unsigned ward = BAR_LEFT + SLOT + 12, drop = BAR_LEFT + DROP_SLOT * SLOT + 12;
-        return Near(shot.Pixel(drop, BAR_TOP + 12), shot.Pixel(ward, BAR_TOP + 12), 8) &&
+        const unsigned wardSlot = BAR_LEFT + SLOT + 12, drop = BAR_LEFT + DROP_SLOT * SLOT + 12;
+        return Near(shot.Pixel(drop, BAR_TOP + 12), shot.Pixel(wardSlot, BAR_TOP + 12), 8) &&
                !Near(shot.Pixel(drop, BAR_TOP + 12), shot.Pixel(drop + SLOT, BAR_TOP + 12), 8);
     });
     ASSERT_TRUE(placed.width) << m_run.Log();

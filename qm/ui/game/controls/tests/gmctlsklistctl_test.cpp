@@ -265,3 +265,17 @@ TEST_F(SkillListControl, DetailRowsKeepTheirColumnsAligned) {
     EXPECT_FLOAT_EQ(Geometry(b).pos.y, Geometry(a).pos.y) << "one row";
     EXPECT_FLOAT_EQ(Geometry(b).pos.x - Geometry(a).pos.x, 44);
 }
+
+TEST_F(SkillListControl, AnAgentThatIsNoUserListsItsSkills) {
+    const AgentId OTHER = 12;
+    FrameSendMsg(m_list, GM_CTL_SKILL_LIST_MSG_SET_PREF_TYPE, (void*)(uintptr_t)GM_CTL_SKILL_LIST_PREF_DECK, nullptr);
+    FrameSendMsg(m_list, GM_CTL_SKILL_LIST_MSG_SET_AGENT, (void*)(uintptr_t)OTHER, nullptr);
+    for (unsigned view : {0u, 1u, 2u}) {
+        PrefSetValue(PREF_VALUE_SKILL_LIST_VIEW_MODE, view);
+        FrameSendMsg(m_list, GM_CTL_SKILL_LIST_MSG_CLEAR, nullptr, nullptr);
+        for (const Row& r : ROWS)
+            Add(r.skill);
+        FrameLayoutPass();
+        EXPECT_FALSE(GroupCodes().empty()) << view;
+    }
+}
