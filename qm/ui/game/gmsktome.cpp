@@ -123,7 +123,8 @@ void ProfessionsChanged(FrameId dialog, const ItemCliTomeUse& tome, const uint32
 
 int GmSkillTomeProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     const FrameId dialog = hdr->frameId;
-    ItemCliTomeUse* tome = hdr->msgId == FRAME_MSG_CLASS_INFO ? nullptr : Of(dialog);
+    // Class messages (info, init, exit) come without a frame.
+    ItemCliTomeUse* tome = hdr->msgId == FRAME_MSG_CLASS_INFO || !dialog ? nullptr : Of(dialog);
     switch (hdr->msgId) {
     case FRAME_MSG_CLASS_INFO: ((FrameMsgClassInfo*)p1)->baseProc = CtlDefProc; return 0;
     case FRAME_MSG_CREATE: Create(dialog, (const ItemCliTomeUse*)*(const uintptr_t*)p1); break;

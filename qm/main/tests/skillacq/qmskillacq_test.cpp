@@ -3,7 +3,8 @@
 // table) leave a log line and open nothing; a capture offer from the
 // standing figure opens its dialog, whose capture of the skill not yet owned
 // reaches the stand-in, which offers to place it; the place dialog puts it
-// into the chosen slot of the bar. The pictures are kept beside this test.
+// into the chosen slot of the bar; a tome's use opens its dialog. The
+// pictures are kept beside this test.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -24,8 +25,8 @@ const float MENDING_ICON[2] = {506, 488}, CAPTURE_BUTTON[2] = {650, 685};
 // The place dialog: the first of its eight slots, the step between slots,
 // and Equip.
 const float PLACE_SLOT0[2] = {499, 532}, PLACE_STEP = 44, EQUIP_BUTTON[2] = {675, 631};
-
-
+// The tome dialog at the lower left of the window, where its place is kept.
+const unsigned TOME_AREA[4] = {0, 560, 410, 1000};
 
 using QmSkillAcq = QmProgramTest;
 
@@ -72,4 +73,19 @@ TEST_F(QmSkillAcq, ACaptureAndItsPlacingCompleteTheirRoundTrips) {
     });
     ASSERT_TRUE(placed.width) << "the bar's third slot shows the new skill" << m_run.Log();
     QmSave(placed, "qm/main/tests/skillacq/skillacq-3-placed.png", true);
+
+    // A tome of no profession opens its dialog at the lower left (it stopped
+    // the program as its class was first made), listing the table's skills
+    // of that kind.
+    m_servers->SkillOfferWorld(standin::SKILL_OFFER_TOME);
+    const WindowShot tome = Wait("build/skillacq-4-tome-failed.png", [&](const WindowShot& shot) {
+        unsigned changed = 0;
+        for (unsigned y = TOME_AREA[1]; y < TOME_AREA[3]; y += 2)
+            for (unsigned x = TOME_AREA[0]; x < TOME_AREA[2]; x += 2)
+                changed += !Near(shot.Pixel(x, y), placed.Pixel(x, y), 24);
+        return changed > 10000;
+    });
+    ASSERT_TRUE(tome.width) << m_run.Log();
+    QmSave(tome, "qm/main/tests/skillacq/skillacq-4-tome.png", true);
+    EXPECT_EQ(m_run.Log().find("Assertion failed"), std::string::npos) << m_run.Log();
 }
