@@ -19,6 +19,7 @@
 #include "qm/char/cli/charclibuff.h"
 #include "qm/char/cli/charcliint.h"
 #include "qm/char/cli/charcliparty.h"
+#include "qm/char/cli/charclipet.h"
 #include "qm/char/cli/charcliherodata.h"
 #include "qm/char/cli/charclimercenary.h"
 #include "qm/char/cli/charcliquest.h"
@@ -591,6 +592,7 @@ void CharCliChannelRegister() {
     CharCliMapUnlockedChannelRegister();
     CharCliMarkerChannelRegister();
     CharCliPartyChannelRegister();
+    CharCliPetChannelRegister();
     CharCliHeroDataChannelRegister();
     CharCliMercenaryChannelRegister();
     CharCliBuffChannelRegister();

@@ -1,4 +1,5 @@
 #include "tools/standin/servers/siworld.h"
+#include "tools/standin/servers/sipets.h"
 
 #include "tools/standin/servers/sicompass.h"
 #include "tools/standin/servers/sicreate.h"
@@ -147,6 +148,7 @@ const Defs& WorldServerDefs() {
         TravelServerDefs(&defs);
         WorldNameDefs(&defs);
         WorldPartyDefs(&defs);
+        WorldPetDefs(&defs);
         PartyFormServerDefs(&defs);
         PartyForm2ServerDefs(&defs);
         SearchServerDefs(&defs);

@@ -19,6 +19,7 @@
 #include "qm/char/cli/charclimsg.h"
 #include "qm/char/cli/charclibundle.h"
 #include "qm/char/cli/charcliparty.h"
+#include "qm/char/cli/charclipet.h"
 #include "qm/char/cli/charcliherodata.h"
 #include "qm/char/cli/charcliquest.h"
 #include "qm/char/cli/charclititle.h"
@@ -125,7 +126,8 @@ public:
                                              CharCliAttribChannelGetRecvDefs, CharCliTitleChannelGetRecvDefs,
                                              PartyCliChannelGetRecvDefs,      CharCliAcqChannelGetRecvDefs,
                                              ItemCliTomeChannelGetRecvDefs,   CharCliActivationChannelGetRecvDefs,
-                                             CharCliBundleChannelGetRecvDefs, CharCliHeroDataChannelGetRecvDefs};
+                                             CharCliBundleChannelGetRecvDefs, CharCliHeroDataChannelGetRecvDefs,
+                                             CharCliPetChannelGetRecvDefs};
             standin::Defs defs;
             for (FGetRecvDefs channel : channels) {
                 unsigned count = 0;
