@@ -169,3 +169,8 @@ FrameId PtCommanderOpen(FrameId view, uint32_t heroId);
 // Opens the pet's panel: dialog 30 for the controlled character's pet, 31 +
 // the owning hero's slot for a hero's.
 FrameId PtPetCommanderOpen(FrameId view, AgentId pet);
+// The pet's dialog (DLG_PET_COMMANDER_*), or -1 for no pet of the
+// controlled character or of a hero in a commander slot.
+int PtPetCommanderDialog(AgentId pet);
+// A pet gone (UI_MSG_PET_REMOVED): the panel showing it closes.
+void PtPetCommandersOnRemoved(FrameId view, AgentId pet);

@@ -16,6 +16,7 @@
 #include "qm/char/cli/charcliagent.h"
 #include "qm/char/cli/charclibundle.h"
 #include "qm/char/cli/charcliparty.h"
+#include "qm/char/cli/charclipet.h"
 #include "qm/mission/cli/missioncli.h"
 #include "qm/item/cli/itemcli.h"
 #include "qm/party/cli/partycli.h"
@@ -94,8 +95,15 @@ public:
         FrameRegisterBroadcast(m_frameId, 0x10000020);  // the selection changed
         if (m_pet) {
             const AgentId pet = createParam ? (AgentId)*(const uintptr_t*)createParam : 0;
-            m_standing = OrdersOf(pet).aiMode;
-            m_target = OrdersOf(pet).target;
+            FrameRegisterBroadcast(m_frameId, UI_MSG_PET_NAME_CHANGED);
+            // The opening checks the record; a panel reopened for a pet gone shows none.
+            CharCliPet record;
+            if (!CharCliPetFind(pet, &record)) {
+                LogPrintf(LOG_WARNING, "Party: no pet %u for its panel", pet);
+                return;
+            }
+            m_standing = record.aiMode;
+            m_target = record.target;
             SetAgent(pet);
         }
     }
@@ -183,6 +191,7 @@ public:
             return 1;
         }
         case MSG_AGENT_NAME_CHANGED:
+        case UI_MSG_PET_NAME_CHANGED:
         case UI_MSG_HERO_COMMANDER_RENUMBERED:
             if (p1 && FrameGetBroadcastBytes() >= sizeof(uint32_t) && *(const uint32_t*)p1 == m_agent)
                 Title();
@@ -243,7 +252,10 @@ private:
     void Title() {
         if (!m_agent)
             return;
-        const wchar_t* name = PtUtilAgentName(m_agent);
+        // A pet is named by its record.
+        CharCliPet pet;
+        const bool named = m_pet && CharCliPetFind(m_agent, &pet);
+        const wchar_t* name = named ? (pet.name[0] ? pet.name : TextEncodeId(TEXT_UNKNOWN)) : PtUtilAgentName(m_agent);
         TArray<wchar_t> copy;
         TextBufferAppendCoded(&copy, name);
         const wchar_t* none = TextEncodeLiteral(L"");
@@ -389,9 +401,37 @@ FrameId PtCommanderOpen(FrameId view, uint32_t heroId) {
     return panel;
 }
 
+int PtPetCommanderDialog(AgentId pet) {
+    CharCliPet record;
+    if (!CharCliPetFind(pet, &record))
+        return -1;
+    if (record.owner == CharCliAgentGetControlled())
+        return DLG_PET_COMMANDER_PLAYER;
+    const PartyCliHeroEntry* h = OwnHero(record.owner);
+    const GmHeroCommander* commander = h ? GmHeroCommanderGet(h->hero) : nullptr;
+    return commander ? (int)(DLG_PET_COMMANDER_HERO0 + commander->slot) : -1;
+}
+
 FrameId PtPetCommanderOpen(FrameId view, AgentId pet) {
-    // The party client names no pet's owner yet: every pet is the player's.
-    return GmViewOpenDialog(view, DLG_PET_COMMANDER_PLAYER, true, pet);
+    const int dialog = PtPetCommanderDialog(pet);
+    if (dialog < 0) {
+        LogPrintf(LOG_WARNING, "Party: agent %u is no pet the player commands", pet);
+        return 0;
+    }
+    LogPrintf(LOG_INFO, "Party: the panel of pet %u is dialog %d", pet, dialog);
+    return GmViewOpenDialog(view, (unsigned)dialog, true, pet);
+}
+
+void PtPetCommandersOnRemoved(FrameId view, AgentId pet) {
+    for (unsigned dialog = DLG_PET_COMMANDER_PLAYER; dialog <= DLG_PET_COMMANDER_HERO0 + GM_HERO_COMMANDER_SLOTS - 1;
+         ++dialog) {
+        const FrameId panel = DialogGetFrame(view, dialog);
+        AgentId shown = 0;
+        if (panel)
+            FrameSendMsg(panel, PT_PET_MSG_GET_AGENT, nullptr, &shown);
+        if (panel && shown == pet)
+            GmViewOpenDialog(view, dialog, false, 0);
+    }
 }
 
 void PtCommandersOnPartyMsg(FrameId view, unsigned msgId, const void* payload) {

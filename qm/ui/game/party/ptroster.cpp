@@ -8,6 +8,7 @@
 #include "engine/controls/ctlframelist.h"
 #include "engine/controls/ctltext.h"
 #include "engine/text/text.h"
+#include "qm/char/cli/charclipet.h"
 #include "qm/mission/cli/missioncli.h"
 #include "qm/party/cli/partycli.h"
 #include "qm/ui/controls/uictl.h"
@@ -69,6 +70,8 @@ public:
             AddTeamAgent({m_partyId, a});
         for (unsigned m : ROSTER_MSGS)
             FrameRegisterBroadcast(m_frameId, m);
+        // A pet's record may come after its agent joined the party.
+        FrameRegisterBroadcast(m_frameId, UI_MSG_PET_NAME_CHANGED);
     }
     void OnEnable(void* p1) override {
         const bool enabled = p1 != nullptr;
@@ -147,6 +150,10 @@ public:
                 }
                 CountDown(MEMBER_TYPE_HENCHMAN, m_count[MEMBER_TYPE_HENCHMAN]);
             }
+            return 1;
+        case UI_MSG_PET_NAME_CHANGED:
+            if (p1 && FrameGetBroadcastBytes() >= sizeof(uint32_t))
+                BecamePet(*(const uint32_t*)p1);
             return 1;
         case PARTY_MSG_TEAM_AGENT_REMOVE:
             if (Ours(p1))
@@ -287,13 +294,22 @@ private:
         const uint32_t agent = *(const uint32_t*)note.entry;
         if (Listed(PT_ROSTER_LIST_PETS, agent) || Listed(PT_ROSTER_LIST_ALLIES, agent))
             return Refuse("team agent", agent);
-        // Every team agent the party client names is one of the party's pets:
-        // no other allies are reported yet.
-        const unsigned list = PT_ROSTER_LIST_PETS;
+        const unsigned list = CharCliPetFind(agent, nullptr) ? PT_ROSTER_LIST_PETS : PT_ROSTER_LIST_ALLIES;
         AddEntry(list, agent, GmPartyTeamAgentProc, note);
         FrameShow(FrameGetChild(m_frameId, HeaderOf(list)), true);
         Changed();
         return true;
+    }
+    // An ally that turned out to be a pet moves to the pets; a pet never
+    // moves back.
+    void BecamePet(uint32_t agent) {
+        if (!Listed(PT_ROSTER_LIST_ALLIES, agent) || Listed(PT_ROSTER_LIST_PETS, agent) ||
+            !CharCliPetFind(agent, nullptr))
+            return;
+        RemoveTeamAgent(agent);
+        const PartyCliAddNote note = {m_partyId, &agent};
+        AddTeamAgent(note);
+        LogPrintf(LOG_INFO, "Party roster: agent %u listed with the pets", agent);
     }
     static bool Refuse(const char* what, uint32_t id) {
         LogPrintf(LOG_ERROR, "Party roster: dropped a second entry of %s %u", what, id);

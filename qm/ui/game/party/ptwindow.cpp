@@ -8,6 +8,7 @@
 #include "engine/frame/frmform.h"
 #include "engine/text/text.h"
 #include "qm/mission/cli/missioncli.h"
+#include "qm/char/cli/charclipet.h"
 #include "qm/party/cli/partycli.h"
 #include "qm/ui/controls/uictl.h"
 #include "qm/ui/controls/uictldlg.h"
@@ -52,7 +53,7 @@ public:
         CtlViewCreatePage(view, {0, GmPartyRosterProc, (uintptr_t)&s_own});
         Tint(m_frameId);
         PtUtilRegisterMemberNotifications(m_frameId);
-        for (unsigned m : {UI_MSG_HERO_COMMANDER_OPEN, UI_MSG_PET_COMMANDER_OPEN})
+        for (unsigned m : {UI_MSG_HERO_COMMANDER_OPEN, UI_MSG_PET_COMMANDER_OPEN, UI_MSG_PET_REMOVED})
             FrameRegisterBroadcast(m_frameId, m);
         PtButtonsCreate(m_frameId);
         if (forming)
@@ -136,6 +137,11 @@ public:
             FollowParty(m_frameId);
             PtButtonsUpdate(m_frameId);
             PartyFrameUpdateSize(m_frameId);
+            return 1;
+        }
+        if (hdr.msgId == UI_MSG_PET_REMOVED) {
+            if (p1 && FrameGetBroadcastBytes() >= sizeof(uint32_t))
+                PtPetCommandersOnRemoved(FrameGetParent(m_frameId), *(const uint32_t*)p1);
             return 1;
         }
         if (hdr.msgId == UI_MSG_HERO_COMMANDER_OPEN || hdr.msgId == UI_MSG_PET_COMMANDER_OPEN) {

@@ -5,7 +5,10 @@
 
 #include <vector>
 
+#include "qm/char/cli/charcli.h"
+#include "qm/char/cli/charclipet.h"
 #include "qm/mission/cli/missioncli.h"
+#include "qm/ui/game/gmviewdlg.h"
 #include "qm/param/param.h"
 #include "qm/party/cli/partycli.h"
 #include "qm/pref/pref.h"
@@ -23,6 +26,8 @@ protected:
         MissionCliSetPlayerId(7);
     }
     void TearDown() override {
+        CharCliPetClear();
+        CharCliPlayerClearAll();
         PartyCliClear();
         GmContextDestroy();
         MissionCliSetPlayerId(0);
@@ -139,4 +144,28 @@ TEST(PtUtil, TheMembershipNotificationsAndSizes) {
     EXPECT_EQ(PtUtilGetPartySize(3), 0u);
     PartyCliClear();
     EXPECT_EQ(PtUtilPartyTint(0), 0u);
+}
+
+// A pet's panel follows its owner: the controlled character's pet has the
+// player's dialog, a hero's pet the dialog of the hero's commander slot; the
+// pet of another player's hero, of a hero without a slot, or no pet has none.
+TEST_F(PtHeroCommander, APetsPanelFollowsItsOwner) {
+    const AgentId player = 1;
+    CharCliPlayerSetAgent(7, player);
+    Heroes({1, 2});
+    ASSERT_TRUE(GmHeroCommanderAdd(1));
+    ASSERT_TRUE(GmHeroCommanderAdd(2));
+    const uint32_t values[2] = {};
+    const struct {
+        AgentId pet, owner;
+    } pets[] = {{15, player}, {16, 102}, {17, 150}, {18, 101}};
+    for (const auto& p : pets)
+        ASSERT_TRUE(CharCliPetArrived(p.pet, p.owner, 1, values, L""));
+    EXPECT_EQ(PtPetCommanderDialog(15), (int)DLG_PET_COMMANDER_PLAYER);
+    EXPECT_EQ(PtPetCommanderDialog(16), (int)DLG_PET_COMMANDER_HERO0 + 1);
+    EXPECT_EQ(PtPetCommanderDialog(18), (int)DLG_PET_COMMANDER_HERO0);
+    EXPECT_EQ(PtPetCommanderDialog(17), -1) << "player 8's hero's";
+    EXPECT_EQ(PtPetCommanderDialog(102), -1) << "a hero is no pet";
+    GmHeroCommanderRemove(1);
+    EXPECT_EQ(PtPetCommanderDialog(18), -1) << "its hero has no slot";
 }

@@ -9,6 +9,8 @@
 #include "engine/controls/ctlbtn.h"
 #include "engine/controls/ctlframelist.h"
 #include "engine/frame/frame.h"
+#include "qm/char/cli/charcli.h"
+#include "qm/char/cli/charclipet.h"
 #include "qm/mission/cli/missioncli.h"
 #include "qm/party/cli/partycli.h"
 #include "qm/ui/controls/tests/uictldevice.h"
@@ -43,6 +45,7 @@ protected:
         Emptiness().clear();
         Selections().clear();
         MissionCliSetPlayerId(7);
+        CharCliPlayerSetAgent(7, PLAYER_AGENT);
         FrameCoreStart(800, 600);
         m_device = new UiCtlTestDevice;  // the headers' names set a cursor
         m_parent = FrameCreate(0, 0, 1, Parent, 0);
@@ -56,7 +59,15 @@ protected:
         delete m_device;
         FrameCoreStop();
         PartyCliClear();
+        CharCliPetClear();
+        CharCliPlayerClearAll();
         MissionCliSetPlayerId(0);
+    }
+    static const AgentId PLAYER_AGENT = 1;
+    // The player's character has the pet.
+    static void Pet(AgentId agent) {
+        const uint32_t values[2] = {};
+        ASSERT_TRUE(CharCliPetArrived(agent, PLAYER_AGENT, 1, values, L""));
     }
     static unsigned Items(FrameId roster, unsigned list) {
         unsigned count = 0;
@@ -92,6 +103,7 @@ protected:
 
 TEST_F(PtRoster, EntriesFollowTheOwnParty) {
     EXPECT_FALSE(TakeChanged(m_roster));
+    Pet(15);
     Party({7, 8}, {12, 14}, {7, 8}, {5}, {15});
     EXPECT_EQ(Items(m_roster, PT_ROSTER_LIST_PLAYERS), 2u);
     EXPECT_EQ(Items(m_roster, PT_ROSTER_LIST_HENCHMEN), 1u);
@@ -120,6 +132,30 @@ TEST_F(PtRoster, EntriesFollowTheOwnParty) {
     EXPECT_EQ(Emptiness(), (std::vector<uintptr_t>{1, 0}));
 }
 
+// A team agent that is no pet is an ally under its own header; one whose pet
+// record comes later moves to the pets, and a pet never moves back.
+TEST_F(PtRoster, PetsAndAlliesApart) {
+    Pet(15);
+    Party({7}, {}, {}, {}, {15, 16, 17});
+    EXPECT_EQ(Items(m_roster, PT_ROSTER_LIST_PETS), 1u);
+    EXPECT_EQ(Items(m_roster, PT_ROSTER_LIST_ALLIES), 2u);
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(m_roster, PT_ROSTER_HEADER_PETS)));
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(m_roster, PT_ROSTER_HEADER_ALLIES)));
+    EXPECT_EQ(Emptiness(), (std::vector<uintptr_t>{1})) << "team agents are not counted";
+
+    Pet(16);
+    EXPECT_EQ(Items(m_roster, PT_ROSTER_LIST_PETS), 2u);
+    EXPECT_EQ(Items(m_roster, PT_ROSTER_LIST_ALLIES), 1u);
+    Pet(17);
+    EXPECT_EQ(Items(m_roster, PT_ROSTER_LIST_ALLIES), 0u);
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(m_roster, PT_ROSTER_HEADER_ALLIES))) << "its list is empty";
+    CharCliPetRemoved(17);
+    EXPECT_EQ(Items(m_roster, PT_ROSTER_LIST_PETS), 3u);
+    // The other party's roster lists none of them.
+    EXPECT_EQ(Items(m_other, PT_ROSTER_LIST_PETS), 0u);
+    EXPECT_EQ(Items(m_other, PT_ROSTER_LIST_ALLIES), 0u);
+}
+
 TEST_F(PtRoster, HenchmenClearedAtOnceCountDownTogether) {
     Party({}, {}, {}, {5, 6, 9}, {});
     ASSERT_EQ(Items(m_roster, PT_ROSTER_LIST_HENCHMEN), 3u);
@@ -130,6 +166,7 @@ TEST_F(PtRoster, HenchmenClearedAtOnceCountDownTogether) {
 }
 
 TEST_F(PtRoster, ASecondEntryOfAMemberIsDropped) {
+    Pet(15);
     Party({7}, {}, {}, {5}, {15});
     const PartyCliHenchman again = {5, {}, {}};
     const PartyCliAddNote henchman = {PARTY_OWN, &again};
@@ -170,6 +207,7 @@ TEST_F(PtRoster, OneSelectionClearedWithItsMember) {
 }
 
 TEST_F(PtRoster, AHeaderFoldsOnlyItsList) {
+    Pet(15);
     Party({7}, {}, {}, {}, {15});
     const FrameId header = FrameGetChild(m_roster, PT_ROSTER_HEADER_PETS);
     const FrameId pets = FrameGetChild(m_roster, PT_ROSTER_LIST_PETS);
