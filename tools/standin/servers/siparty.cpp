@@ -1,4 +1,5 @@
 #include "tools/standin/servers/siparty.h"
+#include "tools/standin/servers/sipets.h"
 #include "tools/standin/simsgsend.h"
 #include "tools/standin/servers/siheroes.h"
 #include "tools/standin/servers/siselect.h"
@@ -134,6 +135,8 @@ void OwnParty::Tick(Conn* conn, bool entered, const std::function<void(const std
         {PARTY_AGENT_HERO_B, 2200, L"Brom"},
         {PARTY_AGENT_HERO_OTHER, 2150, L"Edda"},
         {PARTY_AGENT_PET, 2300, L"Whisker"},
+        {PARTY_AGENT_HERO_PET, 2100, L"Ember"},
+        {PARTY_AGENT_WARDEN, 2050, L"Stone Warden"},
     };
     for (const auto& s : standing) {
         Send(conn, WorldAgent(s.agent, s.x, WORLD_ALLY_Y - 150, 0, 0, 0, 0, 1, 1, WORLD_CLASS_FIGURE, 0));
@@ -153,7 +156,9 @@ void OwnParty::Tick(Conn* conn, bool entered, const std::function<void(const std
     for (uint32_t i = 0; i < 8; ++i)
         eight.push_back({20 + i, WORLD_PLAYER, 10 + i});
     Send(conn, WorldPartyRecords(PARTY_WORLD_ID, players, eight, {}, {}));
-    Send(conn, WorldPartyRecords(PARTY_WORLD_ID, players, heroes, {WORLD_AGENT_HENCHMAN}, {PARTY_AGENT_PET}));
+    Send(conn, WorldPartyRecords(PARTY_WORLD_ID, players, heroes, {WORLD_AGENT_HENCHMAN},
+                                 {PARTY_AGENT_PET, PARTY_AGENT_HERO_PET, PARTY_AGENT_WARDEN}));
+    SendOwnPets(conn);
     // The first hero is after the standing figure.
     Orders& first = Of(PARTY_AGENT_HERO_A);
     first.target = WORLD_AGENT_STANDING;

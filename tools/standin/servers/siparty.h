@@ -40,7 +40,8 @@ bool SelectAnswer(const Message& msg, const std::function<void(const std::string
 
 // The own party with heroes and a pet, when a test asks for it: after the
 // allies, player 7's two heroes (agents 12 and 13, hero ids 1 and 2), player
-// 8's hero (agent 14) and a pet (agent 15) stand by the player, and the party
+// 8's hero (agent 14), two pets and a warden (agents 15, 16, 17; their
+// records in sipets.h) stand by the player, and the party
 // goes whole in this client's own message 0x250 (party id, then per kind a
 // count and room for PARTY_SENT_MAX members; a hero is {agent, owner, hero
 // id}). Three parties the client must drop go first: a henchman twice, a

@@ -1,15 +1,18 @@
 // The party window in the program against the stand-ins: the player enters
-// the world, two allies, three heroes and a pet join the own party (after
-// three parties the client must drop: a henchman twice, a hero agent of
-// 0xFFFF, an eighth hero of one player), and the party window at the upper
-// left of the game view lists the players, each with the heroes it brought,
-// the henchman and the pet. A click on the player's first hero opens its
+// the world, two allies, three heroes, two pets and a warden join the own
+// party (after three parties the client must drop: a henchman twice, a hero
+// agent of 0xFFFF, an eighth hero of one player; and two pets: one of the
+// henchman, one of agent 0), and the party window at the upper left of the
+// game view lists the players, each with the heroes it brought, the
+// henchman, the pets (the player's and the first hero's) under their header
+// and the warden under the allies' header. A click on the player's first hero opens its
 // commander panel (the portrait, the health bar, the stance buttons, the
 // command button over the skill bar), whose stance buttons and command button
 // go out as the orders 0x17 and 0x18; the second hero carries a bundle, and
 // its command has it let go (0x19). A click on the pet opens the pet's panel,
-// whose standing stance withdraws its target and sets the stance. The
-// pictures are kept beside this test.
+// whose standing stance withdraws its target and sets the stance; the hero's
+// pet has the panel of its hero's slot. The pictures are kept beside this
+// test.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -25,11 +28,15 @@ namespace {
 
 // The game view's form puts the party window 220 wide at (10, 60) from the
 // upper left of the 1280 x 1024 window.
-const unsigned WINDOW[4] = {10, 60, 230, 260};
+const unsigned WINDOW[4] = {10, 60, 230, 340};
 // The lines of the roster are 20 high under the caption: the player's, then its heroes'.
 const float HERO_LINE[2] = {60, 120}, SECOND_HERO_LINE[2] = {60, 140};
-const float PET_LINE[2] = {40, 242};
+const float PET_LINE[2] = {40, 242}, HERO_PET_LINE[2] = {40, 262};
 const float PETS_HEADER_CHECK[2] = {37, 220};
+// The allies' header under the pets, the warden under it.
+const unsigned ALLIES_HEADER[4] = {45, 274, 100, 292}, WARDEN_LINE[4] = {20, 296, 120, 312};
+// Eleven lines; a header's check and its name count as two rows.
+const unsigned ROWS = 13;
 // The commander panels open at the lower left of the game view, 380 wide:
 // the portrait at the left with the name and the health and energy bars
 // beside it, the three stance buttons, the command button, the skill bar.
@@ -44,6 +51,7 @@ const float PET_AVOID_COMBAT[2] = {290, 991};
 const unsigned PET_STANCE_ROW[4] = {160, 984, 265, 998};
 const unsigned PET_AVOID_ROW[4] = {290, 984, 396, 998};
 const unsigned PET_HEALTH[4] = {90, 932, 396, 950};
+const float PET_CLOSE[2] = {381, 909};
 
 // The checked stance button's face.
 bool Lit(uint32_t c) {
@@ -83,20 +91,29 @@ TEST_F(QmParty, TheWindowFollowsTheOwnPartyAndItsPanelsOrderTheHeroes) {
     ASSERT_TRUE(WaitStep("world: party")) << m_run.Log();
 
     // The players (two), their heroes (two and one), the henchman, the pets'
-    // header and the pet: eight lines under the title.
+    // header and the two pets, the allies' header and the warden: eleven
+    // lines under the title.
     const WindowShot shown = WaitForPicture(m_window, [](const WindowShot& shot) -> std::optional<bool> {
-        return shot.width && PartyTextRows(shot, WINDOW) >= 8 ? std::optional(true) : std::nullopt;
+        return shot.width && PartyTextRows(shot, WINDOW) >= ROWS ? std::optional(true) : std::nullopt;
     });
     if (!shown.width)
         QmSave(QmCapture(m_window), "build/party-1-window-failed.png");
     ASSERT_TRUE(shown.width) << m_run.Log();
     QmSave(shown, "qm/main/tests/party/party-1-window.png", true);
     EXPECT_GT(CountIn(shown, WINDOW, PartyText), 150u);
+    EXPECT_EQ(PartyTextRows(shown, WINDOW), ROWS);
+    EXPECT_GT(CountIn(shown, ALLIES_HEADER, PartyText), 20u);
+    EXPECT_GT(CountIn(shown, WARDEN_LINE, PartyText), 20u);
     // The three refused parties, each with its line.
     const std::string log = m_run.Log();
     EXPECT_NE(log.find("a henchman listed twice"), std::string::npos);
     EXPECT_NE(log.find("a hero id out of range"), std::string::npos);
     EXPECT_NE(log.find("more heroes of one player than it holds"), std::string::npos);
+    EXPECT_NE(log.find("pet 17 of 5 dropped: its owner is no player's"), std::string::npos);
+    EXPECT_NE(log.find("pet 0 of 1 dropped"), std::string::npos);
+    // The pets' records came after the party: both moved from the allies.
+    EXPECT_NE(log.find("agent 15 listed with the pets"), std::string::npos);
+    EXPECT_NE(log.find("agent 16 listed with the pets"), std::string::npos);
 
     // A click on the first hero's line opens its commander panel.
     m_player->Click(HERO_LINE[0], HERO_LINE[1]);
@@ -153,13 +170,30 @@ TEST_F(QmParty, TheWindowFollowsTheOwnPartyAndItsPanelsOrderTheHeroes) {
     m_player->Click(PETS_HEADER_CHECK[0], PETS_HEADER_CHECK[1]);
     ASSERT_TRUE(m_run.WaitLog("Party roster: the pets folded", QM_STEP_MS)) << m_run.Log();
     const WindowShot folded = Wait("build/party-5-folded-failed.png", [&](const WindowShot& shot) {
-        return PartyTextRows(shot, WINDOW) == 7;
+        return PartyTextRows(shot, WINDOW) == ROWS - 3;  // the two pets, the check's mark
     });
     ASSERT_TRUE(folded.width) << m_run.Log();
     QmSave(folded, "qm/main/tests/party/party-5-folded.png", true);
     m_player->Click(PETS_HEADER_CHECK[0], PETS_HEADER_CHECK[1]);
     ASSERT_TRUE(m_run.WaitLog("Party roster: the pets shown", QM_STEP_MS)) << m_run.Log();
     EXPECT_TRUE(Wait("build/party-5-shown-failed.png",
-                     [&](const WindowShot& shot) { return PartyTextRows(shot, WINDOW) >= 8; })
+                     [&](const WindowShot& shot) { return PartyTextRows(shot, WINDOW) >= ROWS; })
                     .width);
+
+    // The player's pet's panel closes; the first hero's pet has the panel
+    // of its hero's slot (the first), at the same place, in its stance (Guard).
+    m_player->Click(PET_CLOSE[0], PET_CLOSE[1]);
+    const WindowShot closed = Wait("build/party-6-hero-pet-failed.png", [&](const WindowShot& shot) {
+        return CountIn(shot, PET_HEALTH, HealthRed) < 100;
+    });
+    ASSERT_TRUE(closed.width) << m_run.Log();
+    m_player->Click(HERO_PET_LINE[0], HERO_PET_LINE[1]);
+    ASSERT_TRUE(m_run.WaitLog("Party: the panel of pet 16 is dialog 31", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Party: a commander panel shows agent 16", QM_STEP_MS)) << m_run.Log();
+    const WindowShot heroPet = Wait("build/party-6-hero-pet-failed.png", [&](const WindowShot& shot) {
+        return CountIn(shot, PET_STANCE_ROW, Lit) > 800 && CountIn(shot, PET_HEALTH, HealthRed) > 2000 &&
+               CountIn(shot, PET_AVOID_ROW, Lit) < 100;
+    });
+    ASSERT_TRUE(heroPet.width) << m_run.Log();
+    QmSave(heroPet, "qm/main/tests/party/party-6-hero-pet.png", true);
 }
