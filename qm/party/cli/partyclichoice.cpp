@@ -13,9 +13,16 @@ const char* ChoiceFault(const PartyCliMissionChoice& c) {
         return "its mission count";
     if (c.foeCount == 0 || c.foeCount > PARTY_CHOICE_FOES_MAX)
         return "its option count";
-    for (unsigned i = 0; i < c.missionCount; ++i)
+    for (unsigned i = 0; i < c.missionCount; ++i) {
         if (c.missions[i] >= MISSION_NONE)
             return "a mission past the table";
+        // Mission 0 is the selection's random pick; each mission has one row.
+        if (c.missions[i] == 0)
+            return "mission 0";
+        for (unsigned j = 0; j < i; ++j)
+            if (c.missions[j] == c.missions[i])
+                return "a mission named twice";
+    }
     return nullptr;
 }
 

@@ -277,6 +277,8 @@ TEST_F(PartyCliReq, BadMissionChoicesAreDropped) {
         {{1, {5}, 0, {}}, L"option count"},
         {{1, {5}, PARTY_CHOICE_FOES_MAX + 1, {}}, L"option count"},
         {{2, {5, 877}, 1, {{7, 1, 2}}}, L"past the table"},
+        {{2, {5, 0}, 1, {{7, 1, 2}}}, L"mission 0"},
+        {{3, {5, 6, 5}, 1, {{7, 1, 2}}}, L"named twice"},
     };
     for (const auto& c : cases) {
         ReqLines().clear();
