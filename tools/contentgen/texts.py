@@ -30,6 +30,10 @@ MISSION_DEFAULT_PARTY = 8
 MISSION_WHOLE_MAP = 1
 MISSION_BATTLE_OUTPOST = 2  # the default map as an outpost of battle type 4
 MISSION_TYPE_BATTLE = 4
+# The second mission the gathering outpost offers to choose from, with texts
+# of its own (windowtexts/selectmission.py).
+MISSION_ASHEN_FORD = 4
+MISSION_ASHEN_FORD_TEXTS = (99720, 99721)
 MISSION_FLAG_FULL_MAP = 0x40000
 # A second outpost of world 0 on the same generated map, east of the first
 # on the world map, where the world view's travel goes (windowtexts/worldtravel.py).
@@ -81,7 +85,9 @@ def archive_files():
                 MISSION_BATTLE_OUTPOST: default_mission(type=MISSION_TYPE_BATTLE),
                 MISSION_HARBOUR: default_mission(type=MISSION_TYPE_TOWN, name=MISSION_HARBOUR_NAME, description=MISSION_HARBOUR_DESCRIPTION,
                                                  outpost_rect=MISSION_HARBOUR_RECT, explorable_rect=MISSION_HARBOUR_RECT,
-                                                 location=MISSION_HARBOUR_LOCATION)}
+                                                 location=MISSION_HARBOUR_LOCATION),
+                MISSION_ASHEN_FORD: default_mission(name=MISSION_ASHEN_FORD_TEXTS[0],
+                                                    description=MISSION_ASHEN_FORD_TEXTS[1])}
     tables = constfmt.const_tables({ENGLISH: ids}, skills=skillart.records(), missions=missions,
                                    professions=texttable.PROFESSIONS, chapters=texttable.CHAPTERS,
                                    appearance=APPEARANCE,

@@ -13,6 +13,7 @@
 #include "qm/ui/game/gmhelpguide.h"
 #include "qm/ui/game/gmmercenary.h"
 #include "qm/ui/game/gmnpc.h"
+#include "qm/ui/game/gmselectmission.h"
 #include "qm/ui/game/gmstylist.h"
 #include "qm/ui/game/gmvote.h"
 #include "qm/ui/game/gmviewdlgtest.h"
@@ -73,7 +74,7 @@ const GmFloatingDialog s_floatingDialogs[] = {
     {GmQuestProc, L"Quest", 89, 0x20, 1, 1116, 142, 15, 79},  // DLG_QUEST
     {GmSalvageProc, L"Salvage", 65, 0x30, 0, 38526, UI_KEY_NONE, GM_START_MENU_NONE, 80},  // DLG_SALVAGE (GmSalvageProc)
     {nullptr, L"ScoreChart", 89, 0x20, 1, 1151, 189, 16, 81},  // DLG_SCORE_CHART (GmScoreChartProc)
-    {nullptr, L"SelectMission", 89, 0x20, 0, 836, UI_KEY_NONE, GM_START_MENU_NONE, 83},  // DLG_SELECT_MISSION (GmSelectMissionProc)
+    {GmSelectMissionProc, L"SelectMission", 89, 0x20, 0, 836, UI_KEY_NONE, GM_START_MENU_NONE, 83},  // DLG_SELECT_MISSION
     {GmSkillCaptureProc, L"DlgSkillCapture", 89, 0x20, 0, 860, UI_KEY_NONE, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_SKILL_CAPTURE (GmSkillCaptureProc)
     {GmSkillPlaceProc, L"DlgSkillPlace", 1, 0x20, 0, UI_TEXT_NONE, UI_KEY_NONE, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_SKILL_PLACE (GmSkillPlaceProc)
     {GmSkillTomeProc, L"SkillTome", 89, 0x20, 0, UI_TEXT_NONE, UI_KEY_NONE, GM_START_MENU_NONE, 84},  // DLG_SKILL_TOME (GmSkillTomeProc)

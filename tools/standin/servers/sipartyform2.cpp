@@ -15,7 +15,8 @@ const uint32_t S_REQUEST_FAILED = 0x257, S_REDIRECT = 0x370, S_MISSION_CHOICE = 
 // The mission choice's rooms: missions, then options of three words.
 const unsigned CHOICE_MISSIONS = 16, CHOICE_FOES = 4, CHOICE_WORDS = 1 + CHOICE_MISSIONS + 1 + 3 * CHOICE_FOES;
 const uint32_t C_DECLINE = 0xa5, C_START_LOCKED = 0x9f, C_START_UNLOCK = 0xa0, C_START_SELECT = 0xa1,
-               C_START_BUILT = 0xaa, C_START = 0xac, C_START_VALUE = 0xb5, C_REDIRECT = 0xae;
+               C_START_BUILT = 0xaa, C_START = 0xac, C_START_VALUE = 0xb5, C_REDIRECT = 0xae,
+               C_TRAVEL = 0xad;
 const uint32_t v = MSG_FIELD_U32, byte = 4 | 1 << 8;
 const uint32_t STATE_LEADER = 0x80, INVITE_IN = 0, DECLINED = 2;
 
@@ -57,9 +58,10 @@ void PartyForm2ClientDefs(Defs* defs) {
         const uint32_t def[] = {id};
         defs->Add(def, 1);
     }
-    const uint32_t start[] = {C_START, byte}, value[] = {C_START_VALUE, v};
+    const uint32_t start[] = {C_START, byte}, value[] = {C_START_VALUE, v}, travel[] = {C_TRAVEL, v, v, byte};
     defs->Add(start, 2);
     defs->Add(value, 2);
+    defs->Add(travel, 4);
 }
 
 void PartyGathering::Tick(Conn* conn, bool entered, const std::function<void(const std::string&)>& step) {
@@ -103,12 +105,19 @@ bool PartyGathering::Answer(Conn* conn, const Message& msg, const std::function<
     case C_REDIRECT:
         step("redirect");
         // Past the redirect the party chooses where to go: two missions,
-        // one option of the forces met (value 7, with the start's texts).
-        Send(conn, PartyMissionChoice({FORM2_CHOICE_MISSIONS[0], FORM2_CHOICE_MISSIONS[1]}, {7, 31437, 31436}));
+        // one option of the forces met (value 7, the ford's raiders).
+        Send(conn, PartyMissionChoice({FORM2_CHOICE_MISSIONS[0], FORM2_CHOICE_MISSIONS[1]},
+                                      {FORM2_CHOICE_FOE_VALUE, FORM2_CHOICE_FOE_TEXTS[0], FORM2_CHOICE_FOE_TEXTS[1]}));
         // Odo calls the standing figure as the party's target.
         Send(conn, PartyCalledTarget(FORM_ODO_PLAYERS[0], WORLD_AGENT_STANDING));
         return true;
     case C_START_VALUE: step("start value " + std::to_string(r.V())); break;
+    case C_TRAVEL: {
+        // The leader's choice of the missions named: refused as the starts are.
+        const uint32_t mission = r.V(), value = r.V();
+        step("travel " + std::to_string(mission) + " " + std::to_string(value));
+        break;
+    }
     case C_START_LOCKED: step("start locked"); break;
     case C_START_UNLOCK: step("start unlock"); break;
     case C_START_SELECT: step("start select"); break;

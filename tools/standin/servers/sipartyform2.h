@@ -11,7 +11,9 @@
 // and the leader's redirect request (0xae) is noted as the step "redirect"
 // and answered with the missions the party may choose from (0x3e0, this
 // client's own message) and Odo's call of the standing figure as the
-// party's target (0x3e1, this client's own message).
+// party's target (0x3e1, this client's own message). The leader's choice
+// of them (0xad {mission, value, flag byte}) is noted as "travel M V" and
+// refused.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +28,10 @@
 namespace standin {
 
 const uint32_t FORM2_YSOLDE_PARTY = 44, FORM2_YSOLDE_PLAYER = 12;
-const uint32_t FORM2_CHOICE_MISSIONS[2] = {2, 3};
+const uint32_t FORM2_CHOICE_MISSIONS[2] = {2, 4};
+// The one option of the forces met offered with them: its value, name and
+// description texts.
+const uint32_t FORM2_CHOICE_FOE_VALUE = 7, FORM2_CHOICE_FOE_TEXTS[2] = {99722, 99723};
 
 MsgBuilder PartyRequestFailed();  // 0x257
 // {mission count, 16 missions, option count, 4 options {value, name text, description text}}

@@ -8,14 +8,15 @@
 // start (0xac with 1); a name typed in the invite row is invited (0xa8).
 // The stand-in refuses the start and offers a redirect instead: the redirect
 // panel's button takes the party there (0xae), after which the server names
-// the missions to choose from (0x3e0): with no mission selection in the
-// program the start button is free again. Odo calls the standing figure as
-// the party's target (0x3e1): the assist button on his line selects it and
-// the invite button invites it (0xa6). The party search button under the
-// start button opens the party search. The invitations show their parties'
+// the missions to choose from (0x3e0), which open the mission selection:
+// the ford's row chosen and confirmed sends its travel (0xad), which the
+// stand-in refuses, and the start button is free again. Odo calls the
+// standing figure as the party's target (0x3e1): the assist button on his
+// line selects it and the invite button invites it (0xa6). The party
+// search button under the start button opens the party search. The invitations show their parties'
 // sizes, a party of one none. The pictures of the invitations, the formed
-// party, of the dialog, of the redirect panel and of Odo's assist button are
-// kept beside this test.
+// party, of the dialog, of the redirect panel, of the mission selection and
+// of Odo's assist button are kept beside this test.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -54,6 +55,14 @@ const unsigned DIALOG_TEXT_X = 560, DIALOG_TEXT_Y = 515;
 const float REDIRECT_X = 605, REDIRECT_Y = 432;  // left of the caption
 const unsigned REDIRECT_TEXT[4] = {530, 380, 750, 420};  // rows are found from 22 below the top
 
+// The mission selection at the lower left under the party window: the rows
+// of the two missions under the random one (100 high from y 452), their
+// pictures at the left; the forces' panel's mission name under the list, whose end only "Random Mission"
+// reaches; the OK button at the foot.
+const unsigned PICTURE_X = 60, MISSION_ROW_Y[2] = {630, 730};
+const float ROW_X = 300, OK_X = 320, OK_Y = 990;
+const unsigned FOE_NAME_END[4] = {85, 828, 104, 846};
+
 using QmPartyForm2 = QmProgramTest;
 
 // A live game button's blue (the window's own is darker, a dead button grey).
@@ -65,6 +74,10 @@ bool ButtonFace(uint32_t c) {
 bool Amber(uint32_t c) {
     const unsigned r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
     return r > 150 && g > 90 && g < 190 && b < 80;
+}
+// A picture the archive lacks.
+bool Magenta(uint32_t c) {
+    return (c & 0xffffff) == 0xff00ff;
 }
 bool Black(uint32_t c) {
     return (c & 0xffffff) == 0;
@@ -171,11 +184,51 @@ TEST_F(QmPartyForm2, TheLeaderAcceptsSwitchesReadiesAndStarts) {
     QmSave(offered, "qm/main/tests/partyform2/partyform2-3-redirect.png", true);
     m_player->Click(REDIRECT_X, REDIRECT_Y);
     ASSERT_TRUE(WaitStep("world: redirect")) << m_run.Log();
-    // The missions named next wait for a selection the program does not
-    // have: the start button is given back.
-    ASSERT_TRUE(m_run.WaitLog("dialog 42 (SelectMission) has no window yet", QM_STEP_MS)) << m_run.Log();
+    // The missions named next open the mission selection: the random row
+    // over the two missions' rows, each with its picture (none in the
+    // archive: the stand-in colour), over the forces' panel and the buttons;
+    // the start button waits meanwhile.
+    ASSERT_TRUE(m_run.WaitLog("SelectMission: 2 missions offered", QM_STEP_MS)) << m_run.Log();
+    const WindowShot select = WaitForPicture(m_window, [&](const WindowShot& shot) -> std::optional<bool> {
+        return shot.width && Magenta(shot.Pixel(PICTURE_X, MISSION_ROW_Y[0])) &&
+                       Magenta(shot.Pixel(PICTURE_X, MISSION_ROW_Y[1])) && !at(shot, START_X - 30, START_Y + JOINED)
+                   ? std::optional(true)
+                   : std::nullopt;
+    });
+    if (!select.width)
+        Probe(m_window, "6-failed");
+    ASSERT_TRUE(select.width) << m_run.Log();
+    // The random row starts selected; with the ford's row chosen the
+    // forces' panel names the ford in place of the random pick. OK sends
+    // its travel with the one option's value.
+    m_player->Click(ROW_X, (float)MISSION_ROW_Y[1]);
+    const auto nameEnd = [](const WindowShot& shot) {
+        unsigned n = 0;
+        for (unsigned y = FOE_NAME_END[1]; y < FOE_NAME_END[3]; ++y)
+            for (unsigned x = FOE_NAME_END[0]; x < FOE_NAME_END[2]; ++x) {
+                const uint32_t c = shot.Pixel(x, y);
+                n += (c >> 16 & 255) + (c >> 8 & 255) + (c & 255) > 300;
+            }
+        return n;
+    };
+    EXPECT_GT(nameEnd(select), 3u);
+    const WindowShot chosen = WaitForPicture(m_window, [&](const WindowShot& shot) -> std::optional<bool> {
+        return shot.width && nameEnd(shot) == 0 && Magenta(shot.Pixel(PICTURE_X, MISSION_ROW_Y[1]))
+                   ? std::optional(true)
+                   : std::nullopt;
+    });
+    if (!chosen.width)
+        Probe(m_window, "6-failed");
+    ASSERT_TRUE(chosen.width) << m_run.Log();
+    QmSave(chosen, "qm/main/tests/partyform2/partyform2-6-select.png", true);
+    m_player->Click(OK_X, OK_Y);
+    ASSERT_TRUE(WaitStep("world: travel 4 7")) << m_run.Log();
+    // Refused: the dialog gone, the start button is live again.
     const WindowShot free = WaitForPicture(m_window, [&](const WindowShot& shot) -> std::optional<bool> {
-        return shot.width && at(shot, START_X - 30, START_Y + JOINED) ? std::optional(true) : std::nullopt;
+        return shot.width && at(shot, START_X - 30, START_Y + JOINED) &&
+                       !Magenta(shot.Pixel(PICTURE_X, MISSION_ROW_Y[0]))
+                   ? std::optional(true)
+                   : std::nullopt;
     });
     ASSERT_TRUE(free.width) << m_run.Log();
 

@@ -12,6 +12,7 @@
 #include "qm/party/cli/partycli.h"
 #include "qm/ui/controls/uictl.h"
 #include "qm/ui/controls/uictldlg.h"
+#include "qm/ui/game/gmselectmission.h"
 #include "qm/ui/game/gmview.h"
 #include "qm/ui/game/gmviewdlg.h"
 #include "qm/ui/game/party/ptform.h"
@@ -168,14 +169,33 @@ private:
 }  // namespace
 
 bool GmViewPartyChildNotify(FrameId view, const FrameMsgNotify& notify) {
+    const FrameId party = FrameGetChild(view, GMVIEW_CHILD_PARTY_MAIN);
+    if (notify.childId == GM_VIEW_CHILD_DIALOG_FIRST + DLG_SELECT_MISSION) {
+        // The selection's choice travels; its end frees the start button.
+        if (notify.notifyId == GM_SELECT_MISSION_NOTIFY_CHOSEN) {
+            ASSERT_TEXT(notify.notifyParam, "msg.choice");
+            const GmSelectMissionChoice& chosen = *(const GmSelectMissionChoice*)notify.notifyParam;
+            const PtFormTravel travel = {chosen.mission, chosen.foeValue};
+            if (party)
+                FrameSendMsg(party, PARTY_MSG_TRAVEL, (void*)&travel, nullptr);
+            return true;
+        }
+        if (notify.notifyId == FRAME_NOTIFY_DESTROYING) {
+            if (party)
+                FrameSendMsg(party, PARTY_MSG_SELECTING, nullptr, nullptr);
+            return true;
+        }
+        return false;
+    }
     if (notify.childId != GMVIEW_CHILD_PARTY_MAIN || notify.notifyId != PARTY_NOTIFY_MISSION_SELECT)
         return false;
-    if (GmViewOpenDialog(view, DLG_SELECT_MISSION, true, notify.notifyParam))
-        return true;
     // Nothing to choose with: the start button must not wait for a choice
-    // that cannot come.
-    if (const FrameId party = FrameGetChild(view, GMVIEW_CHILD_PARTY_MAIN))
-        FrameSendMsg(party, PARTY_MSG_SELECTING, nullptr, nullptr);
+    // that cannot come. A selection still open is made anew, and its end
+    // must not free the button while the new one is open.
+    const PartyCliMissionChoice* choice = (const PartyCliMissionChoice*)notify.notifyParam;
+    const bool opened = GmViewOpenDialog(view, DLG_SELECT_MISSION, true, (uintptr_t)choice) != 0;
+    if (party)
+        FrameSendMsg(party, PARTY_MSG_SELECTING, (void*)(uintptr_t)opened, nullptr);
     return true;
 }
 
