@@ -302,13 +302,9 @@ void Create(FrameId dialog) {
     FrameSendMsg(professions, CTL_DROPLIST_MSG_SET_HEIGHT, (void*)&popup, nullptr);
     const FrameId templates = FrameCreate(dialog, 0x100, GM_DECK_BUILDER_CHILD_TEMPLATES, GmTemplatesStorageMenuProc, 0);
     FrameSendMsg(templates, TEMPLATES_STORAGE_MSG_SET_TYPE, (void*)(uintptr_t)ACCOUNT_TEMPLATE_TYPE_SKILL, nullptr);
-    const FrameId label = FrameCreate(dialog, 8, CHILD_LABEL, CtlTextProc, (uintptr_t)TextEncodeId(TEXT_LABEL));
+    const FrameId label = FrameCreate(dialog, 0, CHILD_LABEL, CtlTextProc, (uintptr_t)TextEncodeId(TEXT_LABEL));
     FrameSendMsg(label, CTLTEXT_MSG_SET_COLOR, (void*)&LABEL_COLOUR, nullptr);
-    const FrameId roster = FrameCreate(dialog, 0x100, CHILD_ROSTER, GmPosseRosterProc, 0);
-    // Hidden, and the character alone shown, for now: showing a hero here
-    // stops the program on a measure of a frame that is not there, not yet
-    // found.
-    FrameShow(roster, false);
+    FrameCreate(dialog, 0x100, CHILD_ROSTER, GmPosseRosterProc, 0);
     FrameCreate(dialog, 0x100, GM_DECK_BUILDER_CHILD_SKILLS, SkillsProc, 0);
     for (unsigned msg : {UI_MSG_DECK_BUILDER_QUERY, UI_MSG_PROFESSIONS_CREATED, UI_MSG_PROFESSIONS,
                          AV_MSG_CHAR_PROFESSIONS})

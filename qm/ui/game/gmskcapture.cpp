@@ -95,7 +95,7 @@ void Create(FrameId dialog, const CharCliCaptureOffer* offer) {
     FrameSendMsg(list, GM_CTL_SKILL_LIST_MSG_SET_OPTIONS, nullptr, nullptr);
     FrameSendMsg(list, GM_CTL_SKILL_LIST_MSG_SET_AGENT, (void*)(uintptr_t)CharCliAgentGetControlled(), nullptr);
     FrameSendMsg(list, GM_CTL_SKILL_LIST_MSG_SET_PREF_TYPE, nullptr, nullptr);
-    FrameCreate(dialog, 8, CHILD_PROMPT, CtlTextProc, (uintptr_t)TextEncodeId(TEXT_PROMPT));
+    FrameCreate(dialog, 0, CHILD_PROMPT, CtlTextProc, (uintptr_t)TextEncodeId(TEXT_PROMPT));
     const CharCliProfessions prof = CharCliBuildGetProfessions(CharCliAgentGetControlled());
     TArray<wchar_t> caption;
     FrameSendMsg(list, GM_CTL_SKILL_LIST_MSG_SET_CAPTION,

@@ -5,8 +5,9 @@
 // its top; its skill list shows the skills the stand-in game server says
 // the player owns, the elite one's name in gold, and no skill the player
 // lacks. A skill dragged from the list onto the HUD bar is placed there,
-// its request kept and answered by the stand-in. The pictures are kept
-// beside this test.
+// its request kept and answered by the stand-in. A click on a hero's tile
+// in the roster then shows the hero, its bar and its secondary profession.
+// The pictures are kept beside this test.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -27,6 +28,8 @@ const unsigned DROP_SLOT = 3, SLOT = 50;
 // The deck builder at the lower left of the window: its list's icons' column.
 const unsigned ICON_COLUMN[4] = {36, 560, 80, 900};
 const uint32_t STONE_WARD = 0x3C78D2, IRON_WILL = 0xBEBEBE;
+// The second tile of the deck builder's roster: the first hero.
+const unsigned HERO_TILE[2] = {100, 612};
 
 // The leftmost gold pixel of the list's elite name above the HUD: where it is.
 std::optional<POINT> EliteName(const WindowShot& shot) {
@@ -88,4 +91,15 @@ TEST_F(QmDeckBuilder, ItOpensFromTheBarForTheCharacter) {
     });
     ASSERT_TRUE(placed.width) << m_run.Log();
     QmSave(placed, "qm/main/tests/deckbuilder/deckbuilder-2-placed.png", true);
+
+
+    // A hero's tile in the roster along the top: the deck builder shows the
+    // hero, its bar and its secondary profession list.
+    m_player->Click((float)HERO_TILE[0], (float)HERO_TILE[1]);
+    ASSERT_TRUE(m_run.WaitLog("DeckBuilder: agent 12 shown", QM_STEP_MS)) << m_run.Log();
+    const WindowShot hero = Wait("build/deckbuilder-3-hero-failed.png", [&](const WindowShot& shot) {
+        return !Near(shot.Pixel(HERO_TILE[0] - 20, HERO_TILE[1] - 60), placed.Pixel(HERO_TILE[0] - 20, HERO_TILE[1] - 60), 30);
+    });
+    ASSERT_TRUE(hero.width) << m_run.Log();
+    QmSave(hero, "qm/main/tests/deckbuilder/deckbuilder-3-hero.png", true);
 }
