@@ -106,7 +106,7 @@ void Create(FrameId dialog, const CharCliPlaceOffer* offer) {
     Place* p = new Place{NO_SLOT, valid ? offer->skill : 0, valid && offer->owned != 0};
     FrameSetUserData(dialog, (uintptr_t)p);
     const unsigned owned = p->owned ? 1 : 0;
-    FrameCreate(dialog, 8, CHILD_TITLE, CtlTextProc, (uintptr_t)TextEncodeId(TEXT_TITLE), L"TxtTitle");
+    FrameCreate(dialog, 0, CHILD_TITLE, CtlTextProc, (uintptr_t)TextEncodeId(TEXT_TITLE), L"TxtTitle");
     FrameCreate(dialog, 0, CHILD_LEARNED, CtlTextProc, (uintptr_t)TextEncodeId(TEXT_LEARNED[owned]), L"TxtLearned");
     // The skill in place of its card: its icon and name.
     const FrameId skill = FrameCreate(dialog, 0, CHILD_SKILL, SlotProc, 0, L"SkillInfo");
@@ -116,8 +116,8 @@ void Create(FrameId dialog, const CharCliPlaceOffer* offer) {
     FrameCreate(dialog, 0, CHILD_NO_ROOM, CtlTextProc, (uintptr_t)TextEncodeId(TEXT_NO_ROOM[owned]), L"TxtNoRoom");
     for (unsigned k = 0; k < CHAR_SKILL_HOTKEYS; ++k)
         FrameCreate(dialog, 0, CHILD_SLOT_FIRST + k, SlotProc, 0);
-    // The new skill's icon over the chosen slot: kept empty and unplaced for now.
-    FrameCreate(dialog, 0, CHILD_UNEQUIP, SlotProc, 0);
+    // The new skill's icon over the chosen slot, hidden until one is chosen.
+    SetIconSkill(FrameCreate(dialog, FRAME_STYLE_HIDDEN, CHILD_UNEQUIP, SlotProc, 0), p->skill);
     if (p->owned)
         FrameCreate(dialog, 0, CHILD_LATER, CtlTextProc, (uintptr_t)TextEncodeId(TEXT_LATER), L"TxtLater");
     FrameEnable(GmSkAcqButton(dialog, 0x24000, CHILD_EQUIP, TEXT_EQUIP[owned]), false);
@@ -131,6 +131,26 @@ FrameVec2 SlotOffset(FrameRect r, unsigned k) {
     const float row = SLOT * CHAR_SKILL_HOTKEYS + SLOT_GAP * (CHAR_SKILL_HOTKEYS - 1);
     const float x0 = r.x0 + std::max(0.0f, (r.x1 - r.x0 - row) / 2);
     return {x0 + (SLOT + SLOT_GAP) * (float)k, r.y0 + GM_SKACQ_BUTTON_HEIGHT + GM_SKACQ_LINE * 2};
+}
+
+void Mark(FrameId dialog, int slot, bool marked) {
+    if (slot == NO_SLOT)
+        return;
+    const FrameId icon = FrameGetChild(Child(dialog, CHILD_SLOT_FIRST + (unsigned)slot), CHILD_SLOT_ICON);
+    FrameSendMsg(icon, GM_CTL_SKILL_IMAGE_MSG_SET_MARK, (void*)(uintptr_t)marked, nullptr);
+}
+
+FrameVec2 SlotOffset(FrameRect r, unsigned k);
+
+// The new skill's icon directly above the chosen slot, of its size.
+void PlaceMark(FrameId dialog, const Place* p, FrameRect r) {
+    const FrameId mark = Child(dialog, CHILD_UNEQUIP);
+    ASSERT_TEXT(mark, "unequipId");
+    if (!p || p->slot == NO_SLOT)
+        return;
+    const FrameVec2 at = SlotOffset(r, (unsigned)p->slot);
+    FrameSetRect(mark, {at.x, at.y + SLOT + 2}, {SLOT, SLOT});
+    FrameShow(mark, true);
 }
 
 void Layout(FrameId dialog, FrameRect r) {
@@ -153,14 +173,17 @@ void Layout(FrameId dialog, FrameRect r) {
         FrameSetRect(Child(dialog, CHILD_SLOT_FIRST + k), SlotOffset(r, k), {SLOT, SLOT});
     if (const FrameId later = Child(dialog, CHILD_LATER))
         FrameSetRect(later, {r.x0, r.y0}, {width, GM_SKACQ_LINE});
+    PlaceMark(dialog, Of(dialog), r);
 }
 
 void Choose(FrameId dialog, Place* p, unsigned code) {
     const int slot = (int)(code - CHILD_SLOT_FIRST);
     if (slot == p->slot)
         return;
-    ASSERT_TEXT(Child(dialog, CHILD_UNEQUIP), "unequipId");
+    Mark(dialog, slot, true);
+    Mark(dialog, p->slot, false);
     p->slot = slot;
+    FrameInvalidateLayout(dialog);
     FrameEnable(Child(dialog, CHILD_EQUIP), true);
 }
 

@@ -65,6 +65,12 @@ TEST_F(QmSkillAcq, ACaptureAndItsPlacingCompleteTheirRoundTrips) {
     ASSERT_TRUE(place.width) << m_run.Log();
     QmSave(place, "qm/main/tests/skillacq/skillacq-2-place.png", true);
     m_player->Click(PLACE_SLOT0[0] + 2 * PLACE_STEP, PLACE_SLOT0[1]);
+    // The chosen slot marked, the new skill's icon directly above it.
+    const WindowShot marked = Wait("build/skillacq-2-marked-failed.png", [](const WindowShot& shot) {
+        return MendingGreen(shot.Pixel(PLACE_SLOT0[0] + 2 * PLACE_STEP - 12, PLACE_SLOT0[1] - 42 - 12));
+    });
+    ASSERT_TRUE(marked.width) << m_run.Log();
+    QmSave(marked, "qm/main/tests/skillacq/skillacq-2-marked.png", true);
     m_player->Click(EQUIP_BUTTON[0], EQUIP_BUTTON[1]);
     ASSERT_TRUE(WaitStep("world: skill place 2")) << m_run.Log();
     const WindowShot placed = Wait("build/skillacq-3-placed-failed.png", [](const WindowShot& shot) {
