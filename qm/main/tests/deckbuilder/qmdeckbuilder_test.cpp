@@ -30,6 +30,8 @@ const unsigned ICON_COLUMN[4] = {36, 560, 80, 900};
 const uint32_t STONE_WARD = 0x3C78D2, IRON_WILL = 0xBEBEBE;
 // The second tile of the deck builder's roster: the first hero.
 const unsigned HERO_TILE[2] = {100, 612};
+// The deck builder's secondary profession list.
+const unsigned PROFESSIONS[2] = {251, 682};
 
 // The leftmost gold pixel of the list's elite name above the HUD: where it is.
 std::optional<POINT> EliteName(const WindowShot& shot) {
@@ -102,4 +104,11 @@ TEST_F(QmDeckBuilder, ItOpensFromTheBarForTheCharacter) {
     });
     ASSERT_TRUE(hero.width) << m_run.Log();
     QmSave(hero, "qm/main/tests/deckbuilder/deckbuilder-3-hero.png", true);
+
+    // Her secondary profession picked in the list (its third entry, the
+    // archer's) in the outpost: the request reaches the stand-in.
+    m_player->Click((float)PROFESSIONS[0], (float)PROFESSIONS[1]);
+    m_player->Click((float)PROFESSIONS[0] - 118, (float)PROFESSIONS[1] + 43);
+    ASSERT_TRUE(m_run.WaitLog("DeckBuilder: agent 12 asks for secondary profession 2", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(WaitStep("world: hero 12 secondary 2")) << m_run.Log();
 }
