@@ -41,6 +41,17 @@ void CharCliSetMarkedPoint(const AgentPoint& point);
 // The party-wide flag point; (+inf, +inf) until one is set.
 void CharCliGetMarkedPoint(AgentPoint* out);
 
+// The services' confirmation of a flag point on the game connection (this
+// client's own ids): a hero's {agent, x, y (f32 bits), plane} and the
+// party-wide {x, y, plane}. A point neither finite nor (+inf, +inf) is
+// dropped with a log line.
+enum : uint32_t {
+    CHAR_S_HERO_FLAG = 0x2a8,
+    CHAR_S_HEROES_FLAG = 0x2a9,
+};
+bool CharCliFlagPointIsValid(float x, float y);
+void CharCliFlagChannelRegister();
+
 // Orders to heroes, sent on game maps only; (+inf, +inf) withdraws one.
 void CharCliCommandMoveToPoint(AgentId hero, const AgentPoint& point);
 void CharCliCommandMoveAllToPoint(const AgentPoint& point);

@@ -589,6 +589,7 @@ void CharCliChannelRegister() {
     CharCliPlayerChannelRegister();
     CharCliQuestChannelRegister();
     CharCliExploredChannelRegister();
+    CharCliFlagChannelRegister();
     CharCliMapUnlockedChannelRegister();
     CharCliMarkerChannelRegister();
     CharCliPartyChannelRegister();

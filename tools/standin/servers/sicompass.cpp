@@ -1,4 +1,5 @@
 #include "tools/standin/servers/sicompass.h"
+#include "tools/standin/servers/siheroflag.h"
 #include "tools/standin/simsgsend.h"
 
 #include <cstring>
@@ -40,6 +41,7 @@ void CompassServerDefs(Defs* defs) {
     defs->Add(heroes, 2 + 2 * COMPASS_HEROES);
     const uint32_t quest[] = {S_QUEST_LOCATION, v, v, v};
     defs->Add(quest, 4);
+    HeroFlagServerDefs(defs);
 }
 
 MsgBuilder CompassQuestLocation(uint32_t challenge, float x, float y) {
@@ -68,8 +70,21 @@ MsgBuilder CompassStroke(uint32_t owner, uint32_t stroke, uint32_t count, const 
 bool CompassAnswer(Conn* conn, const Message& msg, uint32_t player, const std::function<void(const std::string&)>& step) {
     MsgReader r(msg.memory);
     switch (msg.id) {
-    case C_HERO_MOVE_TO_POINT: step("hero flag"); return true;
-    case C_HEROES_MOVE_TO_POINT: step("heroes flag"); return true;
+    case C_HERO_MOVE_TO_POINT: {
+        // The order stands: its flag confirmed where it was planted.
+        const uint32_t agent = r.V(), x = r.V(), y = r.V(), plane = r.V();
+        const MsgBuilder flag = HeroFlag(agent, x, y, plane);
+        conn->Send(flag.Ptr(), flag.Size());
+        step("hero flag");
+        return true;
+    }
+    case C_HEROES_MOVE_TO_POINT: {
+        const uint32_t x = r.V(), y = r.V(), plane = r.V();
+        const MsgBuilder flag = HeroesFlag(x, y, plane);
+        conn->Send(flag.Ptr(), flag.Size());
+        step("heroes flag");
+        return true;
+    }
     case C_DRAW_MINIMAP: {
         const uint32_t stroke = r.V(), count = r.V();
         uint32_t knots[COMPASS_KNOTS];

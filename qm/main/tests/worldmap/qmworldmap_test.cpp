@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -219,4 +220,64 @@ TEST_F(QmWorldMap, AMissionsOwnPictureShowsWhole) {
     QmSave(shot, "qm/main/tests/worldmap/worldmap-5-whole.png", true);
     EXPECT_NEAR(whole.picture.MidY(), whole.view.MidY(), 8) << "the picture in the middle";
     EXPECT_NEAR((float)(whole.picture.x0 + whole.picture.x1) / 2, whole.view.MidX(), 16);
+}
+
+// On an explorable map with a hero the window draws the hero flags: flag 0
+// dropped on the compass's disc orders every hero there (0x1f), the stand-in
+// confirms the flag (0x2a9), and the open window shows the flag sheet's
+// blue flag 0 at that point, 32 pixels a side at zoom 1, east of the
+// player as the click was east of the disc's middle.
+TEST_F(QmWorldMap, ShowsTheHeroFlagTheServerConfirmed) {
+    m_servers->ExploreWorld();
+    m_servers->WorldMapWorld();
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitStep("world: marker 3")) << m_run.Log();
+    m_player->Key('U');
+    ASSERT_TRUE(m_run.WaitLog("MapWindow: hero flags shown", QM_STEP_MS)) << m_run.Log();
+    MapLook around;
+    const WindowShot open = Wait("build/worldmap-flag-open-failed.png", [&](const WindowShot& s) {
+        around = Look(s);
+        return Height(around.picture) > 58 && Height(around.picture) < 70 && around.view.count;
+    });
+    ASSERT_TRUE(open.width) << m_run.Log();
+
+    // The compass's flag 0 button, taken up once the pointer lit it, and dropped east on the disc.
+    const float FLAG_0[2] = {1157, 179}, DISC[2] = {1185 + 40, 95};
+    const auto button = [](const WindowShot& shot) {
+        uint64_t sum = 0;
+        for (unsigned y = 165; y < 195; ++y)
+            for (unsigned x = 1142; x < 1174; ++x)
+                sum = sum * 31 + shot.Pixel(x, y);
+        return sum;
+    };
+    m_player->Move(FLAG_0[0], FLAG_0[1]);
+    const WindowShot lit = Wait("build/worldmap-flag-lit-failed.png", [&](const WindowShot& s) { return button(s) != button(open); });
+    ASSERT_TRUE(lit.width) << m_run.Log();
+    m_player->Click(FLAG_0[0], FLAG_0[1]);
+    const WindowShot taken = Wait("build/worldmap-flag-taken-failed.png", [&](const WindowShot& s) { return button(s) != button(lit); });
+    ASSERT_TRUE(taken.width) << m_run.Log();
+    m_player->Click(DISC[0], DISC[1]);
+    ASSERT_TRUE(WaitStep("world: heroes flag")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("MapWindow: flag 0 at (", QM_STEP_MS)) << m_run.Log();
+    float gx = 0, gy = 0;
+    const std::string line = QmLogLinesWith(m_run.Log(), "MapWindow: flag 0 at (");
+    const size_t at = line.find("flag 0 at (");
+    ASSERT_EQ(sscanf(line.c_str() + at, "flag 0 at (%f, %f)", &gx, &gy), 2) << line;
+    EXPECT_GT(gx, 2400) << "the flag east of the player";
+
+    // Flag 0's blue on the map, where there was none before.
+    const auto blue = [](uint32_t c) { return B(c) > 200 && G(c) > 130 && G(c) < 190 && R(c) < 100; };
+    const unsigned inner[4] = {around.view.x0 + 4, around.view.y0 + 4, around.view.x1 - 4, around.view.y1 - 4};
+    QmBox flag;
+    const WindowShot shown = Wait("build/worldmap-7-flag-failed.png", [&](const WindowShot& s) {
+        flag = BoxOf(inner, [&](unsigned x, unsigned y) { return blue(s.Pixel(x, y)) && !blue(open.Pixel(x, y)); });
+        return flag.count > 100;
+    });
+    ASSERT_TRUE(shown.width) << m_run.Log();
+    QmSave(shown, "qm/main/tests/worldmap/worldmap-7-flag.png", true);
+    EXPECT_LE(flag.x1 - flag.x0 + 1, 33u) << "32 pixels a side at zoom 1";
+    EXPECT_LE(flag.y1 - flag.y0 + 1, 33u);
+    // One world-map unit a pixel, 96 game units a world-map unit, the view on the player.
+    EXPECT_NEAR(flag.MidX(), around.view.MidX() + (gx - 2400) / 96, 8);
+    EXPECT_NEAR(flag.MidY(), around.view.MidY() - (gy + 1700) / 96, 8);
 }

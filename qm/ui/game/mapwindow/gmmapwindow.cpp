@@ -33,6 +33,7 @@
 #include "qm/ui/game/gmcam.h"
 #include "qm/ui/game/gmcontext.h"
 #include "qm/ui/game/map/gmmaplayer.h"
+#include "qm/ui/game/mapwindow/gmmapflag.h"
 #include "qm/ui/game/mapwindow/gmmapmarker.h"
 
 namespace {
@@ -147,9 +148,10 @@ void CMapWindow::Init() {
         layers.push_back(std::make_unique<CMapViewLayer>(camera.get(), trail));
     }
     layers.push_back(std::make_unique<CMapMarkerLayer>(camera.get(), frame));
-    // The hero flags and observed agents draw in layers still to come.
-    if (GmMapWantsFlagLayer())
-        LogPrintf(LOG_INFO, "MapWindow: hero flags wanted");
+    if (GmMapWantsFlagLayer()) {
+        layers.push_back(std::make_unique<CMapFlagLayer>(camera.get()));
+        LogPrintf(LOG_INFO, "MapWindow: hero flags shown");
+    }
     FrameSetMouseFlags(frame, FRAME_MOUSE_BUTTON1 | FRAME_MOUSE_WHEEL, 0);
     LogPrintf(LOG_INFO, "MapWindow: opened, %s, map (%u, %u, %u, %u), zoom %.1f", whole ? "whole map" : "world map",
               mapRect.x0, mapRect.y0, mapRect.x1, mapRect.y1, camera->GetZoom());
