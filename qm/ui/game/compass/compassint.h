@@ -2,6 +2,8 @@
 // and each part's record and calls.
 #pragma once
 
+#include "qm/ui/game/compass/compassgroups.h"
+
 #include <cstdint>
 
 #include "base/rtl/array.h"
@@ -237,13 +239,6 @@ struct CompassTarget {
     CompassVec questAt;  // where the sign stands in the frame, as drawn last
 };
 // The groups agents are drawn in, in order: their filter and style.
-struct CompassGroup {
-    uint32_t filter;
-    unsigned style;  // 0 plain, 1 dimmed, 2 the second sprite
-};
-const unsigned COMPASS_GROUPS = 7;
-extern const CompassGroup COMPASS_GROUP[COMPASS_GROUPS];
-uint32_t CompassDotColor(uint32_t colour, unsigned style);
 CompassTarget* CompassTargetCreate(FrameId frame, const CompassRect& rect);
 void CompassTargetDestroy(CompassTarget* target);
 void CompassTargetRender(CompassTarget* target, CompassVec centre, CompassVec d, CompassVec camera, float seconds);

@@ -33,6 +33,7 @@
 #include "qm/ui/game/gmcam.h"
 #include "qm/ui/game/gmcontext.h"
 #include "qm/ui/game/map/gmmaplayer.h"
+#include "qm/ui/game/mapwindow/gmmapagent.h"
 #include "qm/ui/game/mapwindow/gmmapflag.h"
 #include "qm/ui/game/mapwindow/gmmapmarker.h"
 
@@ -148,6 +149,8 @@ void CMapWindow::Init() {
         layers.push_back(std::make_unique<CMapViewLayer>(camera.get(), trail));
     }
     layers.push_back(std::make_unique<CMapMarkerLayer>(camera.get(), frame));
+    if (MissionCliIsObserver())
+        layers.push_back(std::make_unique<CMapAgentLayer>(camera.get(), frame));
     if (GmMapWantsFlagLayer()) {
         layers.push_back(std::make_unique<CMapFlagLayer>(camera.get()));
         LogPrintf(LOG_INFO, "MapWindow: hero flags shown");
