@@ -11,6 +11,7 @@
 #include "base/rtl/prop.h"
 #include "base/rtl/str.h"
 #include "engine/text/text.h"
+#include "qm/item/cli/itemclipvp.h"
 
 namespace {
 
@@ -247,4 +248,5 @@ void ItemCliClear() {
     ItemCliClearEquipment();
     IItemCliBagsClear();
     IItemCliSetsClear();
+    ItemCliClearPvpEquipment();
 }

@@ -10,6 +10,7 @@
 #include "net/msg/msgconn.h"
 #include "qm/item/cli/itemcliint.h"
 #include "qm/item/cli/itemclibook.h"
+#include "qm/item/cli/itemclipvp.h"
 #include "qm/item/cli/itemclitome.h"
 #include "qm/net/cli/netcli.h"
 
@@ -200,6 +201,7 @@ void ItemCliChannelRegister() {
     ItemCliTomeChannelRegister();
     ItemCliBookChannelRegister();
     ItemCliOwnerChannelRegister();
+    ItemCliPvpChannelRegister();
 }
 
 void ItemCliRequestMove(ItemId item, unsigned bagSlot, unsigned slot) {
