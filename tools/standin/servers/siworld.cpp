@@ -105,6 +105,7 @@ const Defs& WorldClientDefs() {
         SkillClientDefs(&defs);
         TemplatesClientDefs(&defs);
         FeatClientDefs(&defs);
+        PvpItemClientDefs(&defs);
         SkillAcqClientDefs(&defs);
         BuffClientDefs(&defs);
         SkillMonClientDefs(&defs);
@@ -170,6 +171,7 @@ const Defs& WorldServerDefs() {
         AttribServerDefs(&defs);
         TitleServerDefs(&defs);
         FeatServerDefs(&defs);
+        PvpItemServerDefs(&defs);
         SkillListServerDefs(&defs);
         SkillAcqServerDefs(&defs);
         ChatServerDefs(&defs);
@@ -480,7 +482,7 @@ bool World::Answer(Conn* conn, const Message& msg, unsigned nowMs) {
                TemplatesAnswer(conn, msg, WORLD_AGENT_PLAYER, PROFESSION, &m_skills, step, m_ownParty.HeroProfessions()) ||
                ChatAnswer(conn, msg, WORLD_PLAYER, step) || m_quests.Answer(conn, msg, step) || m_books.Answer(conn, msg, step) ||
                m_guild.Answer(conn, msg, step) || m_tournaments.Answer(conn, msg, step) ||
-               m_crafter.Answer(conn, msg, step) || FeatAnswer(conn, msg, step) ||
+               m_crafter.Answer(conn, msg, step) || FeatAnswer(conn, msg, step) || m_pvpItems.Answer(conn, msg, step) ||
                m_ownParty.Answer(conn, msg, step) || m_search.Answer(conn, msg, step) || m_gathering.Answer(conn, msg, step) ||
                m_forming.Answer(conn, msg, step) || m_vendor2.Answer(conn, msg, step) || m_guildMaster.Answer(conn, msg, step) ||
                m_trade.Answer(conn, msg, step) || m_merchant.Answer(conn, msg, step) || m_mercenaries.Answer(conn, msg, step) ||

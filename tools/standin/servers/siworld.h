@@ -22,6 +22,7 @@
 #include "tools/standin/servers/siquestdone.h"
 #include "tools/standin/servers/siparty.h"
 #include "tools/standin/servers/sipartyform.h"
+#include "tools/standin/servers/sipvpitem.h"
 #include "tools/standin/servers/sipartyform2.h"
 #include "tools/standin/servers/sisearch.h"
 #include "tools/standin/servers/siredirect.h"
@@ -279,6 +280,7 @@ private:
     Vendor2 m_vendor2;
     standin::GuildMaster m_guildMaster;
     standin::Crafter m_crafter;
+    standin::PvpArmoury m_pvpItems;
 };
 
 }  // namespace standin
