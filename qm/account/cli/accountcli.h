@@ -98,3 +98,16 @@ uint32_t AccountCliGetFeatureCount(unsigned feature);
 uint32_t AccountCliGetFeatureAvailable(unsigned feature);
 // Forgets them all (the account is left), without broadcasts.
 void AccountCliFeatureClear();
+
+// The account's PvP upgrade unlocks, as the game server tells them: bit n %
+// 32 of word n / 32 for unlock n. More words than the unlocks need are
+// refused with a log line; fewer leave the rest locked. Each arrival (also an
+// unchanged one) broadcasts UI_MSG_ACCOUNT_UNLOCKS_ARRIVED without bytes.
+const unsigned ACCOUNT_PVP_UNLOCK_WORDS = 13;  // 390 unlocks
+const unsigned UI_MSG_ACCOUNT_UNLOCKS_ARRIVED = 0x100000fa;
+bool AccountCliSetPvpUnlocks(unsigned count, const uint32_t words[]);
+// The words told (count 0 before any).
+const uint32_t* AccountCliGetPvpUnlocks(unsigned* count);
+bool AccountCliUnlocksArrived();
+// Forgets them (the account is left), without broadcasts.
+void AccountCliPvpUnlocksClear();

@@ -33,6 +33,9 @@ struct AccountCliContext {
     TArray<AccountCliTemplateRecord> templates;
     TArray<AccountCliTemplateDir> dirs;
     uint32_t features[ACCOUNT_FEATURES][ACCOUNT_FEATURE_SLOTS] = {};
+    uint32_t pvpUnlocks[ACCOUNT_PVP_UNLOCK_WORDS] = {};
+    unsigned pvpUnlockCount = 0;
+    bool unlocksArrived = false;
 };
 
 AccountCliContext* IAccountCliContext();

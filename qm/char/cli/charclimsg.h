@@ -178,6 +178,8 @@ void CharCliStyleChannelRegister();
 // The account's features as the game server tells them (the project's own
 // message; the account client stores them): {feature, slot, value}.
 const uint32_t CHAR_S_ACCOUNT_FEATURE = 0x350;
+// The account's PvP unlock bits: word count (at most 13), 13 words.
+const uint32_t CHAR_S_ACCOUNT_PVP_UNLOCKS = 0x419;
 void CharCliFeatureChannelRegister();
 // A report of another player (reason below CHAR_VOTES, asserted): the
 // project's own message, {reason, name}. An empty name or one past
