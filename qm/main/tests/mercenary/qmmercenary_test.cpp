@@ -87,6 +87,14 @@ TEST_F(QmMercenary, TheRosterCreatesAndReleasesAMercenary) {
     });
     ASSERT_TRUE(open.width) << m_run.Log();
     QmSave(open, "qm/main/tests/mercenary/mercenary-1-roster.png", true);
+    // A selection remakes the portraits; the next click waits until they
+    // stand in their places again, with the chosen one in gold.
+    const auto chosen = [&](unsigned slot) {
+        const WindowShot shot = Wait("build/mercenary-chosen-failed.png", [&](const WindowShot& s) {
+            return s.width == open.width && GoldIn(s, PORTRAIT_AREA[slot]) > 1000;
+        });
+        return shot.width != 0;
+    };
 
     // The empty slot offers the creation with its chatter; down from the first setting is the last.
     m_player->Click(PORTRAIT_X[1], PORTRAIT_Y);
@@ -105,8 +113,10 @@ TEST_F(QmMercenary, TheRosterCreatesAndReleasesAMercenary) {
     m_player->Click(CREATE[0], CREATE[1]);
     ASSERT_TRUE(WaitStep("world: mercenary create 31 13")) << m_run.Log();
     ASSERT_TRUE(m_run.WaitLog("Mercenaries: slot 1 selected, a mercenary", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(chosen(1)) << m_run.Log();
     m_player->Click(PORTRAIT_X[2], PORTRAIT_Y);
     ASSERT_TRUE(m_run.WaitLog("Mercenaries: slot 2 selected, empty, nothing offered", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(chosen(2)) << m_run.Log();
     m_player->Click(PORTRAIT_X[1], PORTRAIT_Y);
     const WindowShot created = Wait("build/mercenary-3-created-failed.png", [&](const WindowShot& s) {
         return s.width == open.width && GoldIn(s, PORTRAIT_AREA[1]) > 1000 && Light(s, CHATTER_AREA) == 0;
@@ -145,6 +155,7 @@ TEST_F(QmMercenary, TheRosterCreatesAndReleasesAMercenary) {
     // roster takes clicks again and nothing was sent.
     m_player->Click(PORTRAIT_X[0], PORTRAIT_Y);
     ASSERT_TRUE(WaitLogPast(mark, "Mercenaries: slot 0 selected, a mercenary")) << m_run.Log();
+    ASSERT_TRUE(chosen(0)) << m_run.Log();
     m_player->Click(RELEASE[0], RELEASE[1]);
     ASSERT_TRUE(m_run.WaitLog("Mercenaries: the release of slot 0 asked", QM_STEP_MS)) << m_run.Log();
     m_player->Key(VK_ESCAPE);

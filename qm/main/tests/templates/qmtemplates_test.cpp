@@ -78,7 +78,7 @@ bool BarLoaded(const WindowShot& shot) {
 // The deck builder (at the lower left) has its template entries along its
 // top; the load window opens over its lower part: its list's second row, its
 // right edge and its load button.
-const float DECK_LOAD[2] = {138, 574}, DECK_MANAGE[2] = {56, 574};
+const float DECK_LOAD[2] = {185, 645}, DECK_MANAGE[2] = {81, 645};
 // The manager opens at the lower left: its list's first two rows, and its
 // buttons along its bottom; the rename dialog opens in the middle.
 const float MANAGE_ROW_1[2] = {50, 742}, MANAGE_ROW_2[2] = {50, 756};
