@@ -113,7 +113,11 @@ endfunction()
 # programs share a display: each is given one of the displays of
 # tools/wine/displays.json (the test presets' resource file), on which
 # tools/wine/run gives it a prefix and wineserver of its own.
-set(QM_FOCUS RESOURCE_GROUPS display:1)
+# Screen tests also write their captures to a folder of their working
+# directory, which tests of one module share: they take one lock besides.
+# The program's walks (qm/main) capture the window itself and need no lock.
+set(QM_FOCUS RESOURCE_GROUPS display:1 RESOURCE_LOCK qm_captures)
+set(QM_PROGRAM_FOCUS RESOURCE_GROUPS display:1)
 function(qm_module)
   cmake_parse_arguments(ARG "FOCUS" "EXCLUDE" "DEPS;SYSLIBS;BENCHLIBS" ${ARGN})
   qm_module_name(name)
