@@ -99,6 +99,7 @@ TEST_F(QmMercenary, TheRosterCreatesAndReleasesAMercenary) {
     // The empty slot offers the creation with its chatter; down from the first setting is the last.
     m_player->Click(PORTRAIT_X[1], PORTRAIT_Y);
     ASSERT_TRUE(m_run.WaitLog("Mercenaries: slot 1 selected, empty, the creation offered", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(chosen(1)) << m_run.Log();
     m_player->Click(SPIN_DOWN[0], SPIN_DOWN[1]);
     ASSERT_TRUE(m_run.WaitLog("Mercenaries: chatter 13", QM_STEP_MS)) << m_run.Log();
     const WindowShot empty = Wait("build/mercenary-2-empty-failed.png", [&](const WindowShot& s) {
