@@ -9,7 +9,7 @@
 option(QM_UNITY "Compile the modules' files in batches" ON)
 set(QM_UNITY_BATCH 8 CACHE STRING "Source files per batch of a unity build")
 set(QM_UNITY_MODULES
-    "^((base|engine|net|external)/|qm/(agentview|const|download|param|guild/cli|party/cli|gadget/cli|cinematic/cli|composite|net/cli|alert|lang|pref|ui/controls|ui/loading|ui/dialog)/$)"
+    "^(base|engine|net|external|qm)/"
     CACHE STRING "Regular expression on the module folders built in batches")
 # Libraries and test programs of those modules whose files do not compile together yet:
 # file-local names (helpers, constants, fixtures) that two of their files share. Or whose
@@ -24,7 +24,9 @@ set(QM_UNITY_NOT_YET
     engine_sound_tests engine_text engine_text_tests external_src_tonal_src
     external_src_tonal_src_tests external_src_tonal_win32_src_outputs
     external_src_tonal_win32_src_outputs_tests net_filecli_tests qm_composite_tests
-    qm_net_cli qm_ui_controls qm_ui_controls_tests qm_ui_dialog qm_ui_loading_tests)
+    qm_net_cli qm_ui_controls qm_ui_controls_tests qm_ui_dialog qm_ui_loading_tests
+    qm_account_cli_tests qm_item_cli qm_main qm_mission_cli qm_ui qm_ui_account qm_ui_account_tests qm_ui_char qm_ui_char_tests qm_ui_game_agenttext qm_ui_game_charcreate qm_ui_game_compass qm_ui_game_controls qm_ui_game_controls_tests qm_ui_game_map_tests qm_ui_game_tests qm_ui_pregame qm_ui_pregame_tests qm_ui_tests qm_main_tests
+    qm_char_cli_tests qm_ui_game)
 # Sources whose definitions a test program replaces with its own (the linker then leaves
 # the source's object in the library), and tests of the frame system in a program whose
 # other files hold Windows' headers (whose FrameRect is a function): each stays a

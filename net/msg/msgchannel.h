@@ -33,6 +33,12 @@ constexpr uint32_t MsgField(unsigned type, unsigned index, unsigned count) {
 #define MSG_FIELD_INDEX_GET(field) (((field) >> 4) & 0xF)
 #define MSG_FIELD_COUNT_GET(field) ((field) >> 8)
 
+// The 32-bit value field most message tables are made of; a table's file takes it
+// with `using msgfield::V;`.
+namespace msgfield {
+constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+}
+
 const unsigned MSG_MAX_BUFFER_SIZE = 8192;     // memory size bound of any definition
 const unsigned MSG_FIELD_MAX_STRUCT_COUNT = 128;
 

@@ -47,3 +47,8 @@ private:
     const uint8_t* m_first;
     const uint8_t* m_at;
 };
+
+// A received message's 32-bit word at index (0 is the id).
+inline uint32_t MsgWord(const void* msg, unsigned index) {
+    return MsgFields(msg).U(index - 1);
+}

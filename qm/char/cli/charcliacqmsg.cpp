@@ -21,7 +21,7 @@ enum : uint32_t {
     ACQ_C_PLACE = 0x42,    // hot key, or -1
 };
 
-constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+using msgfield::V;
 
 struct CaptureMsg {
     uint32_t id;
@@ -77,23 +77,23 @@ const uint32_t cCapture[] = {ACQ_C_CAPTURE, V};
 const uint32_t cPlace[] = {ACQ_C_PLACE, V};
 
 #define ACQ_SEND(def) {def, (unsigned)std::size(def)}
-const MsgSendDef s_sends[] = {ACQ_SEND(cCaptureCancel), ACQ_SEND(cCapture), ACQ_SEND(cPlace)};
+const MsgSendDef s_acqSends[] = {ACQ_SEND(cCaptureCancel), ACQ_SEND(cCapture), ACQ_SEND(cPlace)};
 #undef ACQ_SEND
 #define ACQ_RECV(def, handler) {def, (unsigned)std::size(def), handler}
-const MsgRecvDef s_recvs[] = {ACQ_RECV(sCapture, OnCapture), ACQ_RECV(sCaptureEnd, OnCaptureEnd),
+const MsgRecvDef s_acqRecvs[] = {ACQ_RECV(sCapture, OnCapture), ACQ_RECV(sCaptureEnd, OnCaptureEnd),
                               ACQ_RECV(sPlace, OnPlace)};
 #undef ACQ_RECV
 
 }  // namespace
 
 const MsgRecvDef* CharCliAcqChannelGetRecvDefs(unsigned* count) {
-    *count = (unsigned)std::size(s_recvs);
-    return s_recvs;
+    *count = (unsigned)std::size(s_acqRecvs);
+    return s_acqRecvs;
 }
 
 void CharCliAcqChannelRegister() {
-    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_sends, (unsigned)std::size(s_sends), s_recvs,
-                       (unsigned)std::size(s_recvs));
+    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_acqSends, (unsigned)std::size(s_acqSends), s_acqRecvs,
+                       (unsigned)std::size(s_acqRecvs));
 }
 
 void CharCliRequestSkillCapture(SkillId skill) {

@@ -21,7 +21,7 @@ enum : uint32_t {
     ACTIVATION_C_CALL_SKILL = 0x2a,  // agent, skill
 };
 
-constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+using msgfield::V;
 
 const uint32_t* Words(const void* msg) {
     return (const uint32_t*)msg + 1;
@@ -54,10 +54,10 @@ const uint32_t sEnded[] = {ACTIVATION_S_ENDED, V, V};
 const uint32_t sHalted[] = {ACTIVATION_S_HALTED, V, V};
 const uint32_t cCallSkill[] = {ACTIVATION_C_CALL_SKILL, V, V};
 
-const MsgSendDef s_sends[] = {{cCallSkill, (unsigned)std::size(cCallSkill)}};
+const MsgSendDef s_activitySends[] = {{cCallSkill, (unsigned)std::size(cCallSkill)}};
 
 #define ACTIVATION_RECV(def, handler) {def, (unsigned)std::size(def), handler}
-const MsgRecvDef s_recvs[] = {
+const MsgRecvDef s_activityRecvs[] = {
     ACTIVATION_RECV(sStarted, OnStarted), ACTIVATION_RECV(sInstant, OnInstant),
     ACTIVATION_RECV(sEnded, OnEnded),     ACTIVATION_RECV(sHalted, OnHalted),
 };
@@ -66,13 +66,13 @@ const MsgRecvDef s_recvs[] = {
 }  // namespace
 
 const MsgRecvDef* CharCliActivationChannelGetRecvDefs(unsigned* count) {
-    *count = (unsigned)std::size(s_recvs);
-    return s_recvs;
+    *count = (unsigned)std::size(s_activityRecvs);
+    return s_activityRecvs;
 }
 
 void CharCliActivationChannelRegister() {
-    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_sends, (unsigned)std::size(s_sends), s_recvs,
-                       (unsigned)std::size(s_recvs));
+    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_activitySends, (unsigned)std::size(s_activitySends), s_activityRecvs,
+                       (unsigned)std::size(s_activityRecvs));
 }
 
 void CharCliRequestCallSkill(AgentId agent, SkillId skill) {

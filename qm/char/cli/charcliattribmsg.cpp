@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+using msgfield::V;
 
 struct AttribList {
     uint32_t id;
@@ -31,20 +31,20 @@ int OnList(const void* msg, uintptr_t) {
 }
 
 const uint32_t sList[] = {CHAR_S_ATTRIBS, V, V, V, MsgField(MSG_FIELD_STRUCT_COUNT, 0, CHAR_ATTRIBS), V, V, V, V};
-const MsgRecvDef s_recvs[] = {{sList, (unsigned)std::size(sList), OnList}};
+const MsgRecvDef s_attribRecvs[] = {{sList, (unsigned)std::size(sList), OnList}};
 
 const uint32_t cLower[] = {CHAR_C_ATTRIB_LOWER, V, V, V};
 const uint32_t cRaise[] = {CHAR_C_ATTRIB_RAISE, V, V, V};
-const MsgSendDef s_sends[] = {{cLower, (unsigned)std::size(cLower)}, {cRaise, (unsigned)std::size(cRaise)}};
+const MsgSendDef s_attribSends[] = {{cLower, (unsigned)std::size(cLower)}, {cRaise, (unsigned)std::size(cRaise)}};
 
 }  // namespace
 
 const MsgRecvDef* CharCliAttribChannelGetRecvDefs(unsigned* count) {
-    *count = (unsigned)std::size(s_recvs);
-    return s_recvs;
+    *count = (unsigned)std::size(s_attribRecvs);
+    return s_attribRecvs;
 }
 
 void CharCliAttribChannelRegister() {
-    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_sends, (unsigned)std::size(s_sends), s_recvs,
-                       (unsigned)std::size(s_recvs));
+    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_attribSends, (unsigned)std::size(s_attribSends), s_attribRecvs,
+                       (unsigned)std::size(s_attribRecvs));
 }

@@ -29,7 +29,7 @@ enum : uint32_t {
     BUFF_C_DROP_EFFECT = 0x2f,     // buff id
 };
 
-constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+using msgfield::V;
 
 const uint32_t* Words(const void* msg) {
     return (const uint32_t*)msg + 1;
@@ -104,11 +104,11 @@ const uint32_t cCallEffect[] = {BUFF_C_CALL_EFFECT, V, V};
 const uint32_t cDropEffect[] = {BUFF_C_DROP_EFFECT, V};
 
 #define BUFF_SEND(def) {def, (unsigned)std::size(def)}
-const MsgSendDef s_sends[] = {BUFF_SEND(cCallBuff), BUFF_SEND(cCallEffect), BUFF_SEND(cDropEffect)};
+const MsgSendDef s_buffSends[] = {BUFF_SEND(cCallBuff), BUFF_SEND(cCallEffect), BUFF_SEND(cDropEffect)};
 #undef BUFF_SEND
 
 #define BUFF_RECV(def, handler) {def, (unsigned)std::size(def), handler}
-const MsgRecvDef s_recvs[] = {
+const MsgRecvDef s_buffRecvs[] = {
     BUFF_RECV(sAdded, OnAdded),         BUFF_RECV(sExtended, OnExtended), BUFF_RECV(sRemoved, OnRemoved),
     BUFF_RECV(sUpkeepAdded, OnUpkeepAdded), BUFF_RECV(sUpkeepRemoved, OnUpkeepRemoved),
     BUFF_RECV(sCounter, OnCounter),     BUFF_RECV(sMorale, OnMorale),
@@ -126,13 +126,13 @@ bool Valid(uint32_t id, uint32_t limit, const char* what) {
 }  // namespace
 
 const MsgRecvDef* CharCliBuffChannelGetRecvDefs(unsigned* count) {
-    *count = (unsigned)std::size(s_recvs);
-    return s_recvs;
+    *count = (unsigned)std::size(s_buffRecvs);
+    return s_buffRecvs;
 }
 
 void CharCliBuffChannelRegister() {
-    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_sends, (unsigned)std::size(s_sends), s_recvs,
-                       (unsigned)std::size(s_recvs));
+    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_buffSends, (unsigned)std::size(s_buffSends), s_buffRecvs,
+                       (unsigned)std::size(s_buffRecvs));
 }
 
 void CharCliRequestCallEffect(AgentId agent, SkillId skill) {

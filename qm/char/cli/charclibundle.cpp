@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+using msgfield::V;
 
 struct Held {
     AgentId agent;
@@ -22,7 +22,7 @@ TArray<Held>& Bundles() {
     return s_bundles;
 }
 
-int Find(AgentId agent) {
+int FindBundle(AgentId agent) {
     for (unsigned i = 0; i < Bundles().Count(); ++i)
         if (Bundles()[i].agent == agent)
             return (int)i;
@@ -42,7 +42,7 @@ int OnDropped(const void* msg, uintptr_t) {
 
 const uint32_t sTaken[] = {CHAR_S_BUNDLE_TAKEN, V, V};
 const uint32_t sDropped[] = {CHAR_S_BUNDLE_DROPPED, V};
-const MsgRecvDef s_recvs[] = {
+const MsgRecvDef s_bundleRecvs[] = {
     {sTaken, (unsigned)std::size(sTaken), OnTaken},
     {sDropped, (unsigned)std::size(sDropped), OnDropped},
 };
@@ -50,12 +50,12 @@ const MsgRecvDef s_recvs[] = {
 }  // namespace
 
 uint32_t CharCliAgentGetBundle(AgentId agent) {
-    const int at = agent ? Find(agent) : -1;
+    const int at = agent ? FindBundle(agent) : -1;
     return at < 0 ? 0 : Bundles()[(unsigned)at].item;
 }
 
 bool CharCliBundleTaken(AgentId agent, uint32_t item) {
-    const int at = agent ? Find(agent) : -1;
+    const int at = agent ? FindBundle(agent) : -1;
     // Agents are bounded by their ids, and a map holds no more carriers than this.
     if (!agent || agent >= AGENT_ID_LIMIT || !item || (at < 0 && Bundles().Count() >= CHAR_BUNDLES_MAX)) {
         LogPrintf(LOG_ERROR, "CharCli: dropped a bundle report (agent %u, item %u)", agent, item);
@@ -73,7 +73,7 @@ bool CharCliBundleTaken(AgentId agent, uint32_t item) {
 }
 
 void CharCliBundleDropped(AgentId agent) {
-    const int at = agent ? Find(agent) : -1;
+    const int at = agent ? FindBundle(agent) : -1;
     if (at < 0)
         return;
     Bundles().RemoveAt((unsigned)at);
@@ -86,10 +86,10 @@ void CharCliBundlesClear() {
 }
 
 void CharCliBundleChannelRegister() {
-    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, nullptr, 0, s_recvs, (unsigned)std::size(s_recvs));
+    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, nullptr, 0, s_bundleRecvs, (unsigned)std::size(s_bundleRecvs));
 }
 
 const MsgRecvDef* CharCliBundleChannelGetRecvDefs(unsigned* count) {
-    *count = (unsigned)std::size(s_recvs);
-    return s_recvs;
+    *count = (unsigned)std::size(s_bundleRecvs);
+    return s_bundleRecvs;
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+using msgfield::V;
 
 const uint32_t* Words(const void* msg) {
     return (const uint32_t*)((const uint8_t*)msg + 4);
@@ -37,7 +37,7 @@ int OnCell(const void* msg, uintptr_t) {
 const uint32_t sField[] = {CHAR_S_EXPLORED_FIELD, V, V};
 const uint32_t sCell[] = {CHAR_S_EXPLORED_CELL, V, V};
 
-const MsgRecvDef s_recvs[] = {{sField, (unsigned)std::size(sField), OnField},
+const MsgRecvDef s_exploredRecvs[] = {{sField, (unsigned)std::size(sField), OnField},
                               {sCell, (unsigned)std::size(sCell), OnCell}};
 
 }  // namespace
@@ -68,5 +68,5 @@ void CharCliMapMarkExplored(int64_t x, int64_t y) {
 }
 
 void CharCliExploredChannelRegister() {
-    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, nullptr, 0, s_recvs, (unsigned)std::size(s_recvs));
+    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, nullptr, 0, s_exploredRecvs, (unsigned)std::size(s_exploredRecvs));
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+using msgfield::V;
 
 int OnFeature(const void* msg, uintptr_t) {
     const uint32_t* w = (const uint32_t*)msg + 1;
@@ -27,11 +27,11 @@ int OnPvpUnlocks(const void* msg, uintptr_t) {
 const uint32_t sFeature[] = {CHAR_S_ACCOUNT_FEATURE, V, V, V};
 const uint32_t sPvpUnlocks[] = {CHAR_S_ACCOUNT_PVP_UNLOCKS, V, V, V, V, V, V, V, V, V, V, V, V, V, V};
 static_assert(std::size(sPvpUnlocks) == 2 + ACCOUNT_PVP_UNLOCK_WORDS);
-const MsgRecvDef s_recvs[] = {{sFeature, (unsigned)std::size(sFeature), OnFeature},
+const MsgRecvDef s_featureRecvs[] = {{sFeature, (unsigned)std::size(sFeature), OnFeature},
                               {sPvpUnlocks, (unsigned)std::size(sPvpUnlocks), OnPvpUnlocks}};
 
 }  // namespace
 
 void CharCliFeatureChannelRegister() {
-    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, nullptr, 0, s_recvs, (unsigned)std::size(s_recvs));
+    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, nullptr, 0, s_featureRecvs, (unsigned)std::size(s_featureRecvs));
 }

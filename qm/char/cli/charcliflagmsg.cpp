@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+using msgfield::V;
 
 float Float(uint32_t bits) {
     float f;
@@ -44,7 +44,7 @@ int OnHeroesFlag(const void* msg, uintptr_t) {
 const uint32_t sHero[] = {CHAR_S_HERO_FLAG, V, V, V, V};
 const uint32_t sHeroes[] = {CHAR_S_HEROES_FLAG, V, V, V};
 
-const MsgRecvDef s_recvs[] = {{sHero, (unsigned)std::size(sHero), OnHeroFlag},
+const MsgRecvDef s_flagRecvs[] = {{sHero, (unsigned)std::size(sHero), OnHeroFlag},
                               {sHeroes, (unsigned)std::size(sHeroes), OnHeroesFlag}};
 
 }  // namespace
@@ -55,5 +55,5 @@ bool CharCliFlagPointIsValid(float x, float y) {
 }
 
 void CharCliFlagChannelRegister() {
-    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, nullptr, 0, s_recvs, (unsigned)std::size(s_recvs));
+    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, nullptr, 0, s_flagRecvs, (unsigned)std::size(s_flagRecvs));
 }

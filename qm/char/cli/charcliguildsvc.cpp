@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+using msgfield::V;
 const unsigned N = CHAR_MAX_TRANSACT_ITEM_COUNT;
 
 #define V16 V, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V
@@ -27,7 +27,7 @@ const uint32_t cFaction[] = {CHAR_C_ADJUST_FACTION, V, V, V};
 const uint32_t cRegister[] = {CHAR_C_GUILD_REGISTER, V, MsgField(MSG_FIELD_WSTRING, 1, CHAR_GUILD_NAME_CHARS),
                               MsgField(MSG_FIELD_WSTRING, 1, CHAR_GUILD_TAG_CHARS)};
 const uint32_t cTabard[] = {CHAR_C_GUILD_TABARD, V, V, V, V, V, V, V, V};
-const MsgSendDef s_sends[] = {{cBuy, (unsigned)std::size(cBuy)},
+const MsgSendDef s_guildsvcSends[] = {{cBuy, (unsigned)std::size(cBuy)},
                               {cFaction, (unsigned)std::size(cFaction)},
                               {cRegister, (unsigned)std::size(cRegister)},
                               {cTabard, (unsigned)std::size(cTabard)}};
@@ -44,7 +44,7 @@ void Send(const void* msg, unsigned bytes, uint32_t id) {
 }  // namespace
 
 void CharCliGuildServiceChannelRegister() {
-    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_sends, (unsigned)std::size(s_sends), nullptr, 0);
+    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_guildsvcSends, (unsigned)std::size(s_guildsvcSends), nullptr, 0);
 }
 
 void CharCliRequestServiceBuy(uint32_t service, uint32_t data, unsigned count, const uint32_t items[]) {

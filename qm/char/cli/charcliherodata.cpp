@@ -15,7 +15,7 @@
 namespace {
 
 const uint32_t LEVEL_MAX = 255;
-constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+using msgfield::V;
 constexpr uint32_t NAME = MsgField(MSG_FIELD_WSTRING, 1, CHAR_NAME_CHARS);
 
 CharCliHeroData* Find(uint32_t heroId) {
@@ -52,7 +52,7 @@ int OnHenchman(const void* msg, uintptr_t) {
 const uint32_t sHeroData[] = {CHAR_S_HERO_DATA, V, V, V, V, V, V, V, NAME};
 const uint32_t sOffered[] = {CHAR_S_HENCHMAN_OFFERED, V};
 const uint32_t sWithdrawn[] = {CHAR_S_HENCHMAN_WITHDRAWN, V};
-const MsgRecvDef s_recvs[] = {
+const MsgRecvDef s_herodataRecvs[] = {
     {sHeroData, (unsigned)std::size(sHeroData), OnHeroData},
     {sOffered, (unsigned)std::size(sOffered), OnHenchman},
     {sWithdrawn, (unsigned)std::size(sWithdrawn), OnHenchman},
@@ -61,12 +61,12 @@ const MsgRecvDef s_recvs[] = {
 }  // namespace
 
 void CharCliHeroDataChannelRegister() {
-    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, nullptr, 0, s_recvs, (unsigned)std::size(s_recvs));
+    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, nullptr, 0, s_herodataRecvs, (unsigned)std::size(s_herodataRecvs));
 }
 
 const MsgRecvDef* CharCliHeroDataChannelGetRecvDefs(unsigned* count) {
-    *count = (unsigned)std::size(s_recvs);
-    return s_recvs;
+    *count = (unsigned)std::size(s_herodataRecvs);
+    return s_herodataRecvs;
 }
 
 void CharCliHeroDataClear() {

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+using msgfield::V;
 
 std::vector<uint32_t> s_words;
 
@@ -21,7 +21,7 @@ int OnWord(const void* msg, uintptr_t) {
 }
 
 const uint32_t sWord[] = {CHAR_S_MAP_UNLOCKED, V, V};
-const MsgRecvDef s_recvs[] = {{sWord, (unsigned)std::size(sWord), OnWord}};
+const MsgRecvDef s_mapunlockRecvs[] = {{sWord, (unsigned)std::size(sWord), OnWord}};
 
 }  // namespace
 
@@ -47,5 +47,5 @@ bool CharCliMapSetUnlockedWord(uint32_t index, uint32_t bits) {
 }
 
 void CharCliMapUnlockedChannelRegister() {
-    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, nullptr, 0, s_recvs, (unsigned)std::size(s_recvs));
+    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, nullptr, 0, s_mapunlockRecvs, (unsigned)std::size(s_mapunlockRecvs));
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+using msgfield::V;
 
 const uint32_t* Words(const void* msg) {
     return (const uint32_t*)((const uint8_t*)msg + 4);
@@ -59,11 +59,11 @@ int OnMarkerGone(const void* msg, uintptr_t) {
 const uint32_t sMarker[] = {CHAR_S_MAP_MARKER, V, V, V, V, V, V, V};
 const uint32_t sGone[] = {CHAR_S_MAP_MARKER_GONE, V};
 
-const MsgRecvDef s_recvs[] = {{sMarker, (unsigned)std::size(sMarker), OnMarker},
+const MsgRecvDef s_markerRecvs[] = {{sMarker, (unsigned)std::size(sMarker), OnMarker},
                               {sGone, (unsigned)std::size(sGone), OnMarkerGone}};
 
 }  // namespace
 
 void CharCliMarkerChannelRegister() {
-    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, nullptr, 0, s_recvs, (unsigned)std::size(s_recvs));
+    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, nullptr, 0, s_markerRecvs, (unsigned)std::size(s_markerRecvs));
 }

@@ -16,13 +16,13 @@ namespace {
 
 // Slot by slot: the heroes the roster's slots make mercenaries of.
 const uint32_t SLOT_HEROES[CHAR_MERCENARY_SLOTS] = {30, 31, 32, 33, 34, 35, 36, 37};
-constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+using msgfield::V;
 
 TArray<CharCliMercenaryLook>& Looks() {
     return ICharCliContext()->mercenaries;
 }
 
-CharCliMercenaryLook* Find(uint32_t hero) {
+CharCliMercenaryLook* FindLook(uint32_t hero) {
     for (CharCliMercenaryLook& look : Looks())
         if (look.hero == hero)
             return &look;
@@ -48,8 +48,8 @@ int OnOpen(const void*, uintptr_t) {
 const uint32_t sLook[] = {CHAR_S_MERCENARY_LOOK, V, V, V, V, V, V, V, V, V, V, V, V};
 const uint32_t sOpen[] = {CHAR_S_OPEN_MERCENARIES};
 const uint32_t cMercenary[] = {CHAR_C_MERCENARY, V, V, V};
-const MsgSendDef s_sends[] = {{cMercenary, (unsigned)std::size(cMercenary)}};
-const MsgRecvDef s_recvs[] = {
+const MsgSendDef s_mercenarySends[] = {{cMercenary, (unsigned)std::size(cMercenary)}};
+const MsgRecvDef s_mercenaryRecvs[] = {
     {sLook, (unsigned)std::size(sLook), OnLook},
     {sOpen, (unsigned)std::size(sOpen), OnOpen},
 };
@@ -64,13 +64,13 @@ void Request(uint32_t hero, bool enable, unsigned chatter, bool inOutpost) {
 }  // namespace
 
 void CharCliMercenaryChannelRegister() {
-    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_sends, (unsigned)std::size(s_sends), s_recvs,
-                       (unsigned)std::size(s_recvs));
+    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_mercenarySends, (unsigned)std::size(s_mercenarySends), s_mercenaryRecvs,
+                       (unsigned)std::size(s_mercenaryRecvs));
 }
 
 const MsgRecvDef* CharCliMercenaryChannelGetRecvDefs(unsigned* count) {
-    *count = (unsigned)std::size(s_recvs);
-    return s_recvs;
+    *count = (unsigned)std::size(s_mercenaryRecvs);
+    return s_mercenaryRecvs;
 }
 
 void CharCliMercenaryClear() {
@@ -83,11 +83,11 @@ uint32_t CharCliMercenaryHeroForSlot(unsigned slot) {
 }
 
 const CharCliMercenaryLook* CharCliMercenaryFindLook(uint32_t hero) {
-    return Find(hero);
+    return FindLook(hero);
 }
 
 bool CharCliMercenaryLookArrived(const CharCliMercenaryLook& look) {
-    CharCliMercenaryLook* held = Find(look.hero);
+    CharCliMercenaryLook* held = FindLook(look.hero);
     if (look.hero >= CHAR_HERO_IDS || (!held && look.appearance && Looks().Count() >= CHAR_MERCENARY_SLOTS)) {
         LogPrintf(LOG_ERROR, "CharCli: the look of hero %u refused", look.hero);
         return false;

@@ -18,7 +18,7 @@ enum : uint32_t {
     MISSION_S_COUNTERS = 0x351,  // first, second
     MISSION_S_STATE = 0x352,     // mission, state (CHAR_MISSION_* bits)
 };
-constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+using msgfield::V;
 
 int OnCounters(const void* msg, uintptr_t) {
     const uint32_t* w = (const uint32_t*)msg + 1;
@@ -34,7 +34,7 @@ int OnState(const void* msg, uintptr_t) {
 
 const uint32_t sCounters[] = {MISSION_S_COUNTERS, V, V};
 const uint32_t sState[] = {MISSION_S_STATE, V, V};
-const MsgRecvDef s_recvs[] = {{sCounters, (unsigned)std::size(sCounters), OnCounters},
+const MsgRecvDef s_missionRecvs[] = {{sCounters, (unsigned)std::size(sCounters), OnCounters},
                               {sState, (unsigned)std::size(sState), OnState}};
 
 }  // namespace
@@ -74,5 +74,5 @@ bool CharCliMissionSetState(unsigned mission, unsigned state) {
 }
 
 void CharCliMissionChannelRegister() {
-    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, nullptr, 0, s_recvs, (unsigned)std::size(s_recvs));
+    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, nullptr, 0, s_missionRecvs, (unsigned)std::size(s_missionRecvs));
 }

@@ -38,7 +38,7 @@
 
 namespace {
 
-constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+using msgfield::V;
 
 // A point of the world as a message carries it: x, y and the plane.
 AgentPoint Point(const MsgFields& m, unsigned first) {
@@ -504,7 +504,7 @@ static_assert(std::size(cMissionCreate) == 1 + MISSION_CREATE_NAME_CHARS / 2 + 2
 const uint32_t cMissionFeat[] = {MISSION_C_FEAT_UPDATE, V, V};
 
 #define CHAR_SEND(def) {def, (unsigned)std::size(def)}
-const MsgSendDef s_sends[] = {
+const MsgSendDef s_msgSends[] = {
     CHAR_SEND(c43), CHAR_SEND(c44), CHAR_SEND(c46),           CHAR_SEND(c4D),
     CHAR_SEND(c4E), CHAR_SEND(c66), CHAR_SEND(cItemSlotColor), CHAR_SEND(cMissionCreate), CHAR_SEND(cMissionFeat),
     CHAR_SEND(c48), CHAR_SEND(c4A),
@@ -516,7 +516,7 @@ const MsgSendDef s_sends[] = {
 #undef CHAR_SEND
 
 #define CHAR_RECV(def, handler) {def, (unsigned)std::size(def), handler}
-const MsgRecvDef s_recvs[] = {
+const MsgRecvDef s_msgRecvs[] = {
     CHAR_RECV(s3E, OnResetPending), CHAR_RECV(s48, OnEmblem),       CHAR_RECV(s59, OnProfessions),
     CHAR_RECV(s5C, OnTag),          CHAR_RECV(s6D, OnEquip),        CHAR_RECV(s6E, OnEquip),
     CHAR_RECV(s6F, OnUnequip),      CHAR_RECV(s9E, OnStatRate),     CHAR_RECV(sA0, OnVisualEvent),
@@ -567,18 +567,18 @@ void CharCliRequestCreateOption(unsigned campaign, unsigned profession) {
 }
 
 const MsgRecvDef* CharCliChannelGetRecvDefs(unsigned* count) {
-    *count = (unsigned)std::size(s_recvs);
-    return s_recvs;
+    *count = (unsigned)std::size(s_msgRecvs);
+    return s_msgRecvs;
 }
 
 const MsgSendDef* CharCliChannelGetSendDefs(unsigned* count) {
-    *count = (unsigned)std::size(s_sends);
-    return s_sends;
+    *count = (unsigned)std::size(s_msgSends);
+    return s_msgSends;
 }
 
 void CharCliChannelRegister() {
-    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_sends, (unsigned)std::size(s_sends), s_recvs,
-                       (unsigned)std::size(s_recvs));
+    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_msgSends, (unsigned)std::size(s_msgSends), s_msgRecvs,
+                       (unsigned)std::size(s_msgRecvs));
     // The other tables of the game connection: items, players, quests, the party, buffs,
     // owned skills, attributes, titles, the stylist's look, the account's features, the
     // mission effect, the skills offered and skill activations.

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+using msgfield::V;
 const unsigned PAGE = 128;
 
 struct OwnedPage {
@@ -45,15 +45,15 @@ int OnOwned(const void* msg, uintptr_t) {
 }
 
 const uint32_t sOwned[] = {CHAR_S_OWNED_SKILLS, V, MsgField(MSG_FIELD_STRUCT_COUNT, 0, PAGE), V, V};
-const MsgRecvDef s_recvs[] = {{sOwned, (unsigned)std::size(sOwned), OnOwned}};
+const MsgRecvDef s_ownedRecvs[] = {{sOwned, (unsigned)std::size(sOwned), OnOwned}};
 
 }  // namespace
 
 const MsgRecvDef* CharCliOwnedChannelGetRecvDefs(unsigned* count) {
-    *count = (unsigned)std::size(s_recvs);
-    return s_recvs;
+    *count = (unsigned)std::size(s_ownedRecvs);
+    return s_ownedRecvs;
 }
 
 void CharCliOwnedChannelRegister() {
-    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, nullptr, 0, s_recvs, (unsigned)std::size(s_recvs));
+    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, nullptr, 0, s_ownedRecvs, (unsigned)std::size(s_ownedRecvs));
 }

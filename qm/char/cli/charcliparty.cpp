@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+using msgfield::V;
 
 TArray<CharCliHeroOrders>& Orders() {
     static TArray<CharCliHeroOrders> s_orders;
@@ -56,8 +56,8 @@ const uint32_t c19[] = {CHAR_C_HERO_COMMAND_CANCEL, V};
 const uint32_t c23[] = {CHAR_C_HERO_ADD, V};
 const uint32_t c24[] = {CHAR_C_HERO_KICK, V};
 
-const MsgSendDef s_sends[] = {{c17, 3}, {c18, 3}, {c19, 2}, {c23, 2}, {c24, 2}};
-const MsgRecvDef s_recvs[] = {
+const MsgSendDef s_partySends[] = {{c17, 3}, {c18, 3}, {c19, 2}, {c23, 2}, {c24, 2}};
+const MsgRecvDef s_partyRecvs[] = {
     {s250.words, (unsigned)std::size(s250.words), OnOwnPartyRecords},
     {s251, (unsigned)std::size(s251), OnHeroOrders},
 };
@@ -65,15 +65,15 @@ const MsgRecvDef s_recvs[] = {
 }  // namespace
 
 void CharCliPartyChannelRegister() {
-    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_sends, (unsigned)std::size(s_sends), s_recvs,
-                       (unsigned)std::size(s_recvs));
+    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_partySends, (unsigned)std::size(s_partySends), s_partyRecvs,
+                       (unsigned)std::size(s_partyRecvs));
     PartyCliChannelRegister();
     CharCliBundleChannelRegister();
 }
 
 const MsgRecvDef* CharCliPartyChannelGetRecvDefs(unsigned* count) {
-    *count = (unsigned)std::size(s_recvs);
-    return s_recvs;
+    *count = (unsigned)std::size(s_partyRecvs);
+    return s_partyRecvs;
 }
 
 void CharCliHeroSetAiMode(AgentId agent, unsigned mode) {

@@ -17,14 +17,14 @@
 
 namespace {
 
-constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+using msgfield::V;
 
 TArray<CharCliPet>& Pets() {
     static TArray<CharCliPet> s_pets;
     return s_pets;
 }
 
-CharCliPet* Find(AgentId agent) {
+CharCliPet* FindPet(AgentId agent) {
     for (CharCliPet& p : Pets())
         if (p.agent == agent)
             return &p;
@@ -57,7 +57,7 @@ int OnPetRemoved(const void* msg, uintptr_t) {
 
 const uint32_t sPet[] = {CHAR_S_PET, V, V, V, V, V, MsgField(MSG_FIELD_WSTRING, 1, CHAR_PET_NAME_CHARS)};
 const uint32_t sRemoved[] = {CHAR_S_PET_REMOVED, V};
-const MsgRecvDef s_recvs[] = {
+const MsgRecvDef s_petRecvs[] = {
     {sPet, (unsigned)std::size(sPet), OnPet},
     {sRemoved, (unsigned)std::size(sRemoved), OnPetRemoved},
 };
@@ -65,16 +65,16 @@ const MsgRecvDef s_recvs[] = {
 }  // namespace
 
 void CharCliPetChannelRegister() {
-    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, nullptr, 0, s_recvs, (unsigned)std::size(s_recvs));
+    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, nullptr, 0, s_petRecvs, (unsigned)std::size(s_petRecvs));
 }
 
 const MsgRecvDef* CharCliPetChannelGetRecvDefs(unsigned* count) {
-    *count = (unsigned)std::size(s_recvs);
-    return s_recvs;
+    *count = (unsigned)std::size(s_petRecvs);
+    return s_petRecvs;
 }
 
 bool CharCliPetFind(AgentId agent, CharCliPet* out) {
-    const CharCliPet* p = agent ? Find(agent) : nullptr;
+    const CharCliPet* p = agent ? FindPet(agent) : nullptr;
     if (!p || !out)
         return p != nullptr;
     *out = *p;
@@ -93,7 +93,7 @@ const CharCliPet* CharCliPetEnum(unsigned* cursor) {
 bool CharCliPetArrived(AgentId agent, AgentId owner, uint32_t aiMode, const uint32_t values[2],
                        const wchar_t codedName[]) {
     const char* bad = nullptr;
-    CharCliPet* known = agent ? Find(agent) : nullptr;
+    CharCliPet* known = agent ? FindPet(agent) : nullptr;
     if (!agent || agent >= AGENT_ID_LIMIT)
         bad = "no such agent";
     else if (owner == agent || !owner || !CanOwn(owner))

@@ -5,7 +5,7 @@
 
 namespace {
 
-CharCliPlayer* Find(uint32_t playerId) {
+CharCliPlayer* FindPlayer(uint32_t playerId) {
     for (CharCliPlayer& player : ICharCliContext()->players)
         if (player.id == playerId)
             return &player;
@@ -13,7 +13,7 @@ CharCliPlayer* Find(uint32_t playerId) {
 }
 
 CharCliPlayer* FindOrAdd(uint32_t playerId) {
-    if (CharCliPlayer* player = Find(playerId))
+    if (CharCliPlayer* player = FindPlayer(playerId))
         return player;
     CharCliPlayer* player = ICharCliContext()->players.Add();
     *player = {};
@@ -24,7 +24,7 @@ CharCliPlayer* FindOrAdd(uint32_t playerId) {
 }  // namespace
 
 const wchar_t* CharCliPlayerGetName(uint32_t playerId) {
-    const CharCliPlayer* player = Find(playerId);
+    const CharCliPlayer* player = FindPlayer(playerId);
     return player && player->name[0] ? player->name : nullptr;
 }
 
@@ -34,7 +34,7 @@ const wchar_t* CharCliPlayerGetListName2(uint32_t playerId) {
 
 void CharCliPlayerSetName(uint32_t playerId, const wchar_t name[]) {
     TArray<CharCliPlayer>& players = ICharCliContext()->players;
-    CharCliPlayer* player = Find(playerId);
+    CharCliPlayer* player = FindPlayer(playerId);
     if (!name) {
         if (player)
             players.RemoveUnordered((unsigned)(player - players.Ptr()));
@@ -48,7 +48,7 @@ void CharCliPlayerClearAll() {
 }
 
 uint32_t CharCliPlayerGetAgent(uint32_t playerId) {
-    const CharCliPlayer* player = Find(playerId);
+    const CharCliPlayer* player = FindPlayer(playerId);
     return player ? player->agent : 0;
 }
 
@@ -58,7 +58,7 @@ void CharCliPlayerSetAgent(uint32_t playerId, uint32_t agent) {
 
 const CharCliPlayerRecord& CharCliPlayerGetRecord(uint32_t playerId) {
     static const CharCliPlayerRecord NONE = {};
-    const CharCliPlayer* player = Find(playerId);
+    const CharCliPlayer* player = FindPlayer(playerId);
     return player ? player->record : NONE;
 }
 

@@ -13,7 +13,7 @@
 namespace {
 
 const uint32_t CHAR_S_PLAYER = 0x1db;
-constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+using msgfield::V;
 constexpr uint32_t NAME = MsgField(MSG_FIELD_WSTRING, 1, CHAR_NAME_CHARS);
 
 int OnPlayer(const void* msg, uintptr_t) {
@@ -24,7 +24,7 @@ int OnPlayer(const void* msg, uintptr_t) {
 }
 
 const uint32_t sPlayer[] = {CHAR_S_PLAYER, V, V, NAME};
-const MsgRecvDef s_recvs[] = {{sPlayer, (unsigned)std::size(sPlayer), OnPlayer}};
+const MsgRecvDef s_playerRecvs[] = {{sPlayer, (unsigned)std::size(sPlayer), OnPlayer}};
 
 }  // namespace
 
@@ -43,5 +43,5 @@ bool CharCliPlayerSetNameAndSize(uint32_t player, const wchar_t name[], uint32_t
 }
 
 void CharCliPlayerChannelRegister() {
-    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, nullptr, 0, s_recvs, (unsigned)std::size(s_recvs));
+    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, nullptr, 0, s_playerRecvs, (unsigned)std::size(s_playerRecvs));
 }

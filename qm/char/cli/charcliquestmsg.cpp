@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+using msgfield::V;
 constexpr uint32_t Text(unsigned chars) {
     return MsgField(MSG_FIELD_WSTRING, 1, chars);
 }
@@ -96,11 +96,11 @@ const uint32_t cClear[] = {CHAR_C_QUEST_CLEAR_ACTIVE};
 const uint32_t cSelect[] = {CHAR_C_QUEST_SELECT, V, V};
 
 #define QUEST_SEND(def) {def, (unsigned)std::size(def)}
-const MsgSendDef s_sends[] = {QUEST_SEND(cAbandon), QUEST_SEND(cDesc), QUEST_SEND(cClear), QUEST_SEND(cSelect)};
+const MsgSendDef s_questSends[] = {QUEST_SEND(cAbandon), QUEST_SEND(cDesc), QUEST_SEND(cClear), QUEST_SEND(cSelect)};
 #undef QUEST_SEND
 
 #define QUEST_RECV(def, handler) {def, (unsigned)std::size(def), handler}
-const MsgRecvDef s_recvs[] = {
+const MsgRecvDef s_questRecvs[] = {
     QUEST_RECV(sQuest, OnQuest),   QUEST_RECV(sRemove, OnRemove),         QUEST_RECV(sDesc, OnDesc),
     QUEST_RECV(sActive, OnActive), QUEST_RECV(sNote, OnNote),             QUEST_RECV(sObjective, OnObjective),
     QUEST_RECV(sObjectiveDone, OnObjectiveDone), QUEST_RECV(sCompleted, OnCompleted),
@@ -110,11 +110,11 @@ const MsgRecvDef s_recvs[] = {
 }  // namespace
 
 const MsgRecvDef* CharCliQuestChannelGetRecvDefs(unsigned* count) {
-    *count = (unsigned)std::size(s_recvs);
-    return s_recvs;
+    *count = (unsigned)std::size(s_questRecvs);
+    return s_questRecvs;
 }
 
 void CharCliQuestChannelRegister() {
-    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_sends, (unsigned)std::size(s_sends), s_recvs,
-                       (unsigned)std::size(s_recvs));
+    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_questSends, (unsigned)std::size(s_questSends), s_questRecvs,
+                       (unsigned)std::size(s_questRecvs));
 }

@@ -11,22 +11,22 @@
 
 namespace {
 
-constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+using msgfield::V;
 const uint32_t cAppearanceChange[] = {CHAR_C_APPEARANCE_CHANGE, V};
-const MsgSendDef s_sends[] = {{cAppearanceChange, (unsigned)std::size(cAppearanceChange)}};
+const MsgSendDef s_styleSends[] = {{cAppearanceChange, (unsigned)std::size(cAppearanceChange)}};
 
 int OnOpenStylist(const void*, uintptr_t) {
     FrameBroadcast(UI_MSG_OPEN_STYLIST, nullptr, 0);
     return 1;
 }
 const uint32_t sOpenStylist[] = {CHAR_S_OPEN_STYLIST};
-const MsgRecvDef s_recvs[] = {{sOpenStylist, (unsigned)std::size(sOpenStylist), OnOpenStylist}};
+const MsgRecvDef s_styleRecvs[] = {{sOpenStylist, (unsigned)std::size(sOpenStylist), OnOpenStylist}};
 
 }  // namespace
 
 void CharCliStyleChannelRegister() {
-    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_sends, (unsigned)std::size(s_sends), s_recvs,
-                       (unsigned)std::size(s_recvs));
+    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_styleSends, (unsigned)std::size(s_styleSends), s_styleRecvs,
+                       (unsigned)std::size(s_styleRecvs));
 }
 
 void CharCliRequestAppearanceChange(uint32_t appearance) {

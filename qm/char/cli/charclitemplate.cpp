@@ -12,14 +12,14 @@
 
 namespace {
 
-constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+using msgfield::V;
 
 const uint32_t cLoad[] = {CHAR_C_SKILL_BAR_LOAD, V, V, V, V, V, V, V, V, V};
 const uint32_t cAttribs[] = {CHAR_C_ATTRIB_SET, V, V, V, V, V, V, V, V, V, V, V, V, V,
                              V, V, V, V, V, V, V, V, V, V, V, V, V};
 const uint32_t cSecondary[] = {CHAR_C_CHANGE_SECONDARY, V, V};
 static_assert(std::size(cLoad) == 2 + CHAR_TEMPLATE_SKILLS && std::size(cAttribs) == 3 + 2 * CHAR_TEMPLATE_ATTRIBS);
-const MsgSendDef s_sends[] = {{cLoad, (unsigned)std::size(cLoad)},
+const MsgSendDef s_templateSends[] = {{cLoad, (unsigned)std::size(cLoad)},
                               {cAttribs, (unsigned)std::size(cAttribs)},
                               {cSecondary, (unsigned)std::size(cSecondary)}};
 
@@ -53,5 +53,5 @@ void CharCliSkillBarLoad(AgentId agent, unsigned count, const uint32_t skills[])
 }
 
 void CharCliTemplateChannelRegister() {
-    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_sends, (unsigned)std::size(s_sends), nullptr, 0);
+    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_templateSends, (unsigned)std::size(s_templateSends), nullptr, 0);
 }

@@ -21,7 +21,7 @@ uint32_t s_arrivals = 0;
 CharCliTitleTier s_tiers[CHAR_TITLE_TIERS];
 std::map<uint32_t, uint32_t> s_shown;
 
-constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+using msgfield::V;
 
 int OnTier(const void* msg, uintptr_t) {
     const uint32_t* w = (const uint32_t*)msg + 1;
@@ -47,12 +47,12 @@ int OnDisplayed(const void* msg, uintptr_t) {
 const uint32_t sTier[] = {CHAR_S_TITLE_TIER, V, V, V, V, V, V};
 const uint32_t sTitle[] = {CHAR_S_TITLE, V, V, V, V, V, V, V, V, V, V, V};
 const uint32_t sDisplayed[] = {CHAR_S_TITLE_DISPLAYED, V, V};
-const MsgRecvDef s_recvs[] = {{sTier, (unsigned)std::size(sTier), OnTier},
+const MsgRecvDef s_titleRecvs[] = {{sTier, (unsigned)std::size(sTier), OnTier},
                               {sTitle, (unsigned)std::size(sTitle), OnTitle},
                               {sDisplayed, (unsigned)std::size(sDisplayed), OnDisplayed}};
 const uint32_t cDisplay[] = {CHAR_C_TITLE_DISPLAY, V};
 const uint32_t cHide[] = {CHAR_C_TITLE_HIDE};
-const MsgSendDef s_sends[] = {{cDisplay, (unsigned)std::size(cDisplay)}, {cHide, (unsigned)std::size(cHide)}};
+const MsgSendDef s_titleSends[] = {{cDisplay, (unsigned)std::size(cDisplay)}, {cHide, (unsigned)std::size(cHide)}};
 
 }  // namespace
 
@@ -127,13 +127,13 @@ void CharCliRequestHideTitle() {
 }
 
 const MsgRecvDef* CharCliTitleChannelGetRecvDefs(unsigned* count) {
-    *count = (unsigned)std::size(s_recvs);
-    return s_recvs;
+    *count = (unsigned)std::size(s_titleRecvs);
+    return s_titleRecvs;
 }
 
 void CharCliTitleChannelRegister() {
-    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_sends, (unsigned)std::size(s_sends), s_recvs,
-                       (unsigned)std::size(s_recvs));
+    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_titleSends, (unsigned)std::size(s_titleSends), s_titleRecvs,
+                       (unsigned)std::size(s_titleRecvs));
 }
 
 void CharCliTitleReset() {

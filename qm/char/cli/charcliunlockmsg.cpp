@@ -9,6 +9,7 @@
 #include "engine/agent/agent.h"
 #include "net/msg/msgchannel.h"
 #include "net/msg/msgconn.h"
+#include "net/msg/msgfields.h"
 #include "qm/account/cli/accountcli.h"
 #include "qm/char/cli/charcliagent.h"
 #include "qm/char/cli/charcliunlock.h"
@@ -16,35 +17,29 @@
 
 namespace {
 
-constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+using msgfield::V;
 const unsigned PART_IDS = 16;
-
-uint32_t WordAt(const void* msg, unsigned index) {
-    uint32_t word;
-    memcpy(&word, (const uint8_t*)msg + 4 * index, sizeof(word));
-    return word;
-}
 
 int OnHero(const void* msg, uintptr_t) {
     CharCliHeroRecord hero = {};
-    hero.words[CHAR_HERO_WORD_ID] = WordAt(msg, 2);
-    hero.words[CHAR_HERO_WORD_PROFESSION] = WordAt(msg, 3);
-    hero.words[CHAR_HERO_WORD_APPEARANCE_A] = WordAt(msg, 4);
-    hero.words[CHAR_HERO_WORD_APPEARANCE_B] = WordAt(msg, 5);
-    hero.words[CHAR_HERO_WORD_FLAGS] = WordAt(msg, 6);
-    CharCliOnHeroOffer(WordAt(msg, 1), hero);
+    hero.words[CHAR_HERO_WORD_ID] = MsgWord(msg, 2);
+    hero.words[CHAR_HERO_WORD_PROFESSION] = MsgWord(msg, 3);
+    hero.words[CHAR_HERO_WORD_APPEARANCE_A] = MsgWord(msg, 4);
+    hero.words[CHAR_HERO_WORD_APPEARANCE_B] = MsgWord(msg, 5);
+    hero.words[CHAR_HERO_WORD_FLAGS] = MsgWord(msg, 6);
+    CharCliOnHeroOffer(MsgWord(msg, 1), hero);
     return 1;
 }
 int OnSkillPart(const void* msg, uintptr_t) {
-    const uint32_t count = WordAt(msg, 2);
+    const uint32_t count = MsgWord(msg, 2);
     if (count > PART_IDS) {
         LogPrintf(LOG_WARNING, "CharCli: skill unlock part of %u skills dropped", count);
         return 1;
     }
     uint32_t ids[PART_IDS];
     for (unsigned i = 0; i < count; ++i)
-        ids[i] = WordAt(msg, 3 + i);
-    CharCliOnSkillUnlockPart(WordAt(msg, 1), count, ids);
+        ids[i] = MsgWord(msg, 3 + i);
+    CharCliOnSkillUnlockPart(MsgWord(msg, 1), count, ids);
     return 1;
 }
 int OnSkillEnd(const void*, uintptr_t) {
@@ -52,23 +47,23 @@ int OnSkillEnd(const void*, uintptr_t) {
     return 1;
 }
 int OnSkillUnlocked(const void* msg, uintptr_t) {
-    CharCliOnSkillUnlocked(WordAt(msg, 1));
+    CharCliOnSkillUnlocked(MsgWord(msg, 1));
     return 1;
 }
 int OnItemUnlockList(const void* msg, uintptr_t) {
     uint32_t ids[PART_IDS];
-    const uint32_t count = WordAt(msg, 2);
+    const uint32_t count = MsgWord(msg, 2);
     for (unsigned i = 0; i < PART_IDS; ++i)
-        ids[i] = WordAt(msg, 3 + i);
-    CharCliOnItemUnlockList(WordAt(msg, 1), count, ids);
+        ids[i] = MsgWord(msg, 3 + i);
+    CharCliOnItemUnlockList(MsgWord(msg, 1), count, ids);
     return 1;
 }
 int OnComponentUnlocked(const void* msg, uintptr_t) {
-    CharCliOnComponentUnlocked(WordAt(msg, 1), WordAt(msg, 2), WordAt(msg, 3));
+    CharCliOnComponentUnlocked(MsgWord(msg, 1), MsgWord(msg, 2), MsgWord(msg, 3));
     return 1;
 }
 int OnComponentDetail(const void* msg, uintptr_t) {
-    CharCliOnComponentDetail(WordAt(msg, 1), WordAt(msg, 2), WordAt(msg, 3));
+    CharCliOnComponentDetail(MsgWord(msg, 1), MsgWord(msg, 2), MsgWord(msg, 3));
     return 1;
 }
 #define V16 V, V, V, V, V, V, V, V, V, V, V, V, V, V, V, V
@@ -81,8 +76,8 @@ const uint32_t sItemList[] = {CHAR_S_ITEM_UNLOCK_LIST, V, V, V16};
 const uint32_t sComponentUnlocked[] = {CHAR_S_COMPONENT_UNLOCKED, V, V, V};
 const uint32_t sComponentDetail[] = {CHAR_S_COMPONENT_DETAIL, V, V, V};
 #undef V16
-const MsgSendDef s_sends[] = {{cName, (unsigned)std::size(cName)}};
-const MsgRecvDef s_recvs[] = {
+const MsgSendDef s_unlockSends[] = {{cName, (unsigned)std::size(cName)}};
+const MsgRecvDef s_unlockRecvs[] = {
     {sHero, (unsigned)std::size(sHero), OnHero},
     {sPart, (unsigned)std::size(sPart), OnSkillPart},
     {sEnd, (unsigned)std::size(sEnd), OnSkillEnd},
@@ -95,8 +90,8 @@ const MsgRecvDef s_recvs[] = {
 }  // namespace
 
 void CharCliUnlockChannelRegister() {
-    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_sends, (unsigned)std::size(s_sends), s_recvs,
-                       (unsigned)std::size(s_recvs));
+    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_unlockSends, (unsigned)std::size(s_unlockSends), s_unlockRecvs,
+                       (unsigned)std::size(s_unlockRecvs));
 }
 
 void CharCliRequestAccountNameSet(uint32_t value, const wchar_t name[]) {

@@ -9,63 +9,58 @@
 #include "engine/frame/frame.h"
 #include "net/msg/msgchannel.h"
 #include "net/msg/msgconn.h"
+#include "net/msg/msgfields.h"
 #include "qm/char/cli/charclivendor.h"
 #include "qm/item/cli/itemcli.h"
 #include "qm/net/cli/netcli.h"
 
 namespace {
 
-constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+using msgfield::V;
 constexpr uint32_t Q = MsgField(MSG_FIELD_BYTES, 0, CHAR_MAX_TRANSACT_ITEM_COUNT);
 const unsigned N = CHAR_MAX_TRANSACT_ITEM_COUNT;
-
-uint32_t WordAt(const void* msg, unsigned index) {
-    uint32_t word;
-    memcpy(&word, (const uint8_t*)msg + 4 * index, sizeof(word));
-    return word;
-}
 
 int OnOffer(const void* msg, uintptr_t) {
     uint32_t ids[N];
     for (unsigned i = 0; i < N; ++i)
-        ids[i] = WordAt(msg, 8 + i);
-    CharCliOnVendorOffer({WordAt(msg, 1), WordAt(msg, 2), WordAt(msg, 3), WordAt(msg, 4), {WordAt(msg, 5), WordAt(msg, 6)},
-                          WordAt(msg, 7), ids});
+        ids[i] = MsgWord(msg, 8 + i);
+    CharCliOnVendorOffer({MsgWord(msg, 1), MsgWord(msg, 2), MsgWord(msg, 3), MsgWord(msg, 4), {MsgWord(msg, 5), MsgWord(msg, 6)},
+                          MsgWord(msg, 7), ids});
     return 1;
 }
 int OnItemValue(const void* msg, uintptr_t) {
-    ItemCliSetMerchantValue(WordAt(msg, 1), WordAt(msg, 2));
+    ItemCliSetMerchantValue(MsgWord(msg, 1), MsgWord(msg, 2));
     return 1;
 }
 // A crafter's formula of an item and a material's element (its modifier 592).
 int OnItemFormula(const void* msg, uintptr_t) {
-    ConstItemFormula formula = {WordAt(msg, 3), WordAt(msg, 4), WordAt(msg, 5), {}};
+    ConstItemFormula formula = {MsgWord(msg, 3), MsgWord(msg, 4), MsgWord(msg, 5), {}};
     for (unsigned i = 0; i < ITEM_FORMULA_ELEMENTS; ++i)
-        formula.elements[i] = {WordAt(msg, 6 + 2 * i), WordAt(msg, 7 + 2 * i)};
-    ItemCliSetFormula(WordAt(msg, 1), formula, WordAt(msg, 2));
+        formula.elements[i] = {MsgWord(msg, 6 + 2 * i), MsgWord(msg, 7 + 2 * i)};
+    ItemCliSetFormula(MsgWord(msg, 1), formula, MsgWord(msg, 2));
     return 1;
 }
 int OnItemElement(const void* msg, uintptr_t) {
-    const ItemCliModifier element = {592, WordAt(msg, 2)};
+    const ItemCliModifier element = {592, MsgWord(msg, 2)};
     if (element.value >= ITEM_ELEMENTS)
-        LogPrintf(LOG_WARNING, "CharCli: element %u of item %u dropped", element.value, WordAt(msg, 1));
+        LogPrintf(LOG_WARNING, "CharCli: element %u of item %u dropped", element.value, MsgWord(msg, 1));
     else
-        ItemCliSetModifiers(WordAt(msg, 1), &element, 1);
+        ItemCliSetModifiers(MsgWord(msg, 1), &element, 1);
     return 1;
 }
 int OnItemKind(const void* msg, uintptr_t) {
-    ItemCliSetValue(WordAt(msg, 1), WordAt(msg, 2));
+    ItemCliSetValue(MsgWord(msg, 1), MsgWord(msg, 2));
     return 1;
 }
 int OnPrices(const void* msg, uintptr_t) {
-    CharCliVendorPrices prices = {WordAt(msg, 1), WordAt(msg, 2), {}, {}};
+    CharCliVendorPrices prices = {MsgWord(msg, 1), MsgWord(msg, 2), {}, {}};
     if (prices.count > N) {
         LogPrintf(LOG_WARNING, "CharCli: price list of %u items dropped", prices.count);
         return 1;
     }
     for (unsigned i = 0; i < prices.count; ++i) {
-        prices.items[i] = WordAt(msg, 3 + i);
-        prices.prices[i] = WordAt(msg, 3 + N + i);
+        prices.items[i] = MsgWord(msg, 3 + i);
+        prices.prices[i] = MsgWord(msg, 3 + N + i);
         if (!ItemCliValidate(prices.items[i])) {
             LogPrintf(LOG_WARNING, "CharCli: price list dropped: unknown item %u", prices.items[i]);
             return 1;
@@ -75,17 +70,17 @@ int OnPrices(const void* msg, uintptr_t) {
     return 1;
 }
 int OnQuote(const void* msg, uintptr_t) {
-    const uint32_t record[] = {WordAt(msg, 1), WordAt(msg, 2)};
+    const uint32_t record[] = {MsgWord(msg, 1), MsgWord(msg, 2)};
     FrameBroadcast(UI_MSG_VENDOR_QUOTE, (void*)record, sizeof(record));
     return 1;
 }
 int OnRefused(const void* msg, uintptr_t) {
-    const uint32_t record[] = {WordAt(msg, 1), WordAt(msg, 2)};
+    const uint32_t record[] = {MsgWord(msg, 1), MsgWord(msg, 2)};
     FrameBroadcast(UI_MSG_VENDOR_REFUSED, (void*)record, sizeof(record));
     return 1;
 }
 int OnDone(const void* msg, uintptr_t) {
-    const uint32_t kind = WordAt(msg, 1);
+    const uint32_t kind = MsgWord(msg, 1);
     FrameBroadcast(UI_MSG_VENDOR_DONE, (void*)&kind, sizeof(kind));
     return 1;
 }
@@ -105,11 +100,11 @@ const uint32_t sElement[] = {CHAR_S_ITEM_ELEMENT, V, V};
 const uint32_t sKind[] = {CHAR_S_ITEM_KIND, V, V};
 const uint32_t sRefused[] = {CHAR_S_TRANSACT_REFUSED, V, V};
 const uint32_t sDone[] = {CHAR_S_TRANSACT_DONE, V};
-const MsgSendDef s_sends[] = {{cTransact, (unsigned)std::size(cTransact)},
+const MsgSendDef s_vendorSends[] = {{cTransact, (unsigned)std::size(cTransact)},
                               {cTransactQ, (unsigned)std::size(cTransactQ)},
                               {cCancel, (unsigned)std::size(cCancel)},
                               {cQuote, (unsigned)std::size(cQuote)}};
-const MsgRecvDef s_recvs[] = {
+const MsgRecvDef s_vendorRecvs[] = {
     {sOffer, (unsigned)std::size(sOffer), OnOffer},
     {sValue, (unsigned)std::size(sValue), OnItemValue},
     {sRefused, (unsigned)std::size(sRefused), OnRefused},
@@ -143,8 +138,8 @@ uint8_t* PutSide(uint8_t* at, uint32_t gold, unsigned count, const uint32_t ids[
 }  // namespace
 
 void CharCliVendorChannelRegister() {
-    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_sends, (unsigned)std::size(s_sends), s_recvs,
-                       (unsigned)std::size(s_recvs));
+    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_vendorSends, (unsigned)std::size(s_vendorSends), s_vendorRecvs,
+                       (unsigned)std::size(s_vendorRecvs));
 }
 
 static void VendorSend(const void* msg, unsigned bytes, uint32_t kind) {

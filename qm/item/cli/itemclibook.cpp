@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+using msgfield::V;
 
 const uint32_t* Words(const void* msg) {
     return (const uint32_t*)msg + 1;
@@ -63,10 +63,10 @@ const uint32_t sClose[] = {ITEM_S_BOOK_CLOSE, V};
 const uint32_t cUse[] = {ITEM_C_USE, V};
 const uint32_t cApply[] = {ITEM_C_APPLY, V, V, MsgField(MSG_FIELD_INT, 0, 1)};
 const uint32_t cMoveToPage[] = {ITEM_C_MOVE_TO_PAGE, V, V, V, V};
-const MsgSendDef s_sends[] = {{cUse, (unsigned)std::size(cUse)},
+const MsgSendDef s_bookSends[] = {{cUse, (unsigned)std::size(cUse)},
                               {cApply, (unsigned)std::size(cApply)},
                               {cMoveToPage, (unsigned)std::size(cMoveToPage)}};
-const MsgRecvDef s_recvs[] = {{sDetail, (unsigned)std::size(sDetail), OnBookDetail},
+const MsgRecvDef s_bookRecvs[] = {{sDetail, (unsigned)std::size(sDetail), OnBookDetail},
                               {sOpen, (unsigned)std::size(sOpen), OnBookOpen},
                               {sClose, (unsigned)std::size(sClose), OnBookClose}};
 
@@ -145,11 +145,11 @@ void ItemCliRequestMoveToPage(ItemId item, unsigned page, int bagSlot, int slot)
 }
 
 const MsgRecvDef* ItemCliBookChannelGetRecvDefs(unsigned* count) {
-    *count = (unsigned)std::size(s_recvs);
-    return s_recvs;
+    *count = (unsigned)std::size(s_bookRecvs);
+    return s_bookRecvs;
 }
 
 void ItemCliBookChannelRegister() {
-    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_sends, (unsigned)std::size(s_sends), s_recvs,
-                       (unsigned)std::size(s_recvs));
+    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_bookSends, (unsigned)std::size(s_bookSends), s_bookRecvs,
+                       (unsigned)std::size(s_bookRecvs));
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+using msgfield::V;
 constexpr uint32_t NAME = MsgField(MSG_FIELD_WSTRING, 1, ITEM_NAME_CHARS);
 
 const uint32_t* Words(const void* msg) {
@@ -156,7 +156,7 @@ const uint32_t cUpgradeCancel[] = {ITEM_C_UPGRADE_CANCEL};
 const uint32_t cUpgradeApply[] = {ITEM_C_UPGRADE_APPLY};
 
 #define ITEM_SEND(def) {def, (unsigned)std::size(def)}
-const MsgSendDef s_sends[] = {
+const MsgSendDef s_msgSends[] = {
     ITEM_SEND(cDestroy), ITEM_SEND(cDye),  ITEM_SEND(cOpenBag), ITEM_SEND(cMove),     ITEM_SEND(cBagSlot),
     ITEM_SEND(cMoveQuantity), ITEM_SEND(cGold), ITEM_SEND(cMoveBag), ITEM_SEND(cActivate),
     ITEM_SEND(cEquipWeaponSet), ITEM_SEND(cDropBundle), ITEM_SEND(cSelectWeaponSet),
@@ -166,7 +166,7 @@ const MsgSendDef s_sends[] = {
 #undef ITEM_SEND
 
 #define ITEM_RECV(def, handler) {def, (unsigned)std::size(def), handler}
-const MsgRecvDef s_recvs[] = {
+const MsgRecvDef s_msgRecvs[] = {
     ITEM_RECV(sInventory, OnInventory), ITEM_RECV(sItem, OnItem),   ITEM_RECV(sItemName, OnItemName), ITEM_RECV(sBag, OnBag),
     ITEM_RECV(sPlace, OnPlace),         ITEM_RECV(sQuantity, OnQuantity), ITEM_RECV(sRemove, OnRemove),
     ITEM_RECV(sGold, OnGold),           ITEM_RECV(sEquip, OnEquip),       ITEM_RECV(sOpenStorage, OnOpenStorage),
@@ -191,13 +191,13 @@ void AssertItem(ItemId item) {
 }  // namespace
 
 const MsgRecvDef* ItemCliChannelGetRecvDefs(unsigned* count) {
-    *count = (unsigned)std::size(s_recvs);
-    return s_recvs;
+    *count = (unsigned)std::size(s_msgRecvs);
+    return s_msgRecvs;
 }
 
 void ItemCliChannelRegister() {
-    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_sends, (unsigned)std::size(s_sends), s_recvs,
-                       (unsigned)std::size(s_recvs));
+    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_msgSends, (unsigned)std::size(s_msgSends), s_msgRecvs,
+                       (unsigned)std::size(s_msgRecvs));
     ItemCliTomeChannelRegister();
     ItemCliBookChannelRegister();
     ItemCliOwnerChannelRegister();

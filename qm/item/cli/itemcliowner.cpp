@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+using msgfield::V;
 const uint32_t sOwner[] = {ITEM_S_OWNER_NAME, V, MsgField(MSG_FIELD_WSTRING, 1, ITEM_OWNER_NAME_CHARS)};
 
 int OnOwner(const void* msg, uintptr_t) {
@@ -24,7 +24,7 @@ int OnOwner(const void* msg, uintptr_t) {
     return 1;
 }
 
-const MsgRecvDef s_recvs[] = {{sOwner, (unsigned)std::size(sOwner), OnOwner}};
+const MsgRecvDef s_ownerRecvs[] = {{sOwner, (unsigned)std::size(sOwner), OnOwner}};
 
 }  // namespace
 
@@ -34,10 +34,10 @@ bool ItemCliIsSimple(ItemId item) {
 }
 
 const MsgRecvDef* ItemCliOwnerChannelGetRecvDefs(unsigned* count) {
-    *count = (unsigned)std::size(s_recvs);
-    return s_recvs;
+    *count = (unsigned)std::size(s_ownerRecvs);
+    return s_ownerRecvs;
 }
 
 void ItemCliOwnerChannelRegister() {
-    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, nullptr, 0, s_recvs, (unsigned)std::size(s_recvs));
+    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, nullptr, 0, s_ownerRecvs, (unsigned)std::size(s_ownerRecvs));
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+using msgfield::V;
 const unsigned ENTRY_WORDS = 7;
 const unsigned RECORD_WORDS = 2 + ITEM_PVP_ENTRIES * ENTRY_WORDS;
 
@@ -79,8 +79,8 @@ const uint32_t cReset[] = {ITEM_C_PVP_EQUIPMENT, V};
 // The upgrades go as 16-bit fields.
 constexpr uint32_t H = MsgField(MSG_FIELD_INT, 0, 2);
 const uint32_t cCreate[] = {ITEM_C_CREATE_PVP_ITEM, V, V, V, H, H, H, V, V, V};
-const MsgSendDef s_sends[] = {{cReset, (unsigned)std::size(cReset)}, {cCreate, (unsigned)std::size(cCreate)}};
-const MsgRecvDef s_recvs[] = {{RecordDef(), 1 + RECORD_WORDS, OnRecord}};
+const MsgSendDef s_pvpSends[] = {{cReset, (unsigned)std::size(cReset)}, {cCreate, (unsigned)std::size(cCreate)}};
+const MsgRecvDef s_pvpRecvs[] = {{RecordDef(), 1 + RECORD_WORDS, OnRecord}};
 
 void Send(const uint32_t words[], unsigned count) {
     if (MsgConn* conn = AgentGetConnection())
@@ -147,11 +147,11 @@ void ItemCliRequestCreatePvpItem(uint32_t inventory, unsigned index, unsigned up
 }
 
 const MsgRecvDef* ItemCliPvpChannelGetRecvDefs(unsigned* count) {
-    *count = (unsigned)std::size(s_recvs);
-    return s_recvs;
+    *count = (unsigned)std::size(s_pvpRecvs);
+    return s_pvpRecvs;
 }
 
 void ItemCliPvpChannelRegister() {
-    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_sends, (unsigned)std::size(s_sends), s_recvs,
-                       (unsigned)std::size(s_recvs));
+    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_pvpSends, (unsigned)std::size(s_pvpSends), s_pvpRecvs,
+                       (unsigned)std::size(s_pvpRecvs));
 }

@@ -14,7 +14,7 @@
 namespace {
 
 const uint32_t ITEM_C_USE_ON_SKILL = 0x73;  // item, skill
-constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+using msgfield::V;
 
 int OnTomeUsed(const void* msg, uintptr_t) {
     const uint32_t* w = (const uint32_t*)msg + 1;
@@ -29,19 +29,19 @@ int OnTomeUsed(const void* msg, uintptr_t) {
 
 const uint32_t sTomeUsed[] = {ITEM_S_TOME_USED, V, V, V};
 const uint32_t cUseOnSkill[] = {ITEM_C_USE_ON_SKILL, V, V};
-const MsgSendDef s_sends[] = {{cUseOnSkill, (unsigned)std::size(cUseOnSkill)}};
-const MsgRecvDef s_recvs[] = {{sTomeUsed, (unsigned)std::size(sTomeUsed), OnTomeUsed}};
+const MsgSendDef s_tomeSends[] = {{cUseOnSkill, (unsigned)std::size(cUseOnSkill)}};
+const MsgRecvDef s_tomeRecvs[] = {{sTomeUsed, (unsigned)std::size(sTomeUsed), OnTomeUsed}};
 
 }  // namespace
 
 const MsgRecvDef* ItemCliTomeChannelGetRecvDefs(unsigned* count) {
-    *count = (unsigned)std::size(s_recvs);
-    return s_recvs;
+    *count = (unsigned)std::size(s_tomeRecvs);
+    return s_tomeRecvs;
 }
 
 void ItemCliTomeChannelRegister() {
-    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_sends, (unsigned)std::size(s_sends), s_recvs,
-                       (unsigned)std::size(s_recvs));
+    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_tomeSends, (unsigned)std::size(s_tomeSends), s_tomeRecvs,
+                       (unsigned)std::size(s_tomeRecvs));
 }
 
 void ItemCliRequestUseOnSkill(ItemId tome, SkillId skill) {

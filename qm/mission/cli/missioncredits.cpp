@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+using msgfield::V;
 
 int OnCredits(const void* msg, uintptr_t) {
     uint32_t chapter = ((const uint32_t*)msg)[1];
@@ -22,11 +22,11 @@ int OnCredits(const void* msg, uintptr_t) {
 }
 
 const uint32_t sCredits[] = {MISSION_S_CREDITS, V};
-const MsgRecvDef s_recvs[] = {{sCredits, (unsigned)std::size(sCredits), OnCredits}};
+const MsgRecvDef s_missioncreditsRecvs[] = {{sCredits, (unsigned)std::size(sCredits), OnCredits}};
 
 }  // namespace
 
 const MsgRecvDef* MissionCliCreditsChannelGetRecvDefs(unsigned* count) {
-    *count = (unsigned)std::size(s_recvs);
-    return s_recvs;
+    *count = (unsigned)std::size(s_missioncreditsRecvs);
+    return s_missioncreditsRecvs;
 }

@@ -17,7 +17,7 @@
 namespace {
 
 const unsigned PROTOCOL_GAME = 0;
-constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+using msgfield::V;
 constexpr uint32_t Str(unsigned room) {
     return MsgField(MSG_FIELD_WSTRING, 1, room);
 }
@@ -83,12 +83,12 @@ const uint32_t sEnd[] = {MISSION_S_FEAT_END, V, V, V};
 const uint32_t sShow[] = {MISSION_S_FEAT_SHOW, V, V};
 
 #define FEAT_RECV(def, handler) {def, (unsigned)std::size(def), handler}
-const MsgRecvDef s_recvs[] = {FEAT_RECV(sEntry, OnEntry), FEAT_RECV(sEnd, OnEnd), FEAT_RECV(sShow, OnShow)};
+const MsgRecvDef s_missionfeatRecvs[] = {FEAT_RECV(sEntry, OnEntry), FEAT_RECV(sEnd, OnEnd), FEAT_RECV(sShow, OnShow)};
 #undef FEAT_RECV
 
 }  // namespace
 
 void MissionCliFeatChannelRegister() {
     // The request is the character channel's.
-    MsgChannelRegister(PROTOCOL_GAME, 0, nullptr, 0, s_recvs, (unsigned)std::size(s_recvs));
+    MsgChannelRegister(PROTOCOL_GAME, 0, nullptr, 0, s_missionfeatRecvs, (unsigned)std::size(s_missionfeatRecvs));
 }

@@ -14,7 +14,7 @@
 namespace {
 
 const unsigned PROTOCOL_GAME = 0;
-constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+using msgfield::V;
 constexpr uint32_t Str(unsigned room) {
     return MsgField(MSG_FIELD_WSTRING, 1, room);
 }
@@ -103,9 +103,9 @@ const uint32_t sParty[] = {MISSION_S_TOURN_PARTY, V, V, V, V, V, V, V, V, V, V, 
 const uint32_t sPartiesEnd[] = {MISSION_S_TOURN_PARTIES_END, V, V};
 const uint32_t sOffer[] = {MISSION_S_TOURN_OFFER, V};
 
-const MsgSendDef s_sends[] = {{cRefresh, (unsigned)std::size(cRefresh)}};
+const MsgSendDef s_missiontournSends[] = {{cRefresh, (unsigned)std::size(cRefresh)}};
 #define TOURN_RECV(def, handler) {def, (unsigned)std::size(def), handler}
-const MsgRecvDef s_recvs[] = {
+const MsgRecvDef s_missiontournRecvs[] = {
     TOURN_RECV(sTourn, OnTournament),  TOURN_RECV(sRemove, OnRemove),         TOURN_RECV(sOwn, OnOwn),
     TOURN_RECV(sParties, OnParties),   TOURN_RECV(sParty, OnParty),           TOURN_RECV(sPartiesEnd, OnPartiesEnd),
     TOURN_RECV(sOffer, OnOffer),
@@ -115,6 +115,6 @@ const MsgRecvDef s_recvs[] = {
 }  // namespace
 
 void MissionCliTournChannelRegister() {
-    MsgChannelRegister(PROTOCOL_GAME, 0, s_sends, (unsigned)std::size(s_sends), s_recvs,
-                       (unsigned)std::size(s_recvs));
+    MsgChannelRegister(PROTOCOL_GAME, 0, s_missiontournSends, (unsigned)std::size(s_missiontournSends), s_missiontournRecvs,
+                       (unsigned)std::size(s_missiontournRecvs));
 }

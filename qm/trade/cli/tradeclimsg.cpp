@@ -12,7 +12,7 @@
 namespace {
 
 const unsigned PROTOCOL_GAME = 0;
-constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+using msgfield::V;
 
 FTradeCliSend s_hook = nullptr;
 

@@ -27,7 +27,7 @@ enum : uint32_t {
     S_SAID = 0x241,            // agent, duration ms (0: the reading time), text
 };
 const unsigned LINE_CHARS = 1024, LABEL_CHARS = 128;
-constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+using msgfield::V;
 constexpr uint32_t Str(unsigned room) {
     return MsgField(MSG_FIELD_WSTRING, 1, room);
 }
