@@ -135,9 +135,14 @@ bool PartyCliIsLeader();
 bool PartyCliIsBuilding();
 bool PartyCliIsFlag4();
 bool PartyCliIsFlag6();
-// A request the server refused (this client's own message, no fields):
-// raised as PARTY_MSG_REQUEST_FAILED without payload.
-void PartyCliOnRequestFailed();
+// A request refused: by the server (this client's own message, its notice code
+// and coded text), or here before it went out (0 and no text). Raised as
+// PARTY_MSG_REQUEST_FAILED {PartyCliRequestFailed}.
+struct PartyCliRequestFailed {
+    uint32_t code;
+    const wchar_t* coded;  // null or empty: nothing to tell the player
+};
+void PartyCliOnRequestFailed(uint32_t code, const wchar_t coded[]);
 // The UI holds the membership while a dialog of its own decides (a count);
 // the first hold and the last release raise PARTY_MSG_MEMBERSHIP_LOCK {1 or 0}.
 void PartyCliLockMembership();

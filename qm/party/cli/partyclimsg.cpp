@@ -53,8 +53,8 @@ int OnNotice(const void* msg, uintptr_t) {
     PartyCliOnNotice(WordAt(msg, 1), WordAt(msg, 2), TextAt(msg, 3));
     return 1;
 }
-int OnRequestFailed(const void*, uintptr_t) {
-    PartyCliOnRequestFailed();
+int OnRequestFailed(const void* msg, uintptr_t) {
+    PartyCliOnRequestFailed(WordAt(msg, 1), TextAt(msg, 2));
     return 1;
 }
 int OnMissionChoice(const void* msg, uintptr_t) {
@@ -149,7 +149,7 @@ const uint32_t s253[] = {PARTY_S_INVITE_END, V, V};
 const uint32_t s254[] = {PARTY_S_STATE, V};
 const uint32_t s255[] = {PARTY_S_PLAYER_READY, V, V};
 const uint32_t s256[] = {PARTY_S_NOTICE, V, V, Str(PARTY_NOTICE_ROOM)};
-const uint32_t s257[] = {PARTY_S_REQUEST_FAILED};
+const uint32_t s257[] = {PARTY_S_REQUEST_FAILED, V, Str(PARTY_NOTICE_ROOM)};
 const uint32_t s370[] = {PARTY_S_REDIRECT};
 const uint32_t cAD[] = {PARTY_C_MISSION_TRAVEL, V, V, B};
 const uint32_t s3e1[] = {PARTY_S_CALLED_TARGET, V, V};
@@ -281,7 +281,7 @@ void SendLockRequest(uint32_t id, bool wantLocked) {
     if (!PartyCliIsLeader() || PartyCliIsFlag6() != wantLocked) {
         LogPrintf(LOG_INFO, "PartyCli: request 0x%x not sent: %s", id,
                   PartyCliIsLeader() ? "the party's lock does not allow it" : "the player does not lead");
-        PartyCliOnRequestFailed();
+        PartyCliOnRequestFailed(0, nullptr);
         return;
     }
     SendId(id);

@@ -50,8 +50,9 @@ bool PartyCliIsLeader() {
 bool PartyCliIsBuilding() {
     return (IPartyCliContext()->state & PARTY_STATE_BUILDING) != 0;
 }
-void PartyCliOnRequestFailed() {
-    Tell(PARTY_MSG_REQUEST_FAILED, nullptr, 0);
+void PartyCliOnRequestFailed(uint32_t code, const wchar_t coded[]) {
+    const PartyCliRequestFailed failed = {code, coded};
+    Tell(PARTY_MSG_REQUEST_FAILED, &failed, sizeof(failed));
 }
 void PartyCliOnRedirect() {
     Tell(PARTY_MSG_REDIRECT, nullptr, 0);

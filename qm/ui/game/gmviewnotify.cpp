@@ -700,7 +700,8 @@ void ObservedPartyChanged(const GmNote& n) {
 }
 
 void PartyError(const GmNote& n) {
-    if (const wchar_t* text = n.As<GmNoteWordText>().text)
+    const wchar_t* text = n.As<GmNotePartyError>().coded;
+    if (text && *text)
         GmNotePostChat(CHAT_ERRORS, text);
 }
 
@@ -1024,7 +1025,7 @@ const Row ROWS[] = {
     {MSG_PLAYER_PARTY_CHANGED, MSG_PLAYER_PARTY_CHANGED, VALUE, 0, GmNotePartyChanged, nullptr, REG_PLAYING},
     {MSG_OBSERVED_PARTY_CHANGED, MSG_OBSERVED_PARTY_CHANGED, ANY, 0, ObservedPartyChanged, nullptr, REG_OBSERVING},
     {0x10000116, 0x10000116, RECORD, 1 * W, nullptr, "the party leader"},
-    {0x10000117, 0x10000117, RECORD, sizeof(GmNoteWordText), PartyError, nullptr},
+    {0x10000117, 0x10000117, RECORD, sizeof(GmNotePartyError), PartyError, nullptr},
     {0x1000011c, 0x1000011c, RECORD, sizeof(GmNoteWordPointer), nullptr, "the hero commanders"},
     {0x1000011d, 0x1000011d, RECORD, 4 * W, HeroCommanderOpened, nullptr},
     {0x10000121, 0x10000121, RECORD, sizeof(PartyCliAddNote), GmNotePartyMemberAdded, nullptr},

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "qm/comm/commcli.h"
+#include "qm/party/cli/partycli.h"
 #include "qm/ui/game/gmagentdialogue.h"
 #include "qm/ui/game/gmviewnotify.h"
 
@@ -59,10 +60,7 @@ void GmNotePostSpeech(const wchar_t codedName[], const wchar_t codedText[]);
 using GmNoteChatLine = CommCliSenderMsg;    // 0x1000007f
 using GmNotePlayerLine = CommCliPlayerMsg;  // 0x10000081
 using GmNoteNpcLine = GmAgentDialogueNote;  // 0x1000000c
-struct GmNoteWordText {  // 0x10000117 {w0, text}
-    uint32_t w0;
-    const wchar_t* text;
-};
+using GmNotePartyError = PartyCliRequestFailed;  // 0x10000117
 struct GmNoteWordsText {  // 0x100000a4, 0x10000138 {w0, w1, text}
     uint32_t w0;
     uint32_t w1;

@@ -22,13 +22,13 @@ const uint32_t STATE_LEADER = 0x80, INVITE_IN = 0, DECLINED = 2;
 
 }  // namespace
 
-MsgBuilder PartyRequestFailed() {
-    return MsgBuilder(S_REQUEST_FAILED);
+MsgBuilder PartyRequestFailed(uint32_t code, const std::wstring& coded) {
+    return MsgBuilder(S_REQUEST_FAILED).V(code).S(coded, PARTY_NOTICE_ROOM);
 }
 
 void PartyForm2ServerDefs(Defs* defs) {
-    const uint32_t failed[] = {S_REQUEST_FAILED}, redirect[] = {S_REDIRECT};
-    defs->Add(failed, 1);
+    const uint32_t failed[] = {S_REQUEST_FAILED, v, MsgFieldText(PARTY_NOTICE_ROOM)}, redirect[] = {S_REDIRECT};
+    defs->Add(failed, 3);
     defs->Add(redirect, 1);
     uint32_t choice[1 + CHOICE_WORDS] = {S_MISSION_CHOICE};
     for (unsigned i = 1; i <= CHOICE_WORDS; ++i)

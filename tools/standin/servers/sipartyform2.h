@@ -33,7 +33,8 @@ const uint32_t FORM2_CHOICE_MISSIONS[2] = {2, 4};
 // description texts.
 const uint32_t FORM2_CHOICE_FOE_VALUE = 7, FORM2_CHOICE_FOE_TEXTS[2] = {99722, 99723};
 
-MsgBuilder PartyRequestFailed();  // 0x257
+// 0x257 {notice code, coded text}; the walks' refusals tell the player nothing.
+MsgBuilder PartyRequestFailed(uint32_t code = 0, const std::wstring& coded = L"");
 // {mission count, 16 missions, option count, 4 options {value, name text, description text}}
 MsgBuilder PartyMissionChoice(const std::vector<uint32_t>& missions, const std::vector<uint32_t>& foeWords);  // 0x3e0
 MsgBuilder PartyCalledTarget(uint32_t player, uint32_t target);  // 0x3e1 {player, target agent, 0 withdrawn}

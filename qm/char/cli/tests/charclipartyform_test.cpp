@@ -16,6 +16,7 @@
 #include "tools/standin/servers/sipartyform.h"
 #include "tools/standin/servers/sipartyform2.h"
 #include "tools/standin/servers/siparty.h"
+#include "tools/standin/servers/sitexts.h"
 #include "tools/standin/servers/siworld.h"
 
 namespace {
@@ -94,9 +95,14 @@ TEST_F(CharCliPartyForm, TheServersReportsReachThePartyClient) {
 namespace {
 
 unsigned s_failed = 0;
+PartyCliRequestFailed s_lastFailed = {};
+std::wstring s_lastFailedText;
 int FailedCounter(const FrameMsgHdr* hdr, void* p1, void* p2) {
-    if (hdr->msgId == PARTY_MSG_REQUEST_FAILED)
+    if (hdr->msgId == PARTY_MSG_REQUEST_FAILED && FrameGetBroadcastBytes() == sizeof(PartyCliRequestFailed)) {
         ++s_failed;
+        s_lastFailed = *static_cast<const PartyCliRequestFailed*>(p1);
+        s_lastFailedText = s_lastFailed.coded ? s_lastFailed.coded : L"";
+    }
     return FrameDefProc(hdr, p1, p2);
 }
 
@@ -127,7 +133,12 @@ TEST_F(CharCliPartyForm, TheStartRequestsAndTheirRefusal) {
     EXPECT_EQ(s_failed, 4u);
     EXPECT_EQ(m_channel.Sent(standin::WorldClientDefs()),
               (std::vector<Words>{{0x9f}, {0xa0}, {0xa1}, {0xaa}, {0xac, 1}, {0xac, 0}, {0xb5, 12}}));
-    ASSERT_TRUE(m_channel.Send(standin::PartyRequestFailed()));
+    EXPECT_EQ(s_lastFailed.code, 0u);
+    EXPECT_EQ(s_lastFailed.coded, nullptr);
+    // The server's refusal carries its notice code and coded text.
+    ASSERT_TRUE(m_channel.Send(standin::PartyRequestFailed(62, standin::CodedLiteral(L"No mission"))));
     EXPECT_EQ(s_failed, 5u);
+    EXPECT_EQ(s_lastFailed.code, 62u);
+    EXPECT_EQ(s_lastFailedText, standin::CodedLiteral(L"No mission"));
     FrameCoreStop();
 }

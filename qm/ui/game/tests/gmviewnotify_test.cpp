@@ -254,9 +254,12 @@ TEST_F(GmViewNotifyTest, RowsPostTheirChatLines) {
     const TextParam speech[] = {{TEXT_PARAM_SEGMENT1, 0, TextEncodeId(3)}, {TEXT_PARAM_SEGMENT1 + 1, 0, TextEncodeId(56361)}, {}};
     EXPECT_EQ(g_chat.at(0), Chat(11, TextEncodeParams(1643, speech)));
     // A party's error goes to the errors' channel as it came.
-    const GmNoteWordText error = {0, TextEncodeId(777)};
-    Send(0x10000117, error);
-    EXPECT_EQ(g_chat.at(1), Chat(7, TextEncodeId(777)));
+    // One refused here has no text and says nothing.
+    const std::wstring coded = TextEncodeId(777);
+    Send(0x10000117, GmNotePartyError{62, coded.c_str()});
+    Send(0x10000117, GmNotePartyError{0, nullptr});
+    ASSERT_EQ(g_chat.size(), 2u);
+    EXPECT_EQ(g_chat.at(1), Chat(7, coded.c_str()));
     // The guild invitations by their kind: the names are literal text.
     std::vector<uint16_t> invite(160 / 2, 0);
     const std::wstring inviter = L"Bo<b>", guild = L"Hall";

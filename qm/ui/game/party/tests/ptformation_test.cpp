@@ -137,7 +137,7 @@ TEST_F(PtFormation, AShortPartyConfirmsAndTheStartButtonWaitsForTheAnswer) {
     FrameNotify(dialog, DLG_MSG_NOTIFY_YES, 0, nullptr);
     EXPECT_EQ(Sent(), (std::vector<Words>{{PARTY_C_START, 1}}));
     EXPECT_FALSE(FrameIsEnabled(Child(PT_FORM_CHILD_START)));
-    PartyCliOnRequestFailed();
+    PartyCliOnRequestFailed(0, nullptr);
     EXPECT_TRUE(FrameIsEnabled(Child(PT_FORM_CHILD_START)));
     PartyCliOnState(PARTY_STATE_LEADER | PARTY_STATE_BUILDING);
     Click(PT_FORM_CHILD_START);
@@ -162,7 +162,7 @@ TEST_F(PtFormation, AMissionChosenBeforeTheLockWaitsForIt) {
     mission = 23;
     FrameBroadcast(0x100001a2, &mission, sizeof(mission));
     FrameNotify(Child(PT_FORM_CHILD_SHORT_PARTY), DLG_MSG_NOTIFY_YES, 0, nullptr);
-    PartyCliOnRequestFailed();
+    PartyCliOnRequestFailed(0, nullptr);
     Sent().clear();
     PartyCliOnState(PARTY_STATE_LEADER | PARTY_STATE_LOCKED);
     EXPECT_TRUE(Sent().empty());
@@ -224,7 +224,7 @@ TEST_F(PtFormation, TheMissionChoiceHoldsTheStartButtonUntilChosen) {
     FrameSendMsg(m_form, PT_FORM_MSG_TRAVEL, (void*)&travel, nullptr);
     EXPECT_EQ(Sent(), (std::vector<Words>{{PARTY_C_MISSION_TRAVEL, 6, 7, 0}}));
     EXPECT_FALSE(FrameIsEnabled(Child(PT_FORM_CHILD_START)));
-    PartyCliOnRequestFailed();
+    PartyCliOnRequestFailed(0, nullptr);
     EXPECT_TRUE(FrameIsEnabled(Child(PT_FORM_CHILD_START)));
 
     FrameSendMsg(m_form, PT_FORM_MSG_SELECTING, (void*)1, nullptr);
