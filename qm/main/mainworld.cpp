@@ -15,6 +15,7 @@
 #include "qm/comm/commcli.h"
 #include "qm/guild/cli/guildcli.h"
 #include "qm/mission/cli/missionfeatmsg.h"
+#include "qm/mission/cli/missionobserve.h"
 #include "qm/mission/cli/missiontourn.h"
 #include "qm/party/cli/partyclibattle.h"
 #include "qm/ui/game/gmnpc.h"
@@ -97,6 +98,7 @@ void MainWorldStart() {
     GuildCliChannelRegister();
     MissionCliTournChannelRegister();
     MissionCliFeatChannelRegister();
+    MissionCliObserveChannelRegister();
     PartyCliBattleChannelRegister();
     CharCliSetWorldHooks(&WORLD_HOOKS);
 }

@@ -25,6 +25,7 @@
 #include "qm/char/cli/charcliquest.h"
 #include "qm/char/cli/charclitemplate.h"
 #include "qm/mission/cli/missionfeat.h"
+#include "qm/mission/cli/missionobserve.h"
 #include "qm/char/cli/charcliguildsvc.h"
 #include "qm/char/cli/charclivendor.h"
 #include "qm/char/cli/charcliunlock.h"
@@ -502,11 +503,14 @@ const uint32_t cItemSlotColor[] = {ITEM_C_SLOT_COLOR, V, V};
 const uint32_t cMissionCreate[] = {MISSION_C_CREATE_CHARACTER, V, V, V, V, V, V, V, V, V, V, V, V};
 static_assert(std::size(cMissionCreate) == 1 + MISSION_CREATE_NAME_CHARS / 2 + 2);
 const uint32_t cMissionFeat[] = {MISSION_C_FEAT_UPDATE, V, V};
+const uint32_t cObserveList[] = {MISSION_C_OBSERVE_LIST};
+const uint32_t cObserve[] = {MISSION_C_OBSERVE, V};
 
 #define CHAR_SEND(def) {def, (unsigned)std::size(def)}
 const MsgSendDef s_msgSends[] = {
     CHAR_SEND(c43), CHAR_SEND(c44), CHAR_SEND(c46),           CHAR_SEND(c4D),
     CHAR_SEND(c4E), CHAR_SEND(c66), CHAR_SEND(cItemSlotColor), CHAR_SEND(cMissionCreate), CHAR_SEND(cMissionFeat),
+    CHAR_SEND(cObserveList), CHAR_SEND(cObserve),
     CHAR_SEND(c48), CHAR_SEND(c4A),
     CHAR_SEND(c1E), CHAR_SEND(c1F), CHAR_SEND(c31), CHAR_SEND(c1F0),
     CHAR_SEND(c28), CHAR_SEND(c2C), CHAR_SEND(c39), CHAR_SEND(c3F), CHAR_SEND(c45), CHAR_SEND(c57), CHAR_SEND(c4F),
