@@ -21,6 +21,7 @@
 #include "qm/ui/game/guild/guild.h"
 #include "qm/ui/game/inventory/inventory.h"
 #include "qm/ui/game/mapwindow/gmmapwindow.h"
+#include "qm/ui/game/observe/observe.h"
 #include "qm/ui/game/party/party.h"
 #include "qm/ui/game/quest/quest.h"
 #include "qm/ui/game/feat/featboard.h"
@@ -58,7 +59,7 @@ const GmFloatingDialog s_floatingDialogs[] = {
     {GmMapWindowProc, L"MapWindow", 89, 0x20, 1, UI_TEXT_NONE, 182, 9, 66},  // DLG_MAP_WINDOW
     {GmMercenaryRosterProc, L"MercenaryRoster", 65, 0x20, 0, 93655, UI_KEY_NONE, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_MERCENARY_ROSTER (GmMercenaryRosterProc)
     {GmNpcInteractProc, L"NPCInteract", 1, 0x20, 0, UI_TEXT_NONE, UI_KEY_NONE, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_NPC_INTERACT (GmNpcInteractProc)
-    {nullptr, L"ObserveSelect", 89, 0x20, 1, 827, 194, 10, 68},  // DLG_OBSERVE_SELECT (GmObserveSelectProc)
+    {GmObserveSelectProc, L"ObserveSelect", 89, 0x20, 1, 827, 194, 10, 68},  // DLG_OBSERVE_SELECT (GmObserveSelectProc)
     {GmPartyBattleProc, L"PartyBattle", 89, 0x20, 0, UI_TEXT_NONE, UI_KEY_NONE, GM_START_MENU_NONE, 71},  // DLG_PARTY_BATTLE
     {nullptr, L"PartyMinions", 89, 0x20, 3, 88052, 253, GM_START_MENU_NONE, 93},  // DLG_PARTY_MINIONS (GmPartyMinionsProc)
     {GmPartySearchProc, L"PartySearch", 89, 0x20, 1, 52266, 191, 14, 73},  // DLG_PARTY_SEARCH

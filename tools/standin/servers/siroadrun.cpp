@@ -209,6 +209,9 @@ void RoadServers::Run() {
         if (m_mercenaries.exchange(false))
             for (auto& [conn, world] : worlds)
                 world.MercenaryRoster(conn);
+        if (const unsigned stage = m_score.exchange(0))
+            for (auto& [conn, world] : worlds)
+                world.Score(conn, stage);
         if (m_featBoard.exchange(false))
             for (auto& [conn, world] : worlds)
                 world.FeatBoard(conn);

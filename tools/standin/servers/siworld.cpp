@@ -121,6 +121,7 @@ const Defs& WorldClientDefs() {
         SearchClientDefs(&defs);
         TradeClientDefs(&defs);
         MercenaryClientDefs(&defs);
+        ObserveClientDefs(&defs);
         return defs;
     }();
     return s_defs;
@@ -180,6 +181,8 @@ const Defs& WorldServerDefs() {
         CrafterServerDefs(&defs);
         UnlockServerDefs(&defs);
         MercenaryServerDefs(&defs);
+        ObserveServerDefs(&defs);
+        ScoreServerDefs(&defs);
         GuildServiceServerDefs(&defs);
         return defs;
     }();
@@ -230,6 +233,11 @@ void World::Stylist(Conn* conn) {
     FeaturesSendStylist(conn);
     m_items.Wear(conn, ITEM_HELM);
     m_items.OpenStylist(conn);
+}
+
+void World::Score(Conn* conn, unsigned stage) {
+    if (m_entered)
+        ScoreSend(conn, stage);
 }
 
 void World::MercenaryRoster(Conn* conn) {
@@ -486,6 +494,7 @@ bool World::Answer(Conn* conn, const Message& msg, unsigned nowMs) {
                m_ownParty.Answer(conn, msg, step) || m_search.Answer(conn, msg, step) || m_gathering.Answer(conn, msg, step) ||
                m_forming.Answer(conn, msg, step) || m_vendor2.Answer(conn, msg, step) || m_guildMaster.Answer(conn, msg, step) ||
                m_trade.Answer(conn, msg, step) || m_merchant.Answer(conn, msg, step) || m_mercenaries.Answer(conn, msg, step) ||
+               ObserveAnswer(conn, msg, step) ||
                NpcAnswer(msg, step);
     }
     }

@@ -15,6 +15,8 @@
 
 #include "tools/standin/siauth.h"
 #include "tools/standin/servers/simercenary.h"
+#include "tools/standin/servers/siobserve.h"
+#include "tools/standin/servers/siscore.h"
 #include "tools/standin/servers/sichat.h"
 #include "tools/standin/servers/siroad.h"
 #include "tools/standin/siserver.h"
@@ -117,6 +119,8 @@ public:
     void Stylist(Conn* conn);
     // The mercenary roster opened for the player (simercenary.h).
     void MercenaryRoster(Conn* conn);
+    // The score summary's stage (siscore.h).
+    void Score(Conn* conn, unsigned stage);
     void FeatBoard(Conn* conn);
     // The server changes weapon set 1's items (siitem.h).
     void WeaponSet(Conn* conn);

@@ -13,8 +13,8 @@ namespace {
 const unsigned TEXT_TOURNAMENT = 2663, TEXT_EVENT_NUMBER = 2670;
 // Category names by kind, and the special events' names (events 1..24 and
 // the named ones past them); 0 = no name.
-const unsigned KIND_TEXTS[10] = {95100, 95101, 95102, 95103, 95104, 95105, 95106, 95107, 95108, 95109};
-const unsigned EVENT_TEXT_FIRST = 95120;
+const unsigned KIND_TEXTS[10] = {91700, 91701, 91702, 91703, 91704, 91705, 91706, 91707, 91708, 91709};
+const unsigned EVENT_TEXT_FIRST = 91720;
 const uint32_t NAMED_EVENTS = 26;  // events 1..25 have names; 0 and the rest none
 const int NO_ICON = -1;
 

@@ -1,0 +1,99 @@
+// The observer's game selection in the program against the stand-ins: the
+// window (its key B) asks the game server for the observable games and
+// lists them by category, the game of an unknown kind refused; the first is
+// selected and shown on the card, the observe button sends its request
+// (0x94), and the automatic selection's countdown picks a game by itself.
+// The pictures are kept beside this test.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "qm/main/tests/qmprogram.h"
+#include "qm/main/tests/qmrun.h"
+#include "qm/main/tests/qmscreen.h"
+
+namespace {
+
+class QmObserver : public QmProgramTest {};
+
+unsigned Changed(const WindowShot& a, const WindowShot& b) {
+    unsigned n = 0;
+    for (unsigned y = 0; y < a.height && y < b.height; ++y)
+        for (unsigned x = 0; x < a.width && x < b.width; ++x)
+            n += a.Pixel(x, y) != b.Pixel(x, y);
+    return n;
+}
+
+// Light text pixels in a rectangle {x0, y0, x1, y1}.
+unsigned Light(const WindowShot& s, const unsigned area[4]) {
+    return BoxOf(area, [&](unsigned x, unsigned y) {
+               const uint32_t p = s.Pixel(x, y);
+               return (p >> 16 & 255) > 150 && (p >> 8 & 255) > 150 && (p & 255) > 150;
+           }).count;
+}
+// The card's first tabard in the lone team's colour 5 (magenta).
+const unsigned TABARD_AREA[4] = {36, 870, 68, 920};
+unsigned Magenta(const WindowShot& s) {
+    return BoxOf(TABARD_AREA, [&](unsigned x, unsigned y) { return Near(s.Pixel(x, y), 0xff00ff); }).count;
+}
+// The window at the lower left: the automatic selection's check box, the
+// skirmishes' header and the line of their game, the observe button.
+const float AUTO_CHECK[2] = {42, 569}, SKIRMISH_HEADER[2] = {46, 692}, OBSERVE[2] = {328, 979};
+const unsigned SKIRMISH_LINE[4] = {35, 700, 250, 718}, COUNTDOWN_LINE[4] = {35, 580, 250, 600};
+
+unsigned Observed(const std::vector<std::string>& steps) {
+    unsigned n = 0;
+    for (const std::string& step : steps)
+        n += step.rfind("world: observe 50", 0) == 0;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(QmObserver, GamesAreListedByCategoryAndObserved) {
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const WindowShot before = Wait("build/observer-0-world-failed.png", [](const WindowShot&) { return true; });
+    ASSERT_TRUE(before.width) << m_run.Log();
+    m_player->Key('B');
+    ASSERT_TRUE(WaitStep("world: observe list")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("MissionCli: observable game 504 refused: kind 12", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Observe: 3 games listed", QM_STEP_MS)) << m_run.Log();
+    const WindowShot listed = Wait("build/observer-1-list-failed.png", [&](const WindowShot& s) {
+        return s.width == before.width && Changed(s, before) > 20000 && Magenta(s) > 500 && Light(s, SKIRMISH_LINE) > 30;
+    });
+    ASSERT_TRUE(listed.width) << m_run.Log();
+    QmSave(listed, "qm/main/tests/observer/observer-1-list.png", true);
+    // The first shown category's first game is selected: the event's lone team.
+    ASSERT_TRUE(m_run.WaitLog("Observe: 3 games listed, game 503 selected", QM_STEP_MS)) << m_run.Log();
+
+    // Observed by hand.
+    m_player->Click(OBSERVE[0], OBSERVE[1]);
+    ASSERT_TRUE(WaitStep("world: observe 503")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("MissionCli: observe answer for game 503: 0", QM_STEP_MS)) << m_run.Log();
+
+    // Collapsing the skirmishes (kind 6, whose category keeps a state of its
+    // own) hides their game and leaves it out of the rotation.
+    m_player->Click(SKIRMISH_HEADER[0], SKIRMISH_HEADER[1]);
+    const WindowShot folded = Wait("build/observer-2-folded-failed.png", [&](const WindowShot& s) {
+        return s.width == listed.width && Light(s, SKIRMISH_LINE) == 0 && Magenta(s) > 500;
+    });
+    ASSERT_TRUE(folded.width) << m_run.Log();
+    QmSave(folded, "qm/main/tests/observer/observer-2-folded.png", true);
+
+    // Observed by rotation: the countdown shows under the check box and, at
+    // its end, a game of the expanded categories is chosen and observed.
+    m_player->Click(AUTO_CHECK[0], AUTO_CHECK[1]);
+    ASSERT_TRUE(m_run.WaitLog("Observe: automatic selection on", QM_STEP_MS)) << m_run.Log();
+    const WindowShot counting = Wait("build/observer-3-auto-failed.png", [&](const WindowShot& s) {
+        return s.width == listed.width && Light(s, COUNTDOWN_LINE) > 30;
+    });
+    ASSERT_TRUE(counting.width) << m_run.Log();
+    QmSave(counting, "qm/main/tests/observer/observer-3-auto.png", true);
+    ASSERT_TRUE(m_run.WaitLog("chosen by rotation", QM_STEP_MS)) << m_run.Log();
+    for (const DWORD start = GetTickCount(); GetTickCount() - start < QM_STEP_MS && Observed(m_servers->Steps()) < 2;)
+        Sleep(50);
+    ASSERT_EQ(Observed(m_servers->Steps()), 2u) << m_run.Log();
+    EXPECT_EQ(m_run.Log().find("game 501 chosen by rotation"), std::string::npos) << m_run.Log();
+}
