@@ -22,6 +22,7 @@
 #include "qm/char/cli/charclipet.h"
 #include "qm/char/cli/charcliherodata.h"
 #include "qm/char/cli/charclimercenary.h"
+#include "qm/char/cli/charcliscore.h"
 #include "qm/char/cli/charcliquest.h"
 #include "qm/char/cli/charclitemplate.h"
 #include "qm/mission/cli/missionfeat.h"
@@ -600,6 +601,7 @@ void CharCliChannelRegister() {
     CharCliPetChannelRegister();
     CharCliHeroDataChannelRegister();
     CharCliMercenaryChannelRegister();
+    CharCliScoreChannelRegister();
     CharCliBuffChannelRegister();
     CharCliOwnedChannelRegister();
     CharCliAttribChannelRegister();

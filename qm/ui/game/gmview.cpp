@@ -27,6 +27,7 @@
 #include "qm/ui/game/gmcoreaction.h"
 #include "qm/ui/game/book/bk.h"
 #include "qm/ui/game/credits/credits.h"
+#include "qm/ui/game/score/score.h"
 #include "qm/ui/game/gmquestcomplete.h"
 #include "qm/ui/game/gmskilllist.h"
 #include "qm/ui/game/gmviewdlg.h"
@@ -107,6 +108,7 @@ void Create(FrameId frame, uintptr_t connectFlags) {
     GmViewSetNotifyProc(GMVIEW_PROC_QUEST_DONE, GmQuestCompleteProc);
     GmViewSetNotifyProc(GMVIEW_PROC_BOOK, GmBookProc);
     GmViewSetNotifyProc(GMVIEW_PROC_CREDITS, GmCreditsProc);
+    GmViewSetNotifyProc(GMVIEW_PROC_SCORE_SUMMARY, GmScoreSummaryProc);
     GmViewHudCreate(frame);
     GmViewDialogsSetHooks(&DIALOG_HOOKS);
     GmViewCreateBlurbQueue(frame);

@@ -43,6 +43,23 @@ unsigned Magenta(const WindowShot& s) {
 const float AUTO_CHECK[2] = {42, 569}, SKIRMISH_HEADER[2] = {46, 692}, OBSERVE[2] = {328, 979};
 const unsigned SKIRMISH_LINE[4] = {35, 700, 250, 718}, COUNTDOWN_LINE[4] = {35, 580, 250, 600};
 
+// The score summary along the foot of the screen: side A at the left in
+// team 1's light blue, side B at the right in team 2's light red, the
+// neutral text in the middle.
+const unsigned SIDE_A[4] = {0, 985, 300, 1024}, SIDE_B[4] = {980, 985, 1280, 1024}, NEUTRAL[4] = {500, 1005, 800, 1024};
+unsigned Bluish(const WindowShot& s, const unsigned area[4]) {
+    return BoxOf(area, [&](unsigned x, unsigned y) {
+               const uint32_t p = s.Pixel(x, y);
+               return (p & 255) > 150 && (p & 255) > (p >> 16 & 255) + 50;
+           }).count;
+}
+unsigned Reddish(const WindowShot& s, const unsigned area[4]) {
+    return BoxOf(area, [&](unsigned x, unsigned y) {
+               const uint32_t p = s.Pixel(x, y);
+               return (p >> 16 & 255) > 200 && (p >> 16 & 255) > (p >> 8 & 255) + 60 && (p >> 16 & 255) > (p & 255) + 60;
+           }).count;
+}
+
 unsigned Observed(const std::vector<std::string>& steps) {
     unsigned n = 0;
     for (const std::string& step : steps)
@@ -96,4 +113,32 @@ TEST_F(QmObserver, GamesAreListedByCategoryAndObserved) {
         Sleep(50);
     ASSERT_EQ(Observed(m_servers->Steps()), 2u) << m_run.Log();
     EXPECT_EQ(m_run.Log().find("game 501 chosen by rotation"), std::string::npos) << m_run.Log();
+}
+
+// The score summary: the server's first scores make the strip (the sides in
+// their teams' light colours, no pulse), a change of side A's pulses side A
+// only, and the neutral form shows its text alone.
+TEST_F(QmObserver, TheScoreSummaryShowsBothSidesAndPulsesAChange) {
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const WindowShot before = Wait("build/observer-0-world-failed.png", [](const WindowShot&) { return true; });
+    ASSERT_TRUE(before.width) << m_run.Log();
+    m_servers->ScoreWorld(1);
+    ASSERT_TRUE(m_run.WaitLog("CharCli: score summary (colours 1 and 2)", QM_STEP_MS)) << m_run.Log();
+    const WindowShot sides = Wait("build/observer-4-score-failed.png", [&](const WindowShot& s) {
+        return s.width == before.width && Bluish(s, SIDE_A) > 100 && Reddish(s, SIDE_B) > 100;
+    });
+    ASSERT_TRUE(sides.width) << m_run.Log();
+    QmSave(sides, "qm/main/tests/observer/observer-4-score.png", true);
+    EXPECT_EQ(m_run.Log().find("ScoreSummary: side"), std::string::npos);
+    const size_t mark = m_run.Log().size();
+    m_servers->ScoreWorld(2);
+    ASSERT_TRUE(m_run.WaitLog("ScoreSummary: side A pulses", QM_STEP_MS)) << m_run.Log();
+    EXPECT_EQ(m_run.Log().find("ScoreSummary: side B", mark), std::string::npos);
+    m_servers->ScoreWorld(3);
+    ASSERT_TRUE(m_run.WaitLog("CharCli: score summary (colours 0 and 0)", QM_STEP_MS)) << m_run.Log();
+    const WindowShot neutral = Wait("build/observer-5-neutral-failed.png", [&](const WindowShot& s) {
+        return s.width == before.width && Bluish(s, SIDE_A) < 20 && Reddish(s, SIDE_B) < 20 && Light(s, NEUTRAL) > 10;
+    });
+    ASSERT_TRUE(neutral.width) << m_run.Log();
+    QmSave(neutral, "qm/main/tests/observer/observer-5-neutral.png", true);
 }

@@ -34,3 +34,8 @@ const unsigned COMPASS_FLAG_NONE = 8;
 // The party's minimap notifications the compass takes.
 using CompassStrokeNote = CharCliMinimapStroke;
 using CompassPingNote = CharCliMinimapPing;
+
+// The pulse effect: two orange rings turning and swelling for a second, then
+// gone; other windows mark a change with it. The create parameter points to
+// the size (a float).
+int CompassQuestEffectProc(const FrameMsgHdr* hdr, void* p1, void* p2);

@@ -254,8 +254,7 @@ int32_t CompassTargetGetId(const CompassTarget* target);
 
 const unsigned COMPASS_QUEST_EFFECT_CHILD = 0;
 const float COMPASS_QUEST_EFFECT_SIZE = 65.0f;
-// The create parameter points to the size (a float).
-int CompassQuestEffectProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// CompassQuestEffectProc is in compass.h: other windows pulse with it too.
 // An effect's size (0..1 of its scale) and colour as drawn last, for the tests.
 bool CompassQuestEffectGetLook(FrameId frame, float* size, uint32_t* colour);
 
