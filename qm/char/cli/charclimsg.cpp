@@ -22,6 +22,7 @@
 #include "qm/char/cli/charclipet.h"
 #include "qm/char/cli/charcliherodata.h"
 #include "qm/char/cli/charclimercenary.h"
+#include "qm/char/cli/charcliminion.h"
 #include "qm/char/cli/charcliscore.h"
 #include "qm/char/cli/charcliquest.h"
 #include "qm/char/cli/charclitemplate.h"
@@ -602,6 +603,7 @@ void CharCliChannelRegister() {
     CharCliHeroDataChannelRegister();
     CharCliMercenaryChannelRegister();
     CharCliScoreChannelRegister();
+    CharCliMinionChannelRegister();
     CharCliBuffChannelRegister();
     CharCliOwnedChannelRegister();
     CharCliAttribChannelRegister();

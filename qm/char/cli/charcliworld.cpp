@@ -7,6 +7,7 @@
 #include "qm/char/cli/charclibundle.h"
 #include "qm/char/cli/charcliint.h"
 #include "qm/char/cli/charclimission.h"
+#include "qm/char/cli/charcliminion.h"
 #include "qm/mission/cli/missioncli.h"
 
 namespace {
@@ -161,6 +162,7 @@ void CharCliWorldLeave() {
     CharCliBuffClearAll();
     CharCliMissionCounterClear();
     CharCliBundlesClear();
+    CharCliMinionClear();
     CharCliEventReset();
     AgentDestroyAll(1);
     MissionCliSetPlayerId(0);

@@ -61,7 +61,7 @@ const GmFloatingDialog s_floatingDialogs[] = {
     {GmNpcInteractProc, L"NPCInteract", 1, 0x20, 0, UI_TEXT_NONE, UI_KEY_NONE, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_NPC_INTERACT (GmNpcInteractProc)
     {GmObserveSelectProc, L"ObserveSelect", 89, 0x20, 1, 827, 194, 10, 68},  // DLG_OBSERVE_SELECT (GmObserveSelectProc)
     {GmPartyBattleProc, L"PartyBattle", 89, 0x20, 0, UI_TEXT_NONE, UI_KEY_NONE, GM_START_MENU_NONE, 71},  // DLG_PARTY_BATTLE
-    {nullptr, L"PartyMinions", 89, 0x20, 3, 88052, 253, GM_START_MENU_NONE, 93},  // DLG_PARTY_MINIONS (GmPartyMinionsProc)
+    {GmPartyMinionsProc, L"PartyMinions", 89, 0x20, 3, 88052, 253, GM_START_MENU_NONE, 93},  // DLG_PARTY_MINIONS (GmPartyMinionsProc)
     {GmPartySearchProc, L"PartySearch", 89, 0x20, 1, 52266, 191, 14, 73},  // DLG_PARTY_SEARCH
     {GmPetCommanderProc, L"PetCommanderPlayer", 99, 0x20, 0, UI_TEXT_NONE, 223, GM_START_MENU_NONE, 74},  // DLG_PET_COMMANDER_PLAYER (GmPetCommanderProc)
     {GmPetCommanderProc, L"PetCommanderHero0", 99, 0x20, 0, UI_TEXT_NONE, 224, GM_START_MENU_NONE, 75},  // DLG_PET_COMMANDER_HERO0 (GmPetCommanderProc)

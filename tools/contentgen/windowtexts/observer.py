@@ -1,5 +1,6 @@
 """The observer's windows: the observe selection window, its game list's
-categories and events, the game card and the automatic selection."""
+categories and events, the game card, the automatic selection and the minion
+roster."""
 
 ROWS = [
     (827, "Observe"),
@@ -55,4 +56,7 @@ ROWS = [
     (91750, "%num1% min"),
     (91751, "%num1% h"),
     (91752, "%num1% days"),
+    # The minion roster's title and headers.
+    (88052, "Minions"),
+    (94075, "Bound minions"),
 ]

@@ -2,6 +2,7 @@
 #include "tools/standin/servers/sipets.h"
 #include "tools/standin/simsgsend.h"
 #include "tools/standin/servers/siheroes.h"
+#include "tools/standin/servers/siminions.h"
 #include "tools/standin/servers/siselect.h"
 #include "tools/standin/servers/sitexts.h"
 #include "tools/standin/servers/siworld.h"
@@ -156,8 +157,13 @@ void OwnParty::Tick(Conn* conn, bool entered, const std::function<void(const std
     for (uint32_t i = 0; i < 8; ++i)
         eight.push_back({20 + i, WORLD_PLAYER, 10 + i});
     Send(conn, WorldPartyRecords(PARTY_WORLD_ID, players, eight, {}, {}));
-    Send(conn, WorldPartyRecords(PARTY_WORLD_ID, players, heroes, {WORLD_AGENT_HENCHMAN},
-                                 {PARTY_AGENT_PET, PARTY_AGENT_HERO_PET, PARTY_AGENT_WARDEN}));
+    std::vector<uint32_t> teamAgents = {PARTY_AGENT_PET, PARTY_AGENT_HERO_PET, PARTY_AGENT_WARDEN};
+    if (m_minions) {
+        MinionsSend(conn);
+        for (uint32_t agent : MinionAgents())
+            teamAgents.push_back(agent);
+    }
+    Send(conn, WorldPartyRecords(PARTY_WORLD_ID, players, heroes, {WORLD_AGENT_HENCHMAN}, teamAgents));
     SendOwnPets(conn);
     // The first hero is after the standing figure.
     Orders& first = Of(PARTY_AGENT_HERO_A);

@@ -70,6 +70,8 @@ class OwnParty {
 public:
     void Ask() { m_asked = true; }
     void AskRecords() { m_records = true; }
+    // The party brings the minions too (siminions.h).
+    void AskMinions() { m_minions = true; }
     // The heroes whose records went, each {agent, primary profession}.
     std::vector<std::pair<uint32_t, uint32_t>> HeroProfessions() const;
     // Sends the party once asked and the map is entered.
@@ -77,7 +79,7 @@ public:
     bool Answer(Conn* conn, const Message& msg, const std::function<void(const std::string&)>& step);
 
 private:
-    bool m_asked = false, m_sent = false, m_records = false;
+    bool m_asked = false, m_sent = false, m_records = false, m_minions = false;
     struct Orders {
         uint32_t agent, mode, target;
     };

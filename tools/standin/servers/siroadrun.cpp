@@ -128,6 +128,9 @@ void RoadServers::Run() {
         if (m_partyRecords)
             for (auto& [conn, world] : worlds)
                 world.PartyRecords();
+        if (m_minions)
+            for (auto& [conn, world] : worlds)
+                world.Minions();
         if (m_forming)
             for (auto& [conn, world] : worlds)
                 world.Forming();

@@ -88,6 +88,8 @@ public:
     // (hero 1, agent 12, primary PARTY_HERO_A_PRIMARY) and Brom's with equal
     // professions, which the client refuses (siparty.h).
     void PartyRecordsWorld() { m_ally = m_party = m_partyRecords = true; }
+    // The same party (before it is sent) with minions among its team agents (siminions.h).
+    void MinionWorld() { m_ally = m_party = m_minions = true; }
     // The outpost where a party is formed (sipartyform.h).
     void FormingWorld() { m_forming = true; }
     // The outpost where a party is gathered and started (sipartyform2.h).
@@ -160,6 +162,7 @@ private:
     std::atomic<bool> m_ally{false};
     std::atomic<bool> m_party{false};
     std::atomic<bool> m_partyRecords{false};
+    std::atomic<bool> m_minions{false};
     std::atomic<bool> m_forming{false};
     std::atomic<bool> m_gathering{false};
     std::atomic<bool> m_search{false};

@@ -183,6 +183,7 @@ const Defs& WorldServerDefs() {
         MercenaryServerDefs(&defs);
         ObserveServerDefs(&defs);
         ScoreServerDefs(&defs);
+        MinionServerDefs(&defs);
         GuildServiceServerDefs(&defs);
         return defs;
     }();

@@ -16,6 +16,7 @@
 #include "tools/standin/siauth.h"
 #include "tools/standin/servers/simercenary.h"
 #include "tools/standin/servers/siobserve.h"
+#include "tools/standin/servers/siminions.h"
 #include "tools/standin/servers/siscore.h"
 #include "tools/standin/servers/sichat.h"
 #include "tools/standin/servers/siroad.h"
@@ -163,6 +164,7 @@ public:
     void Party() { m_ownParty.Ask(); }
     // With the heroes' records (siparty.h).
     void PartyRecords() { m_ownParty.AskRecords(); }
+    void Minions() { m_ownParty.AskMinions(); }
     // Once, when the player is in the map: the outpost where a party is formed (sipartyform.h).
     void Forming() { m_forming.Ask(); }
     // Once, when the player is in the map: the outpost where a party is gathered and started (sipartyform2.h).

@@ -60,6 +60,10 @@ unsigned Reddish(const WindowShot& s, const unsigned area[4]) {
            }).count;
 }
 
+// The minion roster along the foot of the screen: the Bone Servant's row
+// under the first header, the Ash Golem's under the second.
+const unsigned SERVANT_LINE[4] = {10, 946, 200, 958}, GOLEM_LINE[4] = {10, 988, 200, 1000};
+
 unsigned Observed(const std::vector<std::string>& steps) {
     unsigned n = 0;
     for (const std::string& step : steps)
@@ -141,4 +145,27 @@ TEST_F(QmObserver, TheScoreSummaryShowsBothSidesAndPulsesAChange) {
     });
     ASSERT_TRUE(neutral.width) << m_run.Log();
     QmSave(neutral, "qm/main/tests/observer/observer-5-neutral.png", true);
+}
+
+// The minion roster (its key Y): the party's team agents whose minion display
+// the server marked, the Bone Servant under the first header and the Ash
+// Golem under the second; the Wisp, no minion, is not listed, and a display
+// of agent 0 is refused.
+TEST_F(QmObserver, TheMinionRosterListsTheMarkedTeamAgents) {
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    m_servers->MinionWorld();
+    ASSERT_TRUE(m_run.WaitLog("CharCli: the minion display of agent 0: message dropped", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("CharCli: agent 19 shown as a minion (flags 0x4000)", QM_STEP_MS)) << m_run.Log();
+    const WindowShot before = Wait("build/observer-6-party-failed.png", [](const WindowShot&) { return true; });
+    ASSERT_TRUE(before.width) << m_run.Log();
+    m_player->Key('Y');
+    ASSERT_TRUE(m_run.WaitLog("Minion roster: opened", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Minion roster: agent 18 listed under header 4", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Minion roster: agent 19 listed under header 5", QM_STEP_MS)) << m_run.Log();
+    const WindowShot roster = Wait("build/observer-6-minions-failed.png", [&](const WindowShot& s) {
+        return s.width == before.width && Light(s, SERVANT_LINE) > 20 && Light(s, GOLEM_LINE) > 20;
+    });
+    ASSERT_TRUE(roster.width) << m_run.Log();
+    QmSave(roster, "qm/main/tests/observer/observer-6-minions.png", true);
+    EXPECT_EQ(m_run.Log().find("Minion roster: agent 20"), std::string::npos);
 }

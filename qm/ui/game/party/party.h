@@ -95,7 +95,24 @@ int GmPartyAddHeroProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 int GmPartyEntryProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 const unsigned PT_ENTRY_MSG_SELECTION = 70;  // p1: const PtSelection*
 
-// --- party utilities
+// --- the minion roster (floating dialog "PartyMinions"): the team agents
+// of the party whose minion display has CHAR_MINION_LISTED or
+// CHAR_MINION_SECOND, under two collapsible headers by the second flag.
+int GmPartyMinionsProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+int PtMinionRosterProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+enum : unsigned {
+    PT_MINION_LIST_FIRST = 1,
+    PT_MINION_LIST_SECOND = 2,
+    PT_MINION_HEADER_FIRST = 4,
+    PT_MINION_HEADER_SECOND = 5,
+};
+// Whether the agent is the minion roster's, not the party roster's.
+bool PtIsMinion(uint32_t agent);
+// The list an agent goes in (PT_MINION_LIST_*), or 0 when it is none of the
+// roster's; a roster of style PT_MINION_STYLE_EXTRA asks for CHAR_MINION_EXTRA too.
+const unsigned PT_MINION_STYLE_EXTRA = 0x1000;
+unsigned PtMinionListOf(uint32_t flags, unsigned rosterStyle);
+
 unsigned PtUtilGetPartySize(unsigned partyId);
 unsigned PtUtilGetPartySizeWithoutHenchmen(unsigned partyId);
 bool PtUtilIsMemberNotification(unsigned msgId);

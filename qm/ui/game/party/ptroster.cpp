@@ -8,6 +8,7 @@
 #include "engine/controls/ctlframelist.h"
 #include "engine/controls/ctltext.h"
 #include "engine/text/text.h"
+#include "qm/char/cli/charcliminion.h"
 #include "qm/char/cli/charclipet.h"
 #include "qm/mission/cli/missioncli.h"
 #include "qm/party/cli/partycli.h"
@@ -292,6 +293,9 @@ private:
     }
     bool AddTeamAgent(const PartyCliAddNote& note) {
         const uint32_t agent = *(const uint32_t*)note.entry;
+        // Minions are the minion roster's.
+        if (PtIsMinion(agent))
+            return false;
         if (Listed(PT_ROSTER_LIST_PETS, agent) || Listed(PT_ROSTER_LIST_ALLIES, agent))
             return Refuse("team agent", agent);
         const unsigned list = CharCliPetFind(agent, nullptr) ? PT_ROSTER_LIST_PETS : PT_ROSTER_LIST_ALLIES;
