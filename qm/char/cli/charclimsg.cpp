@@ -23,6 +23,7 @@
 #include "qm/char/cli/charcliherodata.h"
 #include "qm/char/cli/charclimercenary.h"
 #include "qm/char/cli/charcliminion.h"
+#include "qm/char/cli/charcliobserve.h"
 #include "qm/char/cli/charcliscore.h"
 #include "qm/char/cli/charcliquest.h"
 #include "qm/char/cli/charclitemplate.h"
@@ -604,6 +605,7 @@ void CharCliChannelRegister() {
     CharCliMercenaryChannelRegister();
     CharCliScoreChannelRegister();
     CharCliMinionChannelRegister();
+    CharCliObserveChannelRegister();
     CharCliBuffChannelRegister();
     CharCliOwnedChannelRegister();
     CharCliAttribChannelRegister();

@@ -11,6 +11,7 @@
 #include "qm/param/param.h"
 #include "qm/pref/pref.h"
 #include "qm/ui/game/compass/compass.h"
+#include "qm/ui/game/observe/observe.h"
 #include "qm/ui/game/gmagentdialogue.h"
 #include "qm/ui/game/gmagentstatus.h"
 #include "qm/ui/game/gmdmgmonitor.h"
@@ -59,7 +60,7 @@ struct HudRow {
 
 // In the order they are made.
 const HudRow HUD[] = {
-    {86, L"ObserveAuto", OBSERVING, nullptr, 0, 743, NO_DEPTH},
+    {86, L"ObserveAuto", OBSERVING, GmObserveAutoProc, 0, 743, NO_DEPTH},
     {88, L"ObservedPartiesHud", OBSERVING, nullptr, 0, 744, -3},
     {92, L"NpcDialogue1", PLAYING, GmAgentDialogueQueueProc, 0, 731, NO_DEPTH},
     {93, L"NpcDialogue2", PLAYING, GmAgentDialogueQueueProc, 0, 732, NO_DEPTH},

@@ -56,6 +56,10 @@ ROWS = [
     (91750, "%num1% min"),
     (91751, "%num1% h"),
     (91752, "%num1% days"),
+    # The observer's panel and the observed parties' HUD.
+    (743, "Observer"),
+    (744, "Observed parties"),
+    (828, "Follow the action"),
     # The minion roster's title and headers.
     (88052, "Minions"),
     (94075, "Bound minions"),

@@ -8,7 +8,7 @@
 namespace standin {
 namespace {
 
-enum : uint32_t { C_LIST = 0x92, C_OBSERVE = 0x94, S_ENTRY = 0x3a1, S_END = 0x3a2, S_ANSWER = 0x3a3 };
+enum : uint32_t { C_CAMERA = 0x25, C_LIST = 0x92, C_OBSERVE = 0x94, S_ENTRY = 0x3a1, S_END = 0x3a2, S_ANSWER = 0x3a3 };
 const uint32_t v = MSG_FIELD_U32;
 const unsigned NAME_ROOM = 32;
 
@@ -30,9 +30,10 @@ const Game GAMES[] = {
 }  // namespace
 
 void ObserveClientDefs(Defs* defs) {
-    const uint32_t list[] = {C_LIST}, observe[] = {C_OBSERVE, v};
+    const uint32_t list[] = {C_LIST}, observe[] = {C_OBSERVE, v}, camera[] = {C_CAMERA, v};
     defs->Add(list, 1);
     defs->Add(observe, 2);
+    defs->Add(camera, 2);
 }
 
 void ObserveServerDefs(Defs* defs) {
@@ -54,6 +55,10 @@ bool ObserveAnswer(Conn* conn, const Message& msg, const std::function<void(cons
             Send(conn, m);
         }
         Send(conn, MsgBuilder(S_END).V((uint32_t)std::size(GAMES)));
+        return true;
+    }
+    if (msg.id == C_CAMERA) {
+        step("observer camera " + std::to_string(MsgReader(msg.memory).V()));
         return true;
     }
     if (msg.id != C_OBSERVE)

@@ -3,7 +3,9 @@
 // minutes, kind, event, team count, two teams {colour, emblem, name}; then
 // 0x3a2 with their count), among them one of an unknown kind that the client
 // refuses; an observe request (0x94 {key}) is a step "observe <key>" and is
-// answered with 0x3a3 {key, 0}. See qm/mission/cli/missionobserve.h.
+// answered with 0x3a3 {key, 0}; the observer camera's request (0x25
+// {follow}) is a step "observer camera <follow>". See
+// qm/mission/cli/missionobserve.h.
 #pragma once
 
 #include <cstdint>
