@@ -8,6 +8,7 @@
 #include "qm/char/cli/charcliint.h"
 #include "qm/char/cli/charclimission.h"
 #include "qm/char/cli/charcliminion.h"
+#include "qm/char/cli/charcliobserve.h"
 #include "qm/mission/cli/missioncli.h"
 
 namespace {
@@ -163,6 +164,7 @@ void CharCliWorldLeave() {
     CharCliMissionCounterClear();
     CharCliBundlesClear();
     CharCliMinionClear();
+    CharCliObservedTeamsClear();
     CharCliEventReset();
     AgentDestroyAll(1);
     MissionCliSetPlayerId(0);

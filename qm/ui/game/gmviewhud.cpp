@@ -61,7 +61,7 @@ struct HudRow {
 // In the order they are made.
 const HudRow HUD[] = {
     {86, L"ObserveAuto", OBSERVING, GmObserveAutoProc, 0, 743, NO_DEPTH},
-    {88, L"ObservedPartiesHud", OBSERVING, nullptr, 0, 744, -3},
+    {88, L"ObservedPartiesHud", OBSERVING, GmObservedPartiesHudProc, 0, 744, -3},
     {92, L"NpcDialogue1", PLAYING, GmAgentDialogueQueueProc, 0, 731, NO_DEPTH},
     {93, L"NpcDialogue2", PLAYING, GmAgentDialogueQueueProc, 0, 732, NO_DEPTH},
     {11, L"Bundle", PLAYING, nullptr, 0, 734, 2},

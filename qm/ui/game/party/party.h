@@ -113,6 +113,14 @@ bool PtIsMinion(uint32_t agent);
 const unsigned PT_MINION_STYLE_EXTRA = 0x1000;
 unsigned PtMinionListOf(uint32_t flags, unsigned rosterStyle);
 
+// --- the observed parties' HUD ("ObservedPartiesHud", while observing):
+// the rosters of the team parties in view side by side, 280 units each, as
+// many as the width has 220 units for; frozen while the pointer is on it.
+int GmObservedPartiesHudProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+int GmObservedPartiesProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+const unsigned PT_OBSERVED_MSG_PARTIES = 70;  // p2: std::vector<uint32_t>*, the parties shown
+
+// --- party utilities
 unsigned PtUtilGetPartySize(unsigned partyId);
 unsigned PtUtilGetPartySizeWithoutHenchmen(unsigned partyId);
 bool PtUtilIsMemberNotification(unsigned msgId);
