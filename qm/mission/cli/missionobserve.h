@@ -57,6 +57,8 @@ enum : uint32_t {
     MISSION_S_OBSERVE_ENTRY = 0x3a1,    // key, mission, minutes, kind, event, team count, 2 x {colour, emblem, name}
     MISSION_S_OBSERVE_END = 0x3a2,      // entry count
     MISSION_S_OBSERVE_ANSWER = 0x3a3,   // key, result
+    MISSION_S_OBSERVER = 0x3a7,         // observer flag: the next map is watched
+    MISSION_S_TEAM_PARTY = 0x3a8,       // party id, team token, team colour
 };
 void MissionCliObserveChannelRegister();
 

@@ -5,6 +5,7 @@
 #include "base/rtl/log.h"
 #include "net/msg/msgchannel.h"
 #include "net/msg/msgfields.h"
+#include "qm/mission/cli/missioncli.h"
 #include "qm/mission/cli/missionobserve.h"
 
 namespace {
@@ -48,12 +49,35 @@ int OnAnswer(const void* msg, uintptr_t) {
     return 1;
 }
 
+int OnObserver(const void* msg, uintptr_t) {
+    MsgFields f(msg);
+    const bool observer = f.U() != 0;
+    LogPrintf(LOG_INFO, "MissionCli: %s", observer ? "observing" : "playing");
+    MissionCliSetObserver(observer);
+    return 1;
+}
+
+int OnTeamParty(const void* msg, uintptr_t) {
+    MsgFields f(msg);
+    const uint32_t party = f.U(), team = f.U(), colour = f.U();
+    if (colour > MISSION_TEAM_COLORS) {
+        LogPrintf(LOG_WARNING, "MissionCli: team party %u of colour %u: message dropped", party, colour);
+        return 1;
+    }
+    MissionCliSetTeamParty(party, team, colour);
+    return 1;
+}
+
 const uint32_t sEntry[] = {MISSION_S_OBSERVE_ENTRY, V, V, V, V, V, V, V, V, NAME, V, V, NAME};
 const uint32_t sEnd[] = {MISSION_S_OBSERVE_END, V};
 const uint32_t sAnswer[] = {MISSION_S_OBSERVE_ANSWER, V, V};
+const uint32_t sObserver[] = {MISSION_S_OBSERVER, V};
+const uint32_t sTeamParty[] = {MISSION_S_TEAM_PARTY, V, V, V};
 
 #define OBSERVE_RECV(def, handler) {def, (unsigned)std::size(def), handler}
-const MsgRecvDef s_recvs[] = {OBSERVE_RECV(sEntry, OnEntry), OBSERVE_RECV(sEnd, OnEnd), OBSERVE_RECV(sAnswer, OnAnswer)};
+const MsgRecvDef s_recvs[] = {OBSERVE_RECV(sEntry, OnEntry),       OBSERVE_RECV(sEnd, OnEnd),
+                              OBSERVE_RECV(sAnswer, OnAnswer),     OBSERVE_RECV(sObserver, OnObserver),
+                              OBSERVE_RECV(sTeamParty, OnTeamParty)};
 #undef OBSERVE_RECV
 
 }  // namespace

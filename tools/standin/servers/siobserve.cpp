@@ -8,7 +8,10 @@
 namespace standin {
 namespace {
 
-enum : uint32_t { C_CAMERA = 0x25, C_LIST = 0x92, C_OBSERVE = 0x94, S_ENTRY = 0x3a1, S_END = 0x3a2, S_ANSWER = 0x3a3 };
+enum : uint32_t {
+    C_CAMERA = 0x25, C_LIST = 0x92, C_OBSERVE = 0x94, S_ENTRY = 0x3a1, S_END = 0x3a2, S_ANSWER = 0x3a3,
+    S_TEAMS_IN_VIEW = 0x3a6, S_OBSERVER = 0x3a7, S_TEAM_PARTY = 0x3a8,
+};
 const uint32_t v = MSG_FIELD_U32;
 const unsigned NAME_ROOM = 32;
 
@@ -38,13 +41,32 @@ void ObserveClientDefs(Defs* defs) {
 
 void ObserveServerDefs(Defs* defs) {
     const uint32_t entry[] = {S_ENTRY, v, v, v, v, v, v, v, v, MsgFieldText(NAME_ROOM), v, v, MsgFieldText(NAME_ROOM)};
-    const uint32_t end[] = {S_END, v}, answer[] = {S_ANSWER, v, v};
+    const uint32_t end[] = {S_END, v}, answer[] = {S_ANSWER, v, v}, observer[] = {S_OBSERVER, v};
+    const uint32_t team[] = {S_TEAM_PARTY, v, v, v}, inView[] = {S_TEAMS_IN_VIEW, v, v, v, v, v, v, v, v, v};
     defs->Add(entry, (unsigned)std::size(entry));
     defs->Add(end, 2);
     defs->Add(answer, 3);
+    defs->Add(observer, 2);
+    defs->Add(team, 4);
+    defs->Add(inView, (unsigned)std::size(inView));
 }
 
-bool ObserveAnswer(Conn* conn, const Message& msg, const std::function<void(const std::string&)>& step) {
+void ObserveSides(Conn* conn) {
+    Send(conn, MsgBuilder(S_OBSERVER).V(1));
+    Send(conn, MsgBuilder(S_TEAM_PARTY).V(1).V(OBSERVE_TEAM_RED).V(1));
+    Send(conn, MsgBuilder(S_TEAM_PARTY).V(2).V(OBSERVE_TEAM_BLUE).V(2));
+}
+
+void ObserveTeamsInView(Conn* conn) {
+    MsgBuilder m(S_TEAMS_IN_VIEW);
+    m.V(3).V(OBSERVE_TEAM_BLUE).V(0x999).V(OBSERVE_TEAM_RED);
+    for (unsigned i = 3; i < 8; ++i)
+        m.V(0);
+    Send(conn, m);
+}
+
+bool ObserveAnswer(Conn* conn, const Message& msg, const std::function<void(const std::string&)>& step,
+                   const std::function<void()>& observed) {
     if (msg.id == C_LIST) {
         step("observe list");
         for (const Game& g : GAMES) {
@@ -67,6 +89,8 @@ bool ObserveAnswer(Conn* conn, const Message& msg, const std::function<void(cons
     const uint32_t key = r.V();
     step("observe " + std::to_string(key));
     Send(conn, MsgBuilder(S_ANSWER).V(key).V(0));
+    if (observed)
+        observed();
     return true;
 }
 

@@ -212,6 +212,9 @@ void RoadServers::Run() {
         if (m_mercenaries.exchange(false))
             for (auto& [conn, world] : worlds)
                 world.MercenaryRoster(conn);
+        if (m_observeGames)
+            for (auto& [conn, world] : worlds)
+                world.ObserveGames();
         if (const unsigned stage = m_score.exchange(0))
             for (auto& [conn, world] : worlds)
                 world.Score(conn, stage);

@@ -110,6 +110,8 @@ public:
     void StylistWorld() { m_stylist = true; }
     // The players in the world have the mercenary roster opened once (simercenary.h).
     void MercenaryWorld() { m_mercenaries = true; }
+    // Before the entry: observing a game takes the players to it as observers (siobserve.h).
+    void ObservingWorld() { m_observeGames = true; }
     // The players in the world get the score summary's stage 1..3 once (siscore.h).
     void ScoreWorld(unsigned stage) { m_score = stage; }
     void FeatBoardWorld() { m_featBoard = true; }
@@ -188,6 +190,7 @@ private:
     std::atomic<bool> m_stylist{false};
     std::atomic<bool> m_mercenaries{false};
     std::atomic<unsigned> m_score{0};
+    std::atomic<bool> m_observeGames{false};
     std::atomic<bool> m_featBoard{false};
     std::atomic<bool> m_trade{false};
     std::atomic<bool> m_merchant{false};

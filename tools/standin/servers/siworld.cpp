@@ -211,6 +211,8 @@ void World::Enter(Conn* conn) {
     OwnedSkillsSend(conn, m_acquire.Owned());
     m_skills.Enter(conn, WORLD_AGENT_PLAYER, m_mapKind == WORLD_MAP_KIND);
     Send(conn, WorldAgentReady(WORLD_AGENT_PLAYER));
+    if (m_observing)
+        ObserveTeamsInView(conn);
 }
 
 void World::Chat(Conn* conn) {
@@ -234,6 +236,15 @@ void World::Stylist(Conn* conn) {
     FeaturesSendStylist(conn);
     m_items.Wear(conn, ITEM_HELM);
     m_items.OpenStylist(conn);
+}
+
+void World::Observed(Conn* conn) {
+    // The first game observed takes the player there; later ones are only answered.
+    if (!m_observeGames || m_observing)
+        return;
+    m_observing = true;
+    ObserveSides(conn);
+    ToGameMap();
 }
 
 void World::Score(Conn* conn, unsigned stage) {
@@ -495,7 +506,7 @@ bool World::Answer(Conn* conn, const Message& msg, unsigned nowMs) {
                m_ownParty.Answer(conn, msg, step) || m_search.Answer(conn, msg, step) || m_gathering.Answer(conn, msg, step) ||
                m_forming.Answer(conn, msg, step) || m_vendor2.Answer(conn, msg, step) || m_guildMaster.Answer(conn, msg, step) ||
                m_trade.Answer(conn, msg, step) || m_merchant.Answer(conn, msg, step) || m_mercenaries.Answer(conn, msg, step) ||
-               ObserveAnswer(conn, msg, step) ||
+               ObserveAnswer(conn, msg, step, [&] { Observed(conn); }) ||
                NpcAnswer(msg, step);
     }
     }

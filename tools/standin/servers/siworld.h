@@ -120,6 +120,9 @@ public:
     void Stylist(Conn* conn);
     // The mercenary roster opened for the player (simercenary.h).
     void MercenaryRoster(Conn* conn);
+    // Observing a game takes the player there as its observer (siobserve.h).
+    void ObserveGames() { m_observeGames = true; }
+    void Observed(Conn* conn);
     // The score summary's stage (siscore.h).
     void Score(Conn* conn, unsigned stage);
     void FeatBoard(Conn* conn);
@@ -267,6 +270,7 @@ private:
     QuestCompletions m_completions;
     ItemInventory m_items;
     Mercenaries m_mercenaries;
+    bool m_observeGames = false, m_observing = false;
     uint32_t m_mapKind = WORLD_MAP_KIND;
     uint32_t m_mission = WORLD_MISSION;
     SkillBook m_skills;

@@ -169,3 +169,30 @@ TEST_F(QmObserver, TheMinionRosterListsTheMarkedTeamAgents) {
     QmSave(roster, "qm/main/tests/observer/observer-6-minions.png", true);
     EXPECT_EQ(m_run.Log().find("Minion roster: agent 20"), std::string::npos);
 }
+
+// Observing a game: the server takes the player to it as its observer, with
+// the game's two team parties; the game view then shows the observer's
+// panel and the rosters of the teams in view (a third token the map lacks).
+TEST_F(QmObserver, ObservingAGameShowsTheObserversPanels) {
+    m_servers->ObservingWorld();
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    m_player->Key('B');
+    ASSERT_TRUE(m_run.WaitLog("Observe: 3 games listed, game 503 selected", QM_STEP_MS)) << m_run.Log();
+    const WindowShot listed = Wait("build/observer-7-list-failed.png", [&](const WindowShot& s) { return Magenta(s) > 500; });
+    ASSERT_TRUE(listed.width) << m_run.Log();
+    m_player->Click(OBSERVE[0], OBSERVE[1]);
+    ASSERT_TRUE(WaitStep("world: observe 503")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("MissionCli: observing", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(WaitStep("world: redirected")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("CharCli: 3 teams in view", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Observed parties: 2 shown", QM_STEP_MS)) << m_run.Log();
+    const WindowShot observing = Wait("build/observer-7-observing-failed.png", [&](const WindowShot& s) {
+        // The loading screen has faded out: its blue progress bar along the top is gone.
+        for (unsigned x = 200; x < 1080; x += 8)
+            if (Tunic(s.Pixel(x, 32)))
+                return false;
+        return s.width == listed.width;
+    });
+    ASSERT_TRUE(observing.width) << m_run.Log();
+    QmSave(observing, "qm/main/tests/observer/observer-7-observing.png", true);
+}
