@@ -114,14 +114,12 @@ private:
         FrameContentSizeChanged(m_frameId);
     }
     void Text() {
-        TArray<wchar_t> time;
         const wchar_t* clock = CountdownFormat(m_countdown);
         TArray<wchar_t> label;
         TextBufferEncodeId(&label, TEXT_NEXT);
         TArray<wchar_t> both;
         const TextParam params[] = {{TEXT_PARAM_SEGMENT1, 0, label.Ptr()}, {TEXT_PARAM_SEGMENT1 + 1, 0, clock}, {}};
         CtlTextSetCodedText(Child(A_COUNTDOWN), TextBufferEncodeParams(&both, OB_TEXT_COUNTDOWN, params));
-        (void)time;
     }
     Countdown m_countdown = {0};
 };
