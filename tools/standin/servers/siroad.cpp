@@ -145,7 +145,8 @@ bool Road::Answer(Conn* conn, const Message& msg) {
     }
     default:
         return RoadFriendAnswer(conn, msg, [this](const std::string& step) { Step(step); }) ||
-               RoadAccountAnswer(conn, msg, [this](const std::string& step) { Step(step); });
+               RoadAccountAnswer(conn, msg, [this](const std::string& step) { Step(step); }) ||
+               m_store.Answer(conn, msg, [this](const std::string& step) { Step(step); });
     }
 }
 

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/standin/servers/sistoreshop.h"
 #include "tools/standin/siserver.h"
 
 namespace standin {
@@ -117,6 +118,8 @@ public:
     // A character made on the game server joins the account (a name it
     // holds already is left as it is).
     void Add(const RoadCharacter& character);
+    // The store service's answers (sistoreshop.h).
+    RoadStore& Store() { return m_store; }
 
 private:
     struct Session {
@@ -138,6 +141,7 @@ private:
     uint32_t m_gameAddress;
     std::vector<RoadCharacter> m_characters;
     std::map<Conn*, Session> m_sessions;
+    RoadStore m_store;
 };
 
 }  // namespace standin

@@ -64,6 +64,11 @@ std::vector<uint32_t> RoadServers::GameMessages() {
     return m_gameMessages;
 }
 
+void RoadServers::StoreFail(uint32_t msgId, uint32_t result) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_road.Store().Fail(msgId, result);
+}
+
 std::vector<RoadCharacter> RoadServers::Characters() {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_road.Characters();

@@ -135,6 +135,9 @@ public:
     void WeaponSetWorld() { m_weaponSet = true; }
     // The players in the world get the skill acquisition's offers of the SKILL_OFFER_* bits once (siskillacq.h).
     void SkillOfferWorld(uint32_t offers) { m_skillOffers |= offers; }
+    // The store service's next request of this message id is answered with
+    // the result, or not at all (sistoreshop.h).
+    void StoreFail(uint32_t msgId, uint32_t result);
     // The ids of the messages the game connections carried so far, in order.
     std::vector<uint32_t> GameMessages();
     // The account's characters as the road's requests left them.
