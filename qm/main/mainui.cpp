@@ -21,6 +21,7 @@
 #include "qm/ui/game/gmview.h"
 #include "qm/ui/uipvppvm.h"
 #include "qm/ui/game/charcreate/charcreate.h"
+#include "qm/ui/store/store.h"
 
 #include "base/rtl/log.h"
 #include "engine/gr/grdevice.h"
@@ -150,6 +151,7 @@ UiHooks MainUiHooks() {
     hooks.netCancelProc = DlgNetCancelProc;
     hooks.pregameProc = UiPregameProc;
     hooks.charCreateProc = CharCreateProc;
+    hooks.storeProc = StoreProc;
     hooks.optionsProc = DlgOptionsProc;
     hooks.reauthProc = ActDlgAuthProc;  // the re-login box's dialog
     hooks.accountEditProc = ActEditProc;

@@ -40,7 +40,7 @@ namespace {
 
 const unsigned SELECTED_CHARS = 64;
 const unsigned TEXT_TITLE = 452, TEXT_PLAY = 451, TEXT_CREATE = 447, TEXT_DELETE = 448, TEXT_LOGOUT = 450;
-const unsigned TEXT_EDIT_ACCOUNT = 449, TEXT_RENAME = 87533;
+const unsigned TEXT_EDIT_ACCOUNT = 449, TEXT_RENAME = 87533, TEXT_STORE = 97099;
 const unsigned TEXT_SLOT_COUNT = 41843;
 const unsigned CLICK_SOUND_FILE = 175328;
 const unsigned URL_STORE = 48;
@@ -70,6 +70,7 @@ const Button BUTTONS[] = {
     {UI_CHAR_SELECT_CHILD_LOGOUT, L"Logout", TEXT_LOGOUT, 0x222000},
     {UI_CHAR_SELECT_CHILD_EDIT_ACCOUNT, L"EditAcct", TEXT_EDIT_ACCOUNT, 0x220000},
     {UI_CHAR_SELECT_CHILD_RENAME, L"CharRename", TEXT_RENAME, 0x220002},
+    {UI_CHAR_SELECT_CHILD_STORE, L"Store", TEXT_STORE, 0x220000},
 };
 
 // The screen's default form on the 800 x 600 layout: the cards across the
@@ -89,6 +90,7 @@ const FrameFormControl DEFAULT_FORM[] = {
     {UI_CHAR_SELECT_CHILD_SLOT_COUNT, 540, 50, 240, 20, TR, 0, 0},
     {UI_CHAR_SELECT_CHILD_STATUS, 540, 76, 240, 24, TR, 0, 0},
     {UI_CHAR_SELECT_CHILD_PURCHASE, 560, 110, 220, 200, TR, 0, 0},
+    {UI_CHAR_SELECT_CHILD_STORE, 665, 315, 115, 30, TR, 0, 0},
     {UI_CHAR_SELECT_CHILD_SELECTOR, 0, 350, 800, 190, WIDE, 0, 0},
     {UI_CHAR_SELECT_CHILD_EDIT_ACCOUNT, 20, 550, 115, 30, BL, 0, 0},
     {UI_CHAR_SELECT_CHILD_DELETE, 145, 550, 115, 30, BL, 0, 0},
@@ -548,6 +550,14 @@ void OnChildNotify(FrameId screen, CharSelect* s, const FrameMsgNotify& n) {
     case UI_CHAR_SELECT_CHILD_EDIT_ACCOUNT:
         if (clicked)
             Raise(screen, UI_CHAR_SELECT_NOTIFY_EDIT_ACCOUNT, 0);
+        break;
+    case UI_CHAR_SELECT_CHILD_STORE:
+        if (clicked) {
+            // The store's open argument, its offer flags (the account's
+            // purchase offer) and no promotion page.
+            const uint32_t open[3] = {0, s->purchaseValue, 0};
+            Raise(screen, UI_CHAR_SELECT_NOTIFY_STORE, (uintptr_t)open);
+        }
         break;
     case UI_CHAR_SELECT_CHILD_RENAME:
         if (clicked)

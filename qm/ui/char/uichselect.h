@@ -32,6 +32,7 @@ enum : unsigned {
     UI_CHAR_SELECT_CHILD_DELETE_DIALOG = 15,
     UI_CHAR_SELECT_CHILD_RENAME = 16,
     UI_CHAR_SELECT_CHILD_STATUS = 17,
+    UI_CHAR_SELECT_CHILD_STORE = 18,  // opens the in-game store
     UI_CHAR_SELECT_CHILD_PAID_RENAME_DIALOG = 19,
     UI_CHAR_SELECT_CHILD_RENAME_DIALOG = 20,
     UI_CHAR_SELECT_CHILD_SELECTOR = 21,
@@ -58,6 +59,7 @@ enum : unsigned {
     UI_CHAR_SELECT_NOTIFY_REMOVE_ALL = 9,
     UI_CHAR_SELECT_NOTIFY_REMOVE = 10,       // the name
     UI_CHAR_SELECT_NOTIFY_LOGOUT = 11,
+    UI_CHAR_SELECT_NOTIFY_STORE = 12,        // const uint32_t[3]: the store's open parameter
     UI_CHAR_SELECT_NOTIFY_RENAMED = 13,      // const UiCharRenamed*
     UI_CHAR_SELECT_NOTIFY_PLAY = 14,         // const UiCharSelectPlayInfo*
     UI_CHAR_SELECT_NOTIFY_SELECTED = 15,     // the name, or null
