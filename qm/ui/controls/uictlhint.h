@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/frame/frame.h"
+#include "qm/ui/controls/uictlanimsel.h"
 #include "qm/ui/controls/uictlgroupheader.h"
 
 // --- hint box: pushed as a class on a frame, with these class flags.
@@ -23,10 +24,4 @@ int UiCtlHintProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 const unsigned UI_TEXT_SHY_MSG_WATCH = 78;  // p1: the sibling's child code
 int UiCtlTextShyProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 
-// --- animated selection: a ring over the unit square whose texture scrolls
-// along it, scaled to the frame.
-const unsigned UI_ANIM_SELECTION_STYLE_THIN = 0x1000;  // slower, with the thinner ring
-int UiCtlAnimSelectionProc(const FrameMsgHdr* hdr, void* p1, void* p2);
-// The speed in texture widths per second and the ring's thickness by style.
-float UiAnimSelectionSpeed(unsigned styles);
-float UiAnimSelectionThickness(unsigned styles);
+// --- animated selection: uictlanimsel.h

@@ -285,7 +285,9 @@ void CStoreBase::ApplyState() {
         FrameId child = Child(code);
         if (row.stateMask & (1u << state)) {
             if (child) {
-                FrameFadeOpacity(child, 0, 1, FADE_SECONDS, 0);
+                const bool shown = FrameIsShown(child);
+                FrameShow(child, true);
+                FrameFadeOpacity(child, 0, 1, FADE_SECONDS, shown ? 0 : FRAME_FADE_FROM_SOURCE);
             } else {
                 const uintptr_t text = row.proc == CtlTextProc && row.text ? (uintptr_t)TextEncodeId(row.text) : 0;
                 child = FrameCreate(m_frameId, row.styles, code, row.proc, text, row.name);
@@ -300,8 +302,11 @@ void CStoreBase::ApplyState() {
                 FrameSetFocus(child);
             FrameEnable(child, row.withNext ? hasNext : true);
         } else if (child) {
-            FrameFadeOpacity(child, 1, 0, FADE_SECONDS, 0);
+            // At once, and hidden as well: a page of another state takes no
+            // part in the picture (its fade out left it drawn over the next).
+            FrameFadeOpacity(child, 0, 0, 0, FRAME_FADE_FROM_SOURCE);
             FrameEnable(child, false);
+            FrameShow(child, false);
         }
     }
     if (state == STORE_STATE_LINK || state == STORE_STATE_LOGIN)
@@ -772,8 +777,11 @@ int StorePagePlaceholderProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
 }
 
 int StoreProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
-    if (hdr->msgId == FRAME_MSG_CLASS_INFO)
+    if (hdr->msgId == FRAME_MSG_CLASS_INFO) {
+        // The store covers the whole of its parent.
+        *((FrameMsgClassInfo*)p1)->styles |= FRAME_STYLE_FILL;
         return 0;
+    }
     if (hdr->msgId >= FRAME_MSG_UI_NOTIFY_FIRST && hdr->param && *hdr->param) {
         CStoreBase* store = UiCtlInstance::Ptr<CStoreBase>(*hdr);
         if (store->Message(hdr->msgId, p1, p2))

@@ -90,9 +90,13 @@ void NavRender(FrameId bar, NavBar* nav, float seconds) {
         FrameFadeOpacity(panel, 1, 0, 0.125f, 0);
         nav->fadedIn = false;
     } else if (nav->follower.m_target == 1 && nav->follower.m_current > OPEN_LIMIT && !nav->fadedIn) {
+        FrameShow(panel, true);
         FrameFadeOpacity(panel, 0, 1, 0.125f, 0);
         nav->fadedIn = true;
     }
+    // Closed all but its last pixels: out of the picture.
+    if (!nav->fadedIn && nav->follower.m_current < 0.01f)
+        FrameShow(panel, false);
 }
 
 void NavCreate(FrameId bar) {
@@ -103,6 +107,7 @@ void NavCreate(FrameId bar) {
     FrameEnable(FrameGetChild(bar, TAB_CHECKOUT), false);
     const FrameId panel = FrameCreate(bar, 0, NAV_PANEL, StoreCartPanelProc, 0, L"CartPanel");
     FrameFadeOpacity(panel, 0, 0, 0, FRAME_FADE_FROM_SOURCE);
+    FrameShow(panel, false);
     FrameSetDepthLayer(panel, 2);
     FrameRegisterBroadcast(bar, FRAME_MSG_RENDER);
     FrameRegisterBroadcast(bar, STORE_MSG_NO_SECTION);
@@ -272,8 +277,8 @@ void LineShowQuantity(FrameId line, int quantity) {
     CtlEditGetText(edit, (unsigned)std::size(shown), shown);
     const wchar_t* end = nullptr;
     const unsigned typed = StrToUnsigned(shown, &end, 10);
-    // The number the player is typing stays as typed.
-    if (!(shown[0] && *end == 0 && (int)typed == quantity)) {
+    // The number the player is typing stays as typed, an empty edit too.
+    if (!(*end == 0 && (int)typed == quantity)) {
         wchar_t text[8];
         StrPrintf(text, (unsigned)std::size(text), L"%d", quantity);
         CtlEditSetText(edit, text);

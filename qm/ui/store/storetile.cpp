@@ -12,7 +12,7 @@
 #include "engine/frame/frmtext.h"
 #include "engine/gr/grtexture.h"
 #include "engine/text/text.h"
-#include "qm/ui/controls/uictlhint.h"
+#include "qm/ui/controls/uictlanimsel.h"
 #include "qm/ui/store/storefile.h"
 #include "qm/ui/store/storeint.h"
 

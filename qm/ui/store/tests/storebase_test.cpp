@@ -84,6 +84,8 @@ TEST_F(StoreBase, OpensOnTheLinkPageBehindTheWaitBoxAndReachesTheStartPage) {
     EXPECT_TRUE(Shows(STORE_CHILD_START));
     EXPECT_TRUE(Shows(STORE_CHILD_NAVBAR));
     EXPECT_FALSE(FrameIsEnabled(Child(STORE_CHILD_LINK)));  // faded out, not destroyed
+    EXPECT_FALSE(FrameIsShown(Child(STORE_CHILD_LINK)));
+    EXPECT_TRUE(FrameIsShown(Child(STORE_CHILD_START)));
     ASSERT_TRUE(Cart());
     EXPECT_EQ(Cart()->GetCurrency(), 1);
     float price[4];
