@@ -1,4 +1,4 @@
-"""The store's art: the panel borders of its pages and of the full cart
+"""The store's art: the plain backdrop, the panel borders of its pages and of the full cart
 (128 x 128, drawn as borders of thirds), the top bar, the tab buttons' faces
 (four 32 x 32 cells: normal, mouse over, pressed, highlight) and the small
 icon of the store's shared material.
@@ -10,6 +10,8 @@ CART_PANEL_FILE = 200554
 TOP_BAR_FILE = 200563
 TAB_FILES = (200541, 200542, 200543, 200544, 200547)
 ICON_FILE = 200559
+# Where the store's 3D backdrop is not drawn yet: a plain dark field behind its pages.
+BACKDROP_FILE = 200565
 
 CLEAR = (0, 0, 0, 0)
 
@@ -47,6 +49,7 @@ def archive_files():
         CART_PANEL_FILE: tga(128, 128, panel((200, 160, 60, 255), (20, 22, 34, 245), 6)),
         TOP_BAR_FILE: tga(256, 8, bar),
         ICON_FILE: tga(16, 16, icon),
+        BACKDROP_FILE: tga(8, 8, lambda x, y: (14, 16, 26, 255)),
     }
     for file_id in TAB_FILES:
         files[file_id] = tga(128, 32, tab)

@@ -33,6 +33,7 @@
 namespace {
 
 const float FADE_SECONDS = 0.25f;
+const unsigned BACKDROP_ART = 200565;
 const unsigned NONE = CUiInterfaceState::NONE;
 const unsigned TEXT_WAIT = 41250, TEXT_LEAVE = 38537, TEXT_YES = 25, TEXT_NO = 26, TEXT_TIMEOUT = 41252, TEXT_OK = 23;
 
@@ -136,6 +137,7 @@ public:
     void OnPostedEvent(void* p1) override;
     void OnChildNotify(const FrameMsgNotify* notify) override;
     void OnRender(void*) override;
+    void OnBuildContent(void* p1) override;
 
     // Broadcasts and the store's own messages, before the dispatch.
     bool Message(unsigned msgId, void* p1, void* p2);
@@ -525,6 +527,16 @@ void CStoreBase::OnPostedEvent(void* p1) {
     case STORE_EVENT_PHONE_PURCHASE: OnPurchaseReply(event); break;
     default: break;
     }
+}
+
+// The plain field the pages stand on, where the 3D backdrop is not drawn.
+void CStoreBase::OnBuildContent(void* p1) {
+    const FrameMsgBuildContent* build = (const FrameMsgBuildContent*)p1;
+    if (!build || !(build->invalidLayers & 0x1))
+        return;
+    wchar_t path[64];
+    ArchiveFileIdToPath(BACKDROP_ART, path, (unsigned)std::size(path));
+    FrameAddArtFile(m_frameId, build->frame, path, {8, 8}, FrameArtRegion{{0, 0}, {8, 8}, 7, 18}, 0);
 }
 
 void CStoreBase::OnRender(void*) {
