@@ -43,6 +43,25 @@ unsigned Brightness(const WindowShot& shot, const unsigned box[4]) {
     return count ? (unsigned)(sum / count / 3) : 0;
 }
 
+// The cart panel's gold border along its left edge, and the red of a line's
+// name at quantity 0 in the first line's row.
+unsigned GoldBorder(const WindowShot& shot) {
+    unsigned count = 0;
+    for (unsigned y = 600; y < 900; ++y)
+        for (unsigned x = 868; x < 892; ++x)
+            count += Near(shot.Pixel(x, y), 0xC8A03C, 24);
+    return count;
+}
+unsigned RedName(const WindowShot& shot) {
+    unsigned count = 0;
+    for (unsigned y = 585; y < 606; ++y)
+        for (unsigned x = 1010; x < 1200; ++x) {
+            const uint32_t c = shot.Pixel(x, y);
+            count += R(c) > 180 && G(c) < 70 && B(c) < 70;
+        }
+    return count;
+}
+
 class QmStore : public QmProgramTest {
 protected:
     void ReachSelect() {
@@ -140,6 +159,9 @@ TEST_F(QmStore, TheStartPageTheCartAndLeaving) {
     });
     ASSERT_TRUE(added.width) << m_run.Log();
     QmSave(added, "qm/main/tests/store/store-3-added.png", true);
+    EXPECT_GT(GoldBorder(added), 100u);
+    EXPECT_EQ(GoldBorder(item), 0u);
+    EXPECT_EQ(RedName(added), 0u);
 
     // The same product again is refused: one unit a purchase.
     m_player->Click(ADD[0], ADD[1]);
@@ -153,6 +175,8 @@ TEST_F(QmStore, TheStartPageTheCartAndLeaving) {
     Sleep(800);
     const WindowShot zero = QmCapture(m_window);
     QmSave(zero, "qm/main/tests/store/store-4-quantity.png", true);
+    EXPECT_GT(RedName(zero), 5u);
+    EXPECT_GT(GoldBorder(zero), 100u);
     EXPECT_EQ(m_run.Log().find("Store: the cart drop-down closes"), std::string::npos);
 
     // Removing the last line closes the drop-down.
@@ -164,6 +188,7 @@ TEST_F(QmStore, TheStartPageTheCartAndLeaving) {
     });
     ASSERT_TRUE(removed.width) << m_run.Log();
     QmSave(removed, "qm/main/tests/store/store-5-removed.png", true);
+    EXPECT_EQ(GoldBorder(removed), 0u);
 
     // Leaving with an empty cart closes at once: the fade, and the select screen again.
     const float leave = LeaveTabX();
