@@ -66,6 +66,20 @@ TEST_F(StoreCart, AFullCartAnswersFiveForEveryItem) {
     EXPECT_EQ(cart.QuantityOf(19), 128);
 }
 
+TEST_F(StoreCart, MoreUnitsInTheCartThanTheLimitLeaveNone) {
+    // AddItem sets no limit: two units of a one-unit item leave none to add,
+    // not a count below zero.
+    cart.AddItem(0);
+    cart.AddItem(0);
+    EXPECT_EQ(cart.GetMaxQuantity(0, true), 0u);
+    EXPECT_EQ(cart.CanAdd(0), STORE_ADD_NOT_AVAILABLE);
+    account.flags = 1;
+    for (unsigned i = 0; i < 30; ++i)
+        cart.AddItem(19);
+    EXPECT_EQ(cart.GetMaxQuantity(19, true), 0u);
+    EXPECT_EQ(cart.GetMaxQuantity(19, false), 26u);
+}
+
 TEST_F(StoreCart, AProductInTheCartQualifiesItsFollowUps) {
     const struct {
         std::initializer_list<unsigned> cart;
