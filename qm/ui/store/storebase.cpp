@@ -193,8 +193,6 @@ private:
     CUiInterfaceState m_state{STORE_STATES, STORE_STATE_LINK};
 };
 
-CStoreBase* s_open;  // the store open now
-
 int TopBarProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     if (hdr->msgId == FRAME_MSG_BUILD_CONTENT) {
         const FrameMsgBuildContent* build = (const FrameMsgBuildContent*)p1;
@@ -248,7 +246,6 @@ void CStoreBase::OnCreate(void* createParam) {
         m_cart.SetOfferFlags(param->offerFlags);
         m_showPromo = param->showPromo == 1;
     }
-    s_open = this;
     for (unsigned msg : BROADCASTS)
         FrameRegisterBroadcast(m_frameId, msg);
     FrameRegisterForm(m_frameId, L"Store-Base", {800, 600}, (unsigned)std::size(BASE_FORM), BASE_FORM);
@@ -266,8 +263,6 @@ void CStoreBase::OnDestroy() {
     StoreFileShutdown();
     StoreServiceClose();
     SndSetMusicState(4, 0xf1145736);
-    if (s_open == this)
-        s_open = nullptr;
     LogPrintf(LOG_INFO, "Store: closed");
 }
 
@@ -779,10 +774,6 @@ bool CStoreBase::Message(unsigned msgId, void* p1, void* p2) {
 }
 
 }  // namespace
-
-CStoreShopCart* StoreGetCart() {
-    return s_open ? &s_open->m_cart : nullptr;
-}
 
 int StorePagePlaceholderProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     return FrameCallBaseProc(hdr, p1, p2);

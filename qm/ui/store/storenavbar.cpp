@@ -25,8 +25,6 @@
 #include "qm/ui/store/storeint.h"
 #include "qm/ui/store/storeservice.h"
 
-CStoreShopCart* StoreCartOfBroadcast();
-
 namespace {
 
 const unsigned TEXT_CART = 32947, TEXT_CHECKOUT = 38536, TEXT_LEAVE = 38551, TEXT_CLOSE = 40, TEXT_REMOVE = 40824,
@@ -228,7 +226,7 @@ void PanelAddLine(FrameId panel, CartPanel* state, unsigned id) {
 }
 
 void PanelChanged(FrameId panel, const CartPanel* state) {
-    const CStoreShopCart* cart = StoreCartOfBroadcast();
+    const CStoreShopCart* cart = StoreGetCart();
     if (!state->compact)
         FrameNotify(panel, STORE_NOTIFY_CART, PanelHasLines(cart) ? 1 : 0, nullptr);
     PanelCheckoutButton(panel, cart);
@@ -236,7 +234,7 @@ void PanelChanged(FrameId panel, const CartPanel* state) {
 
 void PanelCreate(FrameId panel, CartPanel* state) {
     state->compact = FrameTestStyles(panel, 0x1000) != 0;
-    const CStoreShopCart* cart = StoreCartOfBroadcast();
+    const CStoreShopCart* cart = StoreGetCart();
     if (!state->compact) {
         const FrameId checkout = FrameCreate(panel, cart && cart->LineCount() ? 0 : 0x2, PANEL_CHECKOUT, UiCtlBtnProc, 0,
                                              L"CartCheckout");
@@ -288,7 +286,7 @@ void LineShowQuantity(FrameId line, int quantity) {
 }
 
 void LineRefreshPrice(FrameId line, unsigned id) {
-    const CStoreShopCart* cart = StoreCartOfBroadcast();
+    const CStoreShopCart* cart = StoreGetCart();
     if (!cart)
         return;
     StorePriceView view = {};
@@ -317,7 +315,7 @@ void LineCreate(FrameId line, CartLine* state, unsigned id) {
     FrameCreate(line, 0x4000, LINE_NAME, CtlTextProc, (uintptr_t)TextEncodeId(ConstStoreGetItem(state->id)->nameText),
                 L"Name");
     FrameCreate(line, 0x8300, LINE_PRICE, StorePriceCtlProc, 0, L"Price");
-    const CStoreShopCart* cart = StoreCartOfBroadcast();
+    const CStoreShopCart* cart = StoreGetCart();
     LineShowQuantity(line, cart ? cart->QuantityOf(state->id) : 0);
     LineRefreshPrice(line, state->id);
     for (unsigned msg : {STORE_MSG_ITEM_ADDED, STORE_MSG_ITEM_REMOVED, STORE_MSG_EDITION_SWAP})
@@ -335,7 +333,7 @@ void LineLayout(FrameId line) {
 }
 
 void LineNotify(FrameId line, CartLine* state, const FrameMsgNotify& n) {
-    CStoreShopCart* cart = StoreCartOfBroadcast();
+    CStoreShopCart* cart = StoreGetCart();
     if (!cart || cart->LineOf(state->id) == (unsigned)-1)
         return;
     if (n.childId == LINE_QUANTITY && n.notifyId == CTL_EDIT_NOTIFY_CHANGED) {
@@ -427,7 +425,7 @@ int StoreCartPanelProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
             const StoreQuantityMsg* msg = (const StoreQuantityMsg*)p1;
             if (const FrameId line = PanelFindLine(panel, state, msg->item))
                 FrameSendMsg(line, STORE_LINE_MSG_QUANTITY, (void*)(intptr_t)msg->quantity, nullptr);
-            PanelCheckoutButton(panel, StoreCartOfBroadcast());
+            PanelCheckoutButton(panel, StoreGetCart());
         }
         return 0;
     default: break;

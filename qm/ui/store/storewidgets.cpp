@@ -33,7 +33,7 @@ void StorePlayClick() {
     UiPlaySound(ArtPath(CLICK_SOUND).path, false);
 }
 
-CStoreShopCart* StoreCartOfBroadcast() {
+CStoreShopCart* StoreGetCart() {
     CStoreShopCart* cart = nullptr;
     FrameBroadcast(STORE_MSG_GET_CART, &cart, 0);
     return cart;
