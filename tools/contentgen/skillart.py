@@ -25,6 +25,9 @@ SKILLS = {
     8: (8, 0, 15, 0, (190, 190, 190), "cross"),
 }
 ICON_FIRST = 390001  # skill s's icon is ICON_FIRST + s - 1
+# Fields beyond the table's: the third skill needs a hammer (weapon bit
+# 0x80), which the player does not hold, so its icon warns.
+EXTRA = {3: {"weapon_bits": 0x80}}
 
 
 def icon(colour, mark):
@@ -47,7 +50,7 @@ def records():
         name, description = texttable.SKILLS[skill]
         out[skill] = constfmt.skill_record(skill, type=kind, flags=flags, recharge=recharge, adrenaline=adrenaline,
                                            icon=ICON_FIRST + skill - 1, name=name, concise=description,
-                                           full=description)
+                                           full=description, **EXTRA.get(skill, {}))
     return out
 
 
@@ -94,6 +97,17 @@ def cells(cell, count, painter):
     return paint
 
 
+def cells_of(cw, ch, count, painter):
+    """A sheet of cw x ch cells, cell i painted by painter(i, x, y) in cell pixels."""
+    def paint(w, h):
+        per_row = w // cw
+        def pixel(x, y):
+            i = (y // ch) * per_row + x // cw
+            return painter(i, x % cw, y % ch) if x // cw < per_row and i < count else CLEAR
+        return pixel
+    return paint
+
+
 def state_mark(i, x, y):
     """The toggled-off (3) and active (1) marks: a red slash, a green corner dot."""
     if i == 3:
@@ -117,6 +131,32 @@ def pending(i, x, y):
         return CLEAR
     along = (x + y) % 64 // 4
     return (255, 255, 255, 255) if along == i else (255, 240, 150, 140)
+
+
+def failed(i, x, y):
+    """The unmet requirement's warning: a red ring inside the 56 x 56 cell."""
+    if x >= 56 or y >= 56:
+        return CLEAR
+    return (235, 30, 30, 255) if min(x, y, 55 - x, 55 - y) < 3 else CLEAR
+
+
+def weapon(i, x, y):
+    """The needed weapons: a hammer on a dark plate in the strip's lowest rows."""
+    if y < 40 or not 2 <= x < 19:
+        return CLEAR
+    head = 44 <= y < 50 and 4 <= x < 17
+    handle = 50 <= y < 61 and 9 <= x < 12
+    return (250, 230, 170, 255) if head or handle else (30, 30, 30, 210)
+
+
+COMBO_COLOURS = [(255, 120, 40), (80, 200, 255), (200, 90, 255), (255, 230, 60), (120, 255, 120), (255, 255, 255)]
+
+
+def combo(corner_x):
+    """The combo links: a coloured dot in one top corner of the 32 x 32 cell."""
+    def paint(i, x, y):
+        return COMBO_COLOURS[i] + (255,) if (x - corner_x) ** 2 + (y - 6) ** 2 < 16 else CLEAR
+    return paint
 
 
 def key_label(i, x, y):
@@ -150,6 +190,10 @@ ART = [(ICON_FIRST + s - 1, 64, 64, icon(colour, mark)) for s, (_, _, _, _, colo
     (143774, 256, 256, cells(64, 16, pending)),
     (143776, 64, 64, ring((120, 255, 120, 120), 2)),
     (265562, 64, 64, ring((255, 255, 255, 255), 3)),
+    (158162, 64, 64, cells(64, 1, failed)),
+    (158160, 128, 128, cells_of(21, 64, 9, weapon)),
+    (164476, 128, 64, cells(32, 6, combo(26))),
+    (164477, 128, 64, cells(32, 6, combo(6))),
 ] + [(file_id, 64, 64, bar_border) for file_id in (143021, 143022, 143023, 143024)]
 
 

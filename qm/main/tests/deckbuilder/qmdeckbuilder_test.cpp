@@ -5,7 +5,9 @@
 // its top; its skill list shows the skills the stand-in game server says
 // the player owns, the elite one's name in gold, and no skill the player
 // lacks. A skill dragged from the list onto the HUD bar is placed there,
-// its request kept and answered by the stand-in. A click on a hero's tile
+// its request kept and answered by the stand-in; a skill of the deck
+// builder's own bar dragged onto another of its slots changes places with
+// it, on the HUD bar too. A click on a hero's tile
 // in the roster then shows the hero, its bar and its secondary profession.
 // The pictures are kept beside this test.
 #include <gtest/gtest.h>
@@ -27,7 +29,9 @@ const uint32_t ELITE_NAME = 0xE6B932;
 const unsigned DROP_SLOT = 3, SLOT = 50;
 // The deck builder at the lower left of the window: its list's icons' column.
 const unsigned ICON_COLUMN[4] = {36, 560, 80, 900};
-const uint32_t STONE_WARD = 0x3C78D2, IRON_WILL = 0xBEBEBE;
+const uint32_t STONE_WARD = 0x3C78D2, IRON_WILL = 0xBEBEBE, EMBER_STRIKE = 0xC83C28;
+// The deck builder's own bar under its list, left of the HUD bar.
+const unsigned DECK_BAR[4] = {30, 940, 436, 1000};  // x0, y0, x1, y1
 // The second tile of the deck builder's roster: the first hero.
 const unsigned HERO_TILE[2] = {100, 612};
 // The deck builder's secondary profession list.
@@ -94,6 +98,26 @@ TEST_F(QmDeckBuilder, ItOpensFromTheBarForTheCharacter) {
     ASSERT_TRUE(placed.width) << m_run.Log();
     QmSave(placed, "qm/main/tests/deckbuilder/deckbuilder-2-placed.png", true);
 
+    // The deck builder's own bar, under its list: its first skill dragged
+    // onto its second changes places with it (0x64, kept by the stand-in),
+    // on the HUD bar too. Its first slot is looked for at its left, apart
+    // from the third's red warning ring.
+    const unsigned firstSlot[4] = {DECK_BAR[0], DECK_BAR[1], DECK_BAR[0] + 70, DECK_BAR[3]};
+    const QmBox first = BoxOf(firstSlot, [&](unsigned x, unsigned y) { return IconColour(placed.Pixel(x, y), EMBER_STRIKE); });
+    const unsigned secondSlot[4] = {first.x1 + 1, DECK_BAR[1], first.x1 + 60, DECK_BAR[3]};
+    const QmBox second = BoxOf(secondSlot, [&](unsigned x, unsigned y) { return IconColour(placed.Pixel(x, y), STONE_WARD); });
+    ASSERT_GT(first.count, 200u);
+    ASSERT_GT(second.count, 200u);
+    m_player->Drag(first.MidX(), first.MidY(), second.MidX(), second.MidY());
+    ASSERT_TRUE(WaitStep("world: skill bar swap")) << m_run.Log();
+    const WindowShot swapped = Wait("build/deckbuilder-4-swapped-failed.png", [](const WindowShot& shot) {
+        return IconColour(shot.Pixel(BAR_LEFT + 12, BAR_TOP + 12), STONE_WARD) &&
+               IconColour(shot.Pixel(BAR_LEFT + SLOT + 12, BAR_TOP + 12), EMBER_STRIKE);
+    });
+    ASSERT_TRUE(swapped.width) << m_run.Log();
+    QmSave(swapped, "qm/main/tests/deckbuilder/deckbuilder-4-swapped.png", true);
+    const QmBox movedFirst = BoxOf(secondSlot, [&](unsigned x, unsigned y) { return IconColour(swapped.Pixel(x, y), EMBER_STRIKE); });
+    EXPECT_GT(movedFirst.count, 200u) << "the deck builder's bar shows the swap as well";
 
     // A hero's tile in the roster along the top: the deck builder shows the
     // hero, its bar and its secondary profession list.

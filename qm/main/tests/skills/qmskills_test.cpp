@@ -3,7 +3,10 @@
 // its type's frame cell with its key's label; on a game map the hot keys 1..8
 // use the skills, the stand-in game server answers each with its recharge and
 // the icons' clocks sweep round, and the adrenaline skill's fill rises with
-// the uses; the mouse over a slot opens the skill's tip.
+// the uses; the mouse over a slot opens the skill's tip. The third skill
+// needs a hammer the player does not hold: its icon has the red warning ring
+// and the hammer's badge at its lower left, and no ready glow. On the game
+// map a click on a slot uses its skill as its hot key does.
 // The pictures are kept beside this test.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -58,6 +61,22 @@ unsigned LabelPixels(const WindowShot& shot, unsigned slot) {
             n += White(shot.Pixel(x, y));
     return n;
 }
+// The third skill's unmet requirement: the warning ring over its frame cell,
+// the hammer's badge (a dark plate with a light head) at its lower left.
+const unsigned WARN_SLOT = 2;
+bool WarnRed(uint32_t c) {
+    return (c >> 16 & 255) > 200 && (c >> 8 & 255) < 80 && (c & 255) < 80;
+}
+bool HammerBadge(const WindowShot& shot) {
+    unsigned plate = 0, head = 0;
+    for (unsigned y = BAR_TOP + 30; y < BAR_TOP + SLOT + 8; ++y)
+        for (unsigned x = Left(WARN_SLOT) + 2; x < Left(WARN_SLOT) + 18; ++x) {
+            const uint32_t c = shot.Pixel(x, y);
+            plate += (c >> 16 & 255) < 50 && (c >> 8 & 255) < 50 && (c & 255) < 50;
+            head += (c >> 16 & 255) > 230 && (c >> 8 & 255) > 200 && (c & 255) > 140 && (c & 255) < 200;
+        }
+    return plate > 40 && head > 20;
+}
 // On a game map the ready glow, a pale green ring, lies over the frame cells.
 bool Ready(uint32_t c) {
     const int r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
@@ -76,8 +95,9 @@ bool BarShown(const WindowShot& shot, bool gameMap, bool used = false) {
             continue;
         }
         const uint32_t edge = shot.Pixel(Left(i) + 1, BAR_TOP + 25);
-        if (!IconColour(UpperLeft(shot, i), ICONS[i]) || !(gameMap ? Ready(edge) : Near(edge, CELLS[i], 30)) ||
-            LabelPixels(shot, i) < 10)
+        const bool framed = i == WARN_SLOT ? WarnRed(edge) && HammerBadge(shot)
+                                           : gameMap ? Ready(edge) : Near(edge, CELLS[i], 30);
+        if (!IconColour(UpperLeft(shot, i), ICONS[i]) || !framed || LabelPixels(shot, i) < 10)
             return false;
     }
     return true;
@@ -126,7 +146,10 @@ TEST_F(QmSkills, TheBarShowsTheSkillsAndItsHotKeysUseThem) {
     if (!map.width)
         QmSave(QmCapture(m_window), "build/skills-3-map-failed.png");
     ASSERT_TRUE(map.width) << m_run.Log();
-    for (unsigned i = 0; i < SLOTS; ++i) {
+    // The first by a click on its slot, the others by their hot keys.
+    m_player->Click((float)Left(0) + 25, (float)BAR_TOP + 25);
+    ASSERT_TRUE(WaitStep("world: skill 1")) << m_run.Log();
+    for (unsigned i = 1; i < SLOTS; ++i) {
         m_player->Key('1' + i);
         ASSERT_TRUE(WaitStep("world: skill " + std::to_string(i + 1))) << m_run.Log();
     }

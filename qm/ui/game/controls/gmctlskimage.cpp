@@ -7,6 +7,11 @@
 #include "base/rtl/handle.h"
 #include "engine/frame/frmdraw.h"
 #include "engine/gr/grtexture.h"
+#include "qm/agentview/agentview.h"
+#include "qm/agentview/avmsg.h"
+#include "qm/char/cli/charcliagent.h"
+#include "qm/item/cli/itemcli.h"
+#include "qm/mission/cli/missioncli.h"
 #include "qm/ui/controls/uictldlg.h"
 #include "qm/ui/game/controls/gmctlskwidget.h"
 #include "qm/ui/ui.h"
@@ -37,7 +42,12 @@ const OverlayRow OVERLAYS[] = {
     {GM_SKILL_OVERLAY_DISALLOWED, 11}, {GM_SKILL_OVERLAY_MARK, 12},      {GM_SKILL_OVERLAY_KEY, 10},
     {GM_SKILL_OVERLAY_HOVER, 13},      {GM_SKILL_OVERLAY_PENDING, 6},    {GM_SKILL_OVERLAY_ACTIVE, 9},
     {GM_SKILL_OVERLAY_READY, 7},       {GM_SKILL_OVERLAY_RECHARGE, 4},   {GM_SKILL_OVERLAY_DROP, 5},
+    {GM_SKILL_OVERLAY_BADGES, 1},
 };
+// What changes a requirement: the target's status and state, the selection,
+// the agent's weapon.
+const unsigned REQUIREMENT_NOTIFICATIONS[] = {AV_MSG_CHAR_STATUS, AV_MSG_CHAR_TAG, AV_MSG_SELECTION_CHANGED,
+                                              UI_MSG_ITEM_EQUIPPED, UI_MSG_ITEM_UNEQUIPPED};
 
 struct SkillImage {
     FrameId frame;
@@ -46,6 +56,7 @@ struct SkillImage {
     uint32_t iconFileId;
     bool readyEnabled;
     AgentId agent;
+    unsigned styles;
 };
 
 CGmCtlTextureCache* s_cache;
@@ -72,7 +83,9 @@ FrameId MakeOverlay(FrameId frame, unsigned code) {
     if (const FrameId child = Overlay(frame, code))
         return child;
     const FrameId child = FrameCreate(frame, code == GM_SKILL_OVERLAY_KEY ? KEY_STYLE : OVERLAY_STYLE, code,
-                                      code == GM_SKILL_OVERLAY_FLASH ? GmCtlSkillCaptureProc : GmCtlSkillImageEffectProc,
+                                      code == GM_SKILL_OVERLAY_FLASH    ? GmCtlSkillCaptureProc
+                                      : code == GM_SKILL_OVERLAY_BADGES ? GmCtlSkillBadgeProc
+                                                                        : GmCtlSkillImageEffectProc,
                                       code);
     FrameSetMouseFlags(child, 0, 0xFFFFFFFF);
     FrameSetDepthLayer(child, DepthOf(code));
@@ -101,6 +114,8 @@ void UpdateOverlays(const SkillImage* s) {
                                   Overlay(f, GM_SKILL_OVERLAY_ADRENALINE) != 0,
                                   false,
                                   s->readyEnabled};
+    if (const FrameId badges = Overlay(f, GM_SKILL_OVERLAY_BADGES))
+        FrameSendMsg(badges, 70, nullptr, &present.failed);
     const GmCtlSkillOverlaysShown shown = GmCtlSkillImageOverlays(present);
     if (present.recharge)
         FrameShow(Overlay(f, GM_SKILL_OVERLAY_RECHARGE), shown.recharge);
@@ -109,6 +124,64 @@ void UpdateOverlays(const SkillImage* s) {
     if (present.adrenaline)
         FrameShow(Overlay(f, GM_SKILL_OVERLAY_ADRENALINE), shown.adrenaline);
     Toggle(f, GM_SKILL_OVERLAY_READY, shown.ready);
+}
+
+GmCtlSkillFacts Facts(const SkillImage* s) {
+    GmCtlSkillFacts f = {};
+    f.agent = s->agent != 0;
+    f.controlled = f.agent && s->agent == CharCliAgentGetControlled();
+    f.observing = MissionCliIsObserver();
+    const AgentId target = AvSelectGetEffective();
+    if ((f.target = target && AvValidate(target)) && AvGetType(target) == AV_TYPE_CHAR) {
+        // The relation stands for the target's visual state, which the views do not keep apart.
+        f.targetVisual = AvCharGetAllegiance(target);
+        f.targetSecondary = AvCharGetSecondaryState(target);
+        f.targetFlags = AvCharGetFlags(target);
+    }
+    // The client keeps the player's equipment only.
+    f.equipmentKnown = f.agent && s->agent == ItemCliGetPlayerAgentId();
+    f.weaponItemType = ITEM_TYPES;
+    if (f.equipmentKnown)
+        if (const ItemId item = ItemCliGetEquippedItem(0); item && ItemCliValidate(item))
+            f.weaponItemType = ItemCliGetData(item).type;
+    return f;
+}
+
+void UpdateRequirements(const SkillImage* s) {
+    const GmCtlSkillRequirements r =
+        GmCtlSkillImageRequirements(s->skill ? &ConstSkillGetData(s->skill) : nullptr, Facts(s),
+                                    (s->styles & GM_CTL_SKILL_IMAGE_STYLE_WARN_ON_FAILED_REQUIREMENTS) != 0);
+    if (r.provided == GM_SKILL_COMBO_NONE && r.comboLink == GM_SKILL_COMBO_NONE && r.weaponType == GM_SKILL_WEAPON_NONE) {
+        if (Overlay(s->frame, GM_SKILL_OVERLAY_BADGES)) {
+            DropOverlay(s->frame, GM_SKILL_OVERLAY_BADGES);
+            UpdateOverlays(s);
+        }
+        return;
+    }
+    bool changed = false;
+    FrameSendMsg(MakeOverlay(s->frame, GM_SKILL_OVERLAY_BADGES), 71, const_cast<GmCtlSkillRequirements*>(&r), &changed);
+    if (changed)
+        UpdateOverlays(s);
+}
+
+// A notification that may change a requirement.
+void Notified(const SkillImage* s, unsigned msg, const void* p1) {
+    const unsigned bytes = FrameGetBroadcastBytes();
+    const uint32_t* w = (const uint32_t*)p1;
+    switch (msg) {
+    case AV_MSG_CHAR_STATUS:
+        if (w && bytes >= 4 && w[0] == AvSelectGetEffective())
+            UpdateRequirements(s);
+        return;
+    case AV_MSG_CHAR_TAG:
+    case AV_MSG_SELECTION_CHANGED: UpdateRequirements(s); return;
+    case UI_MSG_ITEM_EQUIPPED:
+    case UI_MSG_ITEM_UNEQUIPPED:
+        if (s->agent && w && bytes >= 12 && w[0] == s->agent && w[2] == 0)
+            UpdateRequirements(s);
+        return;
+    default: return;
+    }
 }
 
 void SetSkill(SkillImage* s, SkillId skill) {
@@ -122,6 +195,7 @@ void SetSkill(SkillImage* s, SkillId skill) {
     s->iconFileId = skill ? UiGetSkillIcon(skill) : 0;
     if (s->iconFileId)
         s_cache->AddRef(s->iconFileId, nullptr);
+    UpdateRequirements(s);
 }
 
 void Build(const SkillImage* s, unsigned styles, const FrameMsgBuildContent& build) {
@@ -194,7 +268,12 @@ int Message(SkillImage* s, unsigned msg, void* p1, void* p2) {
         *out = {nullptr, {0, 0, 1, 1}};
         return 0;
     }
-    case GM_CTL_SKILL_IMAGE_MSG_SET_AGENT: s->agent = (AgentId)(uintptr_t)p1; return 0;
+    case GM_CTL_SKILL_IMAGE_MSG_SET_AGENT:
+        if (s->agent != (AgentId)(uintptr_t)p1) {
+            s->agent = (AgentId)(uintptr_t)p1;
+            UpdateRequirements(s);
+        }
+        return 0;
     case GM_CTL_SKILL_IMAGE_MSG_SET_ADRENALINE: SetAdrenaline(s, (const GmCtlSkillImageAdrenaline*)p1); return 0;
     case GM_CTL_SKILL_IMAGE_MSG_SET_ADRENALINE_TIMER:
         ASSERT(p1);
@@ -323,7 +402,12 @@ int GmCtlSkillImageProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         ASSERT_TEXT(!*hdr->param, "!*hdr.param");
         SkillImage* s = new (ExeHeapAlloc(sizeof(SkillImage), 0, __FILE__, __LINE__)) SkillImage{};
         s->frame = hdr->frameId;
+        s->styles = hdr->styles;
         *hdr->param = (uintptr_t)s;
+        UpdateRequirements(s);
+        if (s->styles & GM_CTL_SKILL_IMAGE_STYLE_WARN_ON_FAILED_REQUIREMENTS)
+            for (unsigned msg : REQUIREMENT_NOTIFICATIONS)
+                FrameRegisterBroadcast(s->frame, msg);
         break;
     }
     case FRAME_MSG_DESTROY:
@@ -353,6 +437,11 @@ int GmCtlSkillImageProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         if (hdr->msgId >= GM_CTL_SKILL_IMAGE_MSG_FLASH && hdr->msgId <= GM_CTL_SKILL_IMAGE_MSG_SET_SKILL)
             if (SkillImage* s = Get(hdr))
                 return Message(s, hdr->msgId, p1, p2);
+        if (hdr->msgId >= FRAME_MSG_UI_NOTIFY_FIRST)
+            if (const SkillImage* s = Get(hdr)) {
+                Notified(s, hdr->msgId, p1);
+                return 0;
+            }
         break;
     }
     return FrameCallBaseProc(hdr, p1, p2);

@@ -54,6 +54,7 @@ enum : unsigned {
     GM_SKILL_OVERLAY_ACTIVE = 10,
     GM_SKILL_OVERLAY_READY = 11,
     GM_SKILL_OVERLAY_RECHARGE = 12,
+    GM_SKILL_OVERLAY_BADGES = 13,
     GM_SKILL_OVERLAY_DROP = 14,
 };
 
@@ -92,6 +93,32 @@ struct GmCtlSkillOverlaysShown {
     bool recharge, pending, adrenaline, ready;
 };
 GmCtlSkillOverlaysShown GmCtlSkillImageOverlays(const GmCtlSkillOverlays& present);
+
+// The requirement badges: the combo the skill sets up (0..5, 6 none), the
+// combo it needs of its target (0..4, 6 none), the weapon it needs (0..8, 9
+// none), and whether a requirement is not met. What they are judged by:
+struct GmCtlSkillFacts {
+    bool agent;       // the control has an agent
+    bool controlled;  // ... and it is the controlled character
+    bool observing;
+    bool target;  // the effective selection target is a valid agent
+    unsigned targetVisual, targetSecondary;
+    uint32_t targetFlags;
+    bool equipmentKnown;      // the client keeps the agent's equipment (the player's)
+    unsigned weaponItemType;  // of the item in its first equipment slot; ITEM_TYPES (46) none
+};
+const unsigned GM_SKILL_COMBO_NONE = 6, GM_SKILL_WEAPON_NONE = 9;
+struct GmCtlSkillRequirements {
+    unsigned provided, comboLink, weaponType;
+    bool failed;
+};
+// record null: no skill. Without warnOnFailed (the control's style 0x2000)
+// the combo link stays as found, no weapon is named and nothing fails; with
+// it only what is not met is named. An agent whose equipment the client does
+// not keep meets every weapon requirement.
+GmCtlSkillRequirements GmCtlSkillImageRequirements(const ConstSkill* record, const GmCtlSkillFacts& facts,
+                                                   bool warnOnFailed);
+int GmCtlSkillBadgeProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 
 // The adrenaline fill's decay: once a timer is set it blinks through its
 // last 4 s (or the whole timer when shorter), faster as it runs out, and

@@ -288,3 +288,82 @@ TEST(GmSkillAdrenaline, TheFillBlinksThroughItsLastSecondsAndHidesAtTheEnd) {
     GmSkillAdrenalineDecay none;
     EXPECT_FALSE(none.Step(1)) << "without a timer the fill stays";
 }
+
+// The requirement badges' values from a skill's record and what is known of
+// the agent, its target and its weapon.
+TEST(GmCtlSkillImageRequirements, TheBadgesNameWhatIsSetUpAndWhatIsNotMet) {
+    const unsigned N = GM_SKILL_COMBO_NONE, W = GM_SKILL_WEAPON_NONE;
+    struct Case {
+        const char* what;
+        uint32_t type, comboProvided, comboRequired, weaponBits;
+        GmCtlSkillFacts facts;
+        bool warn;
+        GmCtlSkillRequirements want;
+    };
+    // A player holding a hammer (item type 27, weapon bit 0x80), a foe (state 3) targeted.
+    const GmCtlSkillFacts hammer = {true, true, false, false, 0, 0, 0, true, 27};
+    const GmCtlSkillFacts bare = {true, true, false, false, 0, 0, 0, true, 46};
+    const GmCtlSkillFacts observing = {true, true, true, false, 0, 0, 0, true, 46};
+    const GmCtlSkillFacts hero = {true, false, false, false, 0, 0, 0, false, 46};
+    const GmCtlSkillFacts foeKnocked = {true, true, false, true, 3, 1, 0, true, 27};
+    const GmCtlSkillFacts foeBleeding = {true, true, false, true, 3, 0, 0x80, true, 27};
+    const GmCtlSkillFacts friendKnocked = {true, true, false, true, 1, 1, 0, true, 27};
+    const Case cases[] = {
+        {"nothing needed, nothing set up", 14, 0, 0, 0, hammer, true, {N, N, W, false}},
+        {"the combo byte first", 4, 3, 0, 0, hammer, true, {0, N, W, false}},
+        {"byte 1", 14, 1, 0, 0, hammer, true, {1, N, W, false}},
+        {"byte 2", 14, 2, 0, 0, hammer, true, {2, N, W, false}},
+        {"else by type 4", 4, 0, 0, 0, hammer, true, {4, N, W, false}},
+        {"type 6", 6, 0, 0, 0, hammer, true, {3, N, W, false}},
+        {"type 25", 25, 0, 0, 0, hammer, true, {5, N, W, false}},
+        {"the hammer held", 14, 0, 0, 0x80, hammer, true, {N, N, W, false}},
+        {"no hammer", 14, 0, 0, 0x80, bare, true, {N, N, 8, true}},
+        {"no hammer, not warned", 14, 0, 0, 0x80, bare, false, {N, N, W, false}},
+        {"while observing no weapon fails", 14, 0, 0, 0x80, observing, true, {N, N, W, false}},
+        {"a hero's equipment is not kept", 14, 0, 0, 0x80, hero, true, {N, N, W, false}},
+        {"all of 0xB9", 14, 0, 0, 0xB9, bare, true, {N, N, 4, true}},
+        {"all of 0x46", 14, 0, 0, 0x46, bare, true, {N, N, 5, true}},
+        {"the first bit in order", 14, 0, 0, 0x0A, bare, true, {N, N, 1, true}},
+        {"a sword for a sword skill", 14, 0, 0, 0x08, {true, true, false, false, 0, 0, 0, true, 32}, true, {N, N, W, false}},
+        {"a knocked-down foe met", 14, 0, 2, 0, foeKnocked, true, {N, N, W, false}},
+        {"no target: unmet", 14, 0, 2, 0, hammer, true, {N, 1, W, true}},
+        {"a friend does not count", 14, 0, 2, 0, friendKnocked, true, {N, 1, W, true}},
+        {"not warned, the link stays", 14, 0, 2, 0, foeKnocked, false, {N, 1, W, false}},
+        {"bleeding met by flag 0x80", 14, 0, 8, 0, foeBleeding, true, {N, N, W, false}},
+        {"two required, one met: the image of the first in order", 14, 0, 0x9, 0, foeBleeding, true, {N, 0, W, true}},
+        {"bit 4 before bit 1", 14, 0, 0x5, 0, hammer, true, {N, 2, W, true}},
+        {"bit 0x10", 14, 0, 0x10, 0, hammer, true, {N, 4, W, true}},
+        {"combos only for the controlled character", 14, 0, 2, 0, hero, true, {N, N, W, false}},
+        {"a weapon badge and a combo link both found", 14, 0, 2, 0x80, bare, true, {N, 1, 8, true}},
+    };
+    for (const Case& c : cases) {
+        ConstSkill record = {};
+        record.type = c.type;
+        record.comboProvided = (uint8_t)c.comboProvided;
+        record.comboRequired = c.comboRequired;
+        record.weaponBits = c.weaponBits;
+        const GmCtlSkillRequirements r = GmCtlSkillImageRequirements(&record, c.facts, c.warn);
+        EXPECT_EQ(r.provided, c.want.provided) << c.what;
+        EXPECT_EQ(r.comboLink, c.want.comboLink) << c.what;
+        EXPECT_EQ(r.weaponType, c.want.weaponType) << c.what;
+        EXPECT_EQ(r.failed, c.want.failed) << c.what;
+    }
+    const GmCtlSkillRequirements none = GmCtlSkillImageRequirements(nullptr, hammer, true);
+    EXPECT_EQ(none.provided, N);
+    EXPECT_EQ(none.weaponType, W);
+    EXPECT_FALSE(none.failed);
+}
+
+TEST_F(GmCtlSkillImageFrame, TheBadgesComeWithWhatTheSkillSetsUp) {
+    SendValue(GM_CTL_SKILL_IMAGE_MSG_SET_SKILL, 9);  // type 14: nothing set up
+    EXPECT_FALSE(Has(GM_SKILL_OVERLAY_BADGES));
+    SendValue(GM_CTL_SKILL_IMAGE_MSG_SET_SKILL, 3);  // type 6: sets up combo 3
+    ASSERT_TRUE(Has(GM_SKILL_OVERLAY_BADGES));
+    bool failed = true;
+    FrameSendMsg(FrameGetChild(m_control, GM_SKILL_OVERLAY_BADGES), 70, nullptr, &failed);
+    EXPECT_FALSE(failed);
+    SendValue(GM_CTL_SKILL_IMAGE_MSG_SET_READY_ENABLED, 1);
+    EXPECT_TRUE(Has(GM_SKILL_OVERLAY_READY)) << "a badge that warns of nothing leaves the glow";
+    SendValue(GM_CTL_SKILL_IMAGE_MSG_SET_SKILL, 0);
+    EXPECT_FALSE(Has(GM_SKILL_OVERLAY_BADGES));
+}
