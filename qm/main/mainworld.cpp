@@ -16,6 +16,7 @@
 #include "qm/guild/cli/guildcli.h"
 #include "qm/mission/cli/missionfeatmsg.h"
 #include "qm/mission/cli/missionobserve.h"
+#include "qm/mission/cli/missionprogress.h"
 #include "qm/mission/cli/missiontourn.h"
 #include "qm/party/cli/partyclibattle.h"
 #include "qm/ui/game/gmnpc.h"
@@ -39,6 +40,8 @@ void StopViews() {
 }
 
 void OnMapEnter(unsigned mission, unsigned mapKind) {
+    // A map's progress records are its own.
+    MissionCliClearProgress();
     const unsigned fileId = ConstMissionGetClientData(mission).words[CONST_MISSION_WORD_MAP_FILE];
     static const wchar_t DEFAULT_MAP[] = L"(null)";
     wchar_t pseudo[FILE_PSEUDO_PATH_CHARS];
@@ -97,6 +100,7 @@ void MainWorldStart() {
     TradeCliChannelRegister();
     GuildCliChannelRegister();
     MissionCliTournChannelRegister();
+    MissionCliProgressChannelRegister();
     MissionCliFeatChannelRegister();
     MissionCliObserveChannelRegister();
     PartyCliBattleChannelRegister();

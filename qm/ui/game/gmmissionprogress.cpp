@@ -13,12 +13,13 @@
 #include "engine/controls/ctltext.h"
 #include "engine/frame/frmdraw.h"
 #include "qm/mission/cli/missioncli.h"
+#include "qm/mission/cli/missionprogress.h"
 #include "qm/ui/controls/uictl.h"
 #include "qm/ui/controls/uictlprogress.h"
 
 namespace {
 
-const unsigned MSG_ADDED = 0x100000AC, MSG_REMOVED = 0x100000AD, MSG_CHANGED = 0x100000AE;
+const unsigned MSG_ADDED = UI_MSG_PROGRESS_ADDED, MSG_REMOVED = UI_MSG_PROGRESS_REMOVED, MSG_CHANGED = UI_MSG_PROGRESS_CHANGED;
 const unsigned MSG_ORIENTATION = 70;
 const unsigned CHILD_BAR = 0, CHILD_LABEL = 1;
 const unsigned ITEM_STYLE = 0x100, BAR_STYLE = 0x80, LABEL_STYLE = 0x80300;
@@ -32,9 +33,18 @@ const unsigned ITEM_ART = 143005, ITEM_ART_SIZE = 32;
 
 GmMissionProgressSource s_source;
 
+// The mission client's record, unless another source is set.
+bool ReadMission(uint32_t id, GmProgressRecord* record) {
+    const MissionCliProgress* r = MissionCliGetProgress(id);
+    if (!r)
+        return false;
+    *record = {r->label, r->tip[0] ? r->tip : nullptr, r->style, r->rate, r->value, r->fillColour, r->borderColour};
+    return true;
+}
+
 bool Read(uint32_t id, GmProgressRecord* record) {
     *record = {};
-    if (s_source.get && s_source.get(id, record) && record->label)
+    if ((s_source.get ? s_source.get(id, record) : ReadMission(id, record)) && record->label)
         return true;
     LogPrintf(LOG_ERROR, "GmMissionProgress: progress %u has no record (or no label): skipped", (unsigned)id);
     return false;

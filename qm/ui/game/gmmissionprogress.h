@@ -20,9 +20,9 @@ struct GmProgressRecord {
     float value;  // 0..1
     uint32_t fillColour, borderColour;
 };
-// Where the panel reads the records; until the mission client keeps them
-// there is none and no item is made. A record that is gone when it is read
-// (withdrawn between its notification and the read) is skipped.
+// Where the panel reads the records: the mission client's unless another
+// source is set. A record that is gone when it is read (withdrawn between
+// its notification and the read) is skipped.
 struct GmMissionProgressSource {
     bool (*get)(uint32_t id, GmProgressRecord* out);
 };

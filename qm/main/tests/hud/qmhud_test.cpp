@@ -1,9 +1,11 @@
 // The texts over agents and the HUD's rows in the program against the
 // stand-ins: the player enters the world and selects the standing figure,
 // whose name stands over its head; the stand-in game server has the figure
-// speak, sends the mission clock's row and the character's experience. The
-// bubble and the name over the head, one over the other, neither on the other; the clock's row at the
-// top in the middle; the level bar along the bottom a quarter full. Then an
+// speak, sends the mission clock's row, the character's experience and a
+// mission progress record. The bubble and the name over the head, one over
+// the other, neither on the other; the clock's row at the top in the
+// middle; the level bar along the bottom a quarter full; the progress bar at
+// the upper left, three fifths of it in the record's green. Then an
 // ally of a party of three comes, tagged with its party's size and icon. The
 // pictures are kept beside this test.
 #include <gtest/gtest.h>
@@ -28,6 +30,8 @@ const unsigned FIGURE[4] = {300, 430, 470, 600};  // x0, y0, x1, y1
 // the bottom, the level bar.
 const unsigned CLOCK[4] = {440, 0, 840, 90};
 const unsigned BAR[4] = {0, 960, 1280, 1024};
+// The upper left, where the mission progress panel is.
+const unsigned PROGRESS[4] = {0, 40, 420, 150};
 
 // The densest line of such pixels: the rows about the fullest one that hold
 // a quarter of its count at least (a name, not the strays of the ground
@@ -87,6 +91,13 @@ bool Groove(uint32_t c) {
 bool Bright(uint32_t c) {
     return R(c) > 150 && G(c) > 150;
 }
+// The progress bar's fill in the record's colour, and its light border.
+bool ProgressFill(uint32_t c) {
+    return Near(c, 0x30C050, 24);
+}
+bool ProgressBorder(uint32_t c) {
+    return R(c) > 200 && G(c) > 200 && B(c) > 200;
+}
 
 // The party tag's cyan size and its gold icon.
 bool TagCyan(uint32_t c) {
@@ -97,7 +108,7 @@ bool IconGold(uint32_t c) {
 }
 
 struct Seen {
-    QmBox name, bubble, clock, fill, groove;
+    QmBox name, bubble, clock, fill, groove, progress, progressBorder;
 };
 // over: the band over the figure's head, where its bubble stands; nameBand, its name.
 Seen Look(const WindowShot& before, const WindowShot& shot, const unsigned over[4], const unsigned nameBand[4]) {
@@ -111,6 +122,10 @@ Seen Look(const WindowShot& before, const WindowShot& shot, const unsigned over[
     s.clock = BoxOf(CLOCK, [&](unsigned x, unsigned y) { return Bright(shot.Pixel(x, y)); });
     s.fill = BoxOf(BAR, [&](unsigned x, unsigned y) { return Violet(shot.Pixel(x, y)); });
     s.groove = BoxOf(BAR, [&](unsigned x, unsigned y) { return Groove(shot.Pixel(x, y)); });
+    s.progress = BoxOf(PROGRESS, [&](unsigned x, unsigned y) {
+        return ProgressFill(shot.Pixel(x, y)) && Drawn(shot.Pixel(x, y), before.Pixel(x, y));
+    });
+    s.progressBorder = BoxOf(PROGRESS, [&](unsigned x, unsigned y) { return ProgressBorder(shot.Pixel(x, y)); });
     return s;
 }
 
@@ -141,7 +156,8 @@ TEST_F(QmHud, NameAndBubbleOverTheFigureTheClockRowAndTheLevelBar) {
         if (!shot.width)
             return std::nullopt;
         const Seen s = Look(before, shot, over, nameBand);
-        if (s.name.count < 30 || s.bubble.count < 300 || s.clock.count < 50 || s.fill.count < 300)
+        if (s.name.count < 30 || s.bubble.count < 300 || s.clock.count < 50 || s.fill.count < 300 ||
+            s.progress.count < 300)
             return std::nullopt;
         return (uint64_t)s.name.y0 << 48 | (uint64_t)s.name.x0 << 32 | s.bubble.y0 << 16 | s.bubble.x0;
     });
@@ -165,6 +181,13 @@ TEST_F(QmHud, NameAndBubbleOverTheFigureTheClockRowAndTheLevelBar) {
     ASSERT_GT(seen.groove.count, 100u);
     const float length = (float)(std::max(seen.groove.x1, seen.fill.x1) - seen.fill.x0 + 1);
     EXPECT_NEAR((float)(seen.fill.x1 - seen.fill.x0 + 1) / length, 0.25f, 0.03f);
+    // The progress bar three fifths full within its border (which lies a
+    // little outside the bar on each side).
+    ASSERT_GT(seen.progressBorder.count, 100u);
+    const float inset = (float)(seen.progress.x0 - seen.progressBorder.x0);
+    const float barLength = (float)(seen.progressBorder.x1 - seen.progressBorder.x0 + 1) - 2 * inset;
+    EXPECT_NEAR((float)(seen.progress.x1 - seen.progress.x0 + 1) / barLength, 0.6f, 0.04f);
+    EXPECT_LT(seen.progress.x0, 60u) << "at the upper left";
 
     // The ally, another player of a party of three, comes to stand by the
     // player: over its head the party's size in cyan, the party icon on its
