@@ -1,12 +1,12 @@
 """The mission progress panel's art: the mission bar's 16 x 16 fill (white,
 tinted by the record's fill colour; a dark groove right of column 5), its
-marker strip at the fill's edge and its border (thirds), and the panel
-item's 32 x 32 plate (thirds). 32-bit TGA images."""
+marker strip at the fill's edge and its border (thirds). The panel item's
+plate (143005) is the clear border the tips share, and is not drawn.
+32-bit TGA images."""
 from levelbarart import fill_image
 from tgafmt import tga
 
 MISSION_BAR_FILL, MISSION_BAR_MARKER, MISSION_BAR_BORDER = 198581, 198582, 198583
-PROGRESS_ITEM_PLATE = 143005
 CLEAR = (0, 0, 0, 0)
 
 
@@ -25,5 +25,4 @@ def archive_files():
         MISSION_BAR_FILL: fill_image((255, 255, 255, 255), (255, 255, 255, 255), (20, 20, 24, 200), (8, 8, 10, 255)),
         MISSION_BAR_MARKER: tga(16, 16, marker),
         MISSION_BAR_BORDER: tga(16, 16, border(16, 2, (230, 230, 230, 255), CLEAR)),
-        PROGRESS_ITEM_PLATE: tga(32, 32, border(32, 3, (110, 100, 80, 255), (20, 18, 16, 170))),
     }
