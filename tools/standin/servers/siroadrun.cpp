@@ -148,6 +148,9 @@ void RoadServers::Run() {
         if (m_gameMap)
             for (auto& [conn, world] : worlds)
                 world.ToGameMap();
+        if (m_skillHold)
+            for (auto& [conn, world] : worlds)
+                world.HoldSkills();
         if (m_quest)
             for (auto& [conn, world] : worlds)
                 world.Quest();

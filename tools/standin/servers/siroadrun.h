@@ -98,6 +98,9 @@ public:
     void SearchWorld() { m_search = true; }
     // The players in the world are sent to a game map of the same mission.
     void GameMapWorld() { m_gameMap = true; }
+    // From now on the game server holds its answer to a use of the last hot
+    // key's skill, and makes that hot key the active one (siskill.h).
+    void SkillHoldWorld() { m_skillHold = true; }
     // The players in the world are sent this screen effect once.
     void EffectWorld(uint32_t kind, float strength);
     // The players in the world see a cinematic begin (with the resume flag),
@@ -172,6 +175,7 @@ private:
     std::atomic<bool> m_gathering{false};
     std::atomic<bool> m_search{false};
     std::atomic<bool> m_gameMap{false};
+    std::atomic<bool> m_skillHold{false};
     std::atomic<bool> m_explore{false};
     std::atomic<bool> m_styled{false};
     std::atomic<bool> m_wholeMap{false};

@@ -87,6 +87,12 @@ bool SkillBook::Answer(Conn* conn, const Message& msg, const std::function<void(
     case C_SKILL_USE_INSTANT:
     case C_SKILL_USE: {
         const uint32_t skill = r.V(), copy = r.V();
+        if (m_held && !m_outpost && skill == m_skills[SKILL_HOTKEYS - 1]) {
+            step("skill " + std::to_string(skill) + " held");
+            const MsgBuilder active = SkillActive(m_agent, SKILL_HOTKEYS - 1);
+            conn->Send(active.Ptr(), active.Size());
+            return true;
+        }
         step("skill " + std::to_string(skill));
         if (m_outpost)
             return true;

@@ -43,12 +43,17 @@ public:
     bool Answer(Conn* conn, const Message& msg, const std::function<void(const std::string&)>& step);
     // The server puts the skill into the hot key and sends the bar.
     void Set(Conn* conn, unsigned hotKey, uint32_t skill);
+    // A use of the last hot key's skill is then noted ("skill N held") and
+    // answered only with that hot key made the active one (0x1d3): the
+    // client's pending mark stays.
+    void Hold() { m_held = true; }
 
 private:
     uint32_t m_agent = 0;
     bool m_outpost = true;
     uint32_t m_skills[SKILL_HOTKEYS] = {};
     uint32_t m_adrenaline = 0;
+    bool m_held = false;
 };
 
 }  // namespace standin

@@ -149,6 +149,13 @@ public:
         m_mission = WORLD_MISSION_WHOLE_MAP;
         m_mapKind = WORLD_MAP_KIND_EXPLORABLE;
     }
+    void HoldSkills() {
+        if (m_skillsHeld)
+            return;
+        m_skillsHeld = true;
+        m_skills.Hold();
+        Step("skills held");
+    }
     void ToGameMap() {
         m_mapKind = WORLD_MAP_KIND_EXPLORABLE;
         m_redirect.Ask();
@@ -274,6 +281,7 @@ private:
     uint32_t m_mapKind = WORLD_MAP_KIND;
     uint32_t m_mission = WORLD_MISSION;
     SkillBook m_skills;
+    bool m_skillsHeld = false;
     SkillAcquire m_acquire;
     QuestJournal m_quests;
     ExploredWalk m_worldMap;

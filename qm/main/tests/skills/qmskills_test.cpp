@@ -6,11 +6,15 @@
 // the uses; the mouse over a slot opens the skill's tip. The third skill
 // needs a hammer the player does not hold: its icon has the red warning ring
 // and the hammer's badge at its lower left, and no ready glow. On the game
-// map a click on a slot uses its skill as its hot key does.
+// map a click on a slot uses its skill as its hot key does. Last, the
+// stand-in holds its answer to the eighth skill and makes its hot key the
+// active one: the slot shows the pending animation round its border and the
+// active mark at its upper right.
 // The pictures are kept beside this test.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -66,6 +70,27 @@ unsigned LabelPixels(const WindowShot& shot, unsigned slot) {
 const unsigned WARN_SLOT = 2;
 bool WarnRed(uint32_t c) {
     return (c >> 16 & 255) > 200 && (c >> 8 & 255) < 80 && (c & 255) < 80;
+}
+// The last slot waiting for its answer: the pending animation's bright band
+// along its border, and the active mark's green dot at its upper right.
+const unsigned HELD_SLOT = SLOTS - 1;
+unsigned PendingPixels(const WindowShot& shot) {
+    unsigned n = 0;
+    for (unsigned y = BAR_TOP; y < BAR_TOP + SLOT; ++y)
+        for (unsigned x = Left(HELD_SLOT); x < Left(HELD_SLOT) + SLOT; ++x) {
+            const unsigned edge = std::min(std::min(x - Left(HELD_SLOT), y - BAR_TOP),
+                                           std::min(Left(HELD_SLOT) + SLOT - 1 - x, BAR_TOP + SLOT - 1 - y));
+            const uint32_t c = shot.Pixel(x, y);
+            n += edge < 3 && (c >> 16 & 255) > 200 && (c >> 8 & 255) > 190 && (c & 255) > 90 && (c & 255) < 220;
+        }
+    return n;
+}
+unsigned ActivePixels(const WindowShot& shot) {
+    unsigned n = 0;
+    for (unsigned y = BAR_TOP + 2; y < BAR_TOP + 18; ++y)
+        for (unsigned x = Left(HELD_SLOT) + 32; x < Left(HELD_SLOT) + 48; ++x)
+            n += Near(shot.Pixel(x, y), 0x3CE63C, 40);
+    return n;
 }
 bool HammerBadge(const WindowShot& shot) {
     unsigned plate = 0, head = 0;
@@ -177,4 +202,18 @@ TEST_F(QmSkills, TheBarShowsTheSkillsAndItsHotKeysUseThem) {
         QmSave(QmCapture(m_window), "build/skills-4-adrenaline-failed.png");
     ASSERT_TRUE(recharged.width) << m_run.Log();
     QmSave(recharged, "qm/main/tests/skills/skills-4-adrenaline.png", true);
+
+    // The eighth skill's answer held: pending, and its hot key the active one.
+    m_servers->SkillHoldWorld();
+    ASSERT_TRUE(WaitStep("world: skills held")) << m_run.Log();
+    m_player->Key('8');
+    ASSERT_TRUE(WaitStep("world: skill 8 held")) << m_run.Log();
+    const WindowShot held = WaitForPicture(m_window, [](const WindowShot& shot) -> std::optional<bool> {
+        return shot.width && PendingPixels(shot) > 20 && ActivePixels(shot) > 5 ? std::optional(true) : std::nullopt;
+    });
+    if (!held.width)
+        QmSave(QmCapture(m_window), "build/skills-5-pending-failed.png");
+    ASSERT_TRUE(held.width) << m_run.Log();
+    QmSave(held, "qm/main/tests/skills/skills-5-pending.png", true);
+    EXPECT_TRUE(IconColour(UpperLeft(held, HELD_SLOT), ICONS[HELD_SLOT])) << "no clock over it: no answer came";
 }
