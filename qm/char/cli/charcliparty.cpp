@@ -2,13 +2,17 @@
 // records, in a table of their own on the game protocol.
 #include "qm/char/cli/charcliparty.h"
 
+#include <cstring>
 #include <iterator>
 
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/array.h"
 #include "base/rtl/log.h"
 #include "engine/frame/frame.h"
+#include "qm/char/cli/charclibuild.h"
 #include "qm/char/cli/charclibundle.h"
+#include "qm/char/cli/charclihero.h"
+#include "qm/char/cli/charclipet.h"
 #include "qm/char/cli/charcliint.h"
 #include "qm/net/cli/netcli.h"
 #include "qm/party/cli/partycli.h"
@@ -27,6 +31,21 @@ CharCliHeroOrders* Find(AgentId agent) {
         if (o.agent == agent)
             return &o;
     return nullptr;
+}
+
+// What the client knows of a hero's activation: its id from the own party,
+// its ordered point from the active heroes.
+CharCliHeroOrdersNote OrdersNote(AgentId agent, uint32_t aiMode, AgentId target) {
+    CharCliHeroOrdersNote a = {CHAR_HEROES_ALL, agent, 0, aiMode, {}, target};
+    for (unsigned i = 0; const PartyCliHeroEntry* h = PartyCliGetHeroEntry(PARTY_OWN, i); ++i)
+        if (h->agent == agent)
+            a.hero = h->hero;
+    if (const CharCliHero* hero = CharCliHeroFindByAgent(agent)) {
+        std::memcpy(&a.movePoint[0], &hero->x, sizeof(uint32_t));
+        std::memcpy(&a.movePoint[1], &hero->y, sizeof(uint32_t));
+        a.movePoint[2] = hero->plane;
+    }
+    return a;
 }
 
 int OnOwnPartyRecords(const void* msg, uintptr_t) {
@@ -123,7 +142,17 @@ bool CharCliHeroOrdersArrived(AgentId agent, uint32_t aiMode, AgentId target) {
     const bool modeChanged = fresh || o->aiMode != aiMode, targetChanged = fresh || o->target != target;
     o->aiMode = aiMode;
     o->target = target;
-    CharCliHeroOrders copy = *o;
+    if (CharCliPetFind(agent, nullptr)) {
+        // The target first: a pet panel keeps its standing stance while the
+        // pet has one.
+        CharCliPetOrder mode = {agent, aiMode}, aim = {agent, target};
+        if (targetChanged)
+            FrameBroadcast(UI_MSG_PET_TARGET, &aim, sizeof(aim));
+        if (modeChanged)
+            FrameBroadcast(UI_MSG_PET_AI_MODE, &mode, sizeof(mode));
+        return true;
+    }
+    CharCliHeroOrdersNote copy = OrdersNote(agent, aiMode, target);
     if (modeChanged)
         FrameBroadcast(UI_MSG_HERO_AI_MODE, &copy, sizeof(copy));
     if (targetChanged)

@@ -33,12 +33,28 @@ struct CharCliHeroOrders {
 };
 bool CharCliHeroGetOrders(AgentId agent, CharCliHeroOrders* out);
 // A report; a stance of CHAR_AI_MODES or more, or agent 0, is refused with a
-// log line. Raises UI_MSG_HERO_AI_MODE and UI_MSG_HERO_TARGET (the record by
-// pointer) for what changed.
+// log line. What changed is raised: for a pet UI_MSG_PET_TARGET and then
+// UI_MSG_PET_AI_MODE {agent, value}, for any other agent UI_MSG_HERO_AI_MODE
+// and UI_MSG_HERO_TARGET with a record of a hero activation's shape (the
+// game view reads its first four words, the hero's stance its fourth).
 bool CharCliHeroOrdersArrived(AgentId agent, uint32_t aiMode, AgentId target);
 void CharCliHeroOrdersClear();
 const unsigned UI_MSG_HERO_AI_MODE = 0x1000003a;
 const unsigned UI_MSG_HERO_TARGET = 0x1000003f;
+const unsigned UI_MSG_PET_AI_MODE = 0x1000004b;
+const unsigned UI_MSG_PET_TARGET = 0x1000004c;
+struct CharCliHeroOrdersNote {
+    uint32_t hero;  // the account's hero id, CHAR_HEROES_ALL when the own party lists none
+    AgentId agent;
+    uint32_t inventory;  // not known here: 0
+    uint32_t aiMode;
+    uint32_t movePoint[4];  // x, y (f32 bits), plane, 0; all 0 when none is known
+    AgentId target;
+};
+struct CharCliPetOrder {
+    AgentId agent;
+    uint32_t value;  // the stance or the target
+};
 
 // The table's rows on the game protocol, registered with the character
 // channel's.

@@ -23,11 +23,11 @@ const Minion MINIONS[] = {
     {MINION_AGENT_WISP, 1850, L"Wisp", 0},
 };
 
-MsgBuilder Display(uint32_t agent, uint32_t flags) {
+}  // namespace
+
+MsgBuilder MinionDisplay(uint32_t agent, uint32_t flags) {
     return MsgBuilder(S_MINION_DISPLAY).V(agent).V(flags);
 }
-
-}  // namespace
 
 void MinionServerDefs(Defs* defs) {
     const uint32_t display[] = {S_MINION_DISPLAY, v, v};
@@ -35,12 +35,12 @@ void MinionServerDefs(Defs* defs) {
 }
 
 void MinionsSend(Conn* conn) {
-    Send(conn, Display(0, MINION_LISTED));
+    Send(conn, MinionDisplay(0, MINION_LISTED));
     for (const Minion& m : MINIONS) {
         Send(conn, WorldAgent(m.agent, m.x, WORLD_ALLY_Y - 150, 0, 0, 0, 0, 1, 1, WORLD_CLASS_FIGURE, 0));
         Send(conn, WorldAgentName(m.agent, CodedLiteral(m.name)));
         if (m.flags)
-            Send(conn, Display(m.agent, m.flags));
+            Send(conn, MinionDisplay(m.agent, m.flags));
     }
 }
 

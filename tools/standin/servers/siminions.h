@@ -15,9 +15,10 @@
 namespace standin {
 
 const uint32_t MINION_AGENT_SERVANT = 18, MINION_AGENT_GOLEM = 19, MINION_AGENT_WISP = 20;
-const uint32_t MINION_LISTED = 0x100, MINION_SECOND = 0x4000;
+const uint32_t MINION_LISTED = 0x100, MINION_SECOND = 0x4000, MINION_EXTRA = 0x400;
 
 void MinionServerDefs(Defs* defs);
+MsgBuilder MinionDisplay(uint32_t agent, uint32_t flags);  // 0x3a5
 // The agents with their names and display records; what the party lists of them.
 void MinionsSend(Conn* conn);
 std::vector<uint32_t> MinionAgents();

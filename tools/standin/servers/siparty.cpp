@@ -157,7 +157,8 @@ void OwnParty::Tick(Conn* conn, bool entered, const std::function<void(const std
     for (uint32_t i = 0; i < 8; ++i)
         eight.push_back({20 + i, WORLD_PLAYER, 10 + i});
     Send(conn, WorldPartyRecords(PARTY_WORLD_ID, players, eight, {}, {}));
-    std::vector<uint32_t> teamAgents = {PARTY_AGENT_PET, PARTY_AGENT_HERO_PET, PARTY_AGENT_WARDEN};
+    SendOwnAlliesDisplay(conn);
+    std::vector<uint32_t> teamAgents = {PARTY_AGENT_PET, PARTY_AGENT_HERO_PET, PARTY_AGENT_WARDEN, PARTY_AGENT_SPIRIT};
     if (m_minions) {
         MinionsSend(conn);
         for (uint32_t agent : MinionAgents())

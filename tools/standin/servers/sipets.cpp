@@ -1,5 +1,6 @@
 #include "tools/standin/servers/sipets.h"
 
+#include "tools/standin/servers/siminions.h"
 #include "tools/standin/servers/siparty.h"
 #include "tools/standin/servers/sitexts.h"
 #include "tools/standin/servers/siworld.h"
@@ -27,6 +28,11 @@ MsgBuilder WorldPet(uint32_t pet, uint32_t owner, uint32_t mode, const std::wstr
 
 MsgBuilder WorldPetRemoved(uint32_t pet) {
     return MsgBuilder(S_PET_REMOVED).V(pet);
+}
+
+void SendOwnAlliesDisplay(Conn* conn) {
+    Send(conn, MinionDisplay(PARTY_AGENT_WARDEN, MINION_EXTRA));
+    Send(conn, MinionDisplay(PARTY_AGENT_SPIRIT, MINION_LISTED));
 }
 
 void SendOwnPets(Conn* conn) {

@@ -11,10 +11,12 @@
 #include "engine/agent/agent.h"
 #include "engine/frame/frame.h"
 #include "qm/char/cli/charcli.h"
+#include "qm/char/cli/charcliminion.h"
 #include "qm/char/cli/charcliparty.h"
 #include "qm/char/cli/charclipet.h"
 #include "qm/char/cli/tests/charclichannel.h"
 #include "qm/party/cli/partycli.h"
+#include "tools/standin/servers/siminions.h"
 #include "tools/standin/servers/sipets.h"
 #include "tools/standin/servers/sitexts.h"
 
@@ -127,4 +129,71 @@ TEST_F(CharCliPets, BadRecordsAreDropped) {
     ASSERT_TRUE(Send(200, PLAYER_AGENT, 1, name));
     EXPECT_EQ(Count(), CHAR_PETS_MAX);
     EXPECT_FALSE(CharCliPetFind(200, nullptr));
+}
+
+// The orders' reports by whose they are: a pet's as {agent, value}, the
+// target before the stance; a hero's as a hero activation's record, which
+// the game view reads at four words with the stance in the fourth.
+struct Raised {
+    unsigned msg;
+    std::vector<uint32_t> words;
+    bool operator==(const Raised&) const = default;
+};
+std::vector<Raised>& Reports() {
+    static std::vector<Raised> s_reports;
+    return s_reports;
+}
+int ReportListener(const FrameMsgHdr* hdr, void* p1, void* p2) {
+    if (hdr->msgId >= FRAME_MSG_EX && p1) {
+        const uint32_t* w = (const uint32_t*)p1;
+        Reports().push_back({hdr->msgId, std::vector<uint32_t>(w, w + FrameGetBroadcastBytes() / 4)});
+    }
+    return FrameDefProc(hdr, p1, p2);
+}
+
+TEST_F(CharCliPets, OrdersAreReportedAsAPetsOrAHerosRecord) {
+    Reports().clear();
+    const FrameId listener = FrameCreate(0, 0, 2, ReportListener, 0);
+    for (unsigned m : {UI_MSG_HERO_AI_MODE, UI_MSG_HERO_TARGET, UI_MSG_PET_AI_MODE, UI_MSG_PET_TARGET})
+        FrameRegisterBroadcast(listener, m);
+    ASSERT_TRUE(Send(15, PLAYER_AGENT, 1, standin::CodedLiteral(L"Whisker")));
+    const uint32_t HERO = 1, NONE = CHAR_HEROES_ALL;
+    const struct {
+        AgentId agent;
+        uint32_t mode;
+        AgentId target;
+        std::vector<Raised> raised;
+    } cases[] = {
+        // New: both told.
+        {15, 2, 3, {{UI_MSG_PET_TARGET, {15, 3}}, {UI_MSG_PET_AI_MODE, {15, 2}}}},
+        // Only the stance changed.
+        {15, 0, 3, {{UI_MSG_PET_AI_MODE, {15, 0}}}},
+        // Only the target.
+        {15, 0, 0, {{UI_MSG_PET_TARGET, {15, 0}}}},
+        // The same again: nothing.
+        {15, 0, 0, {}},
+        {HERO_AGENT, 2, 9,
+         {{UI_MSG_HERO_AI_MODE, {HERO, HERO_AGENT, 0, 2, 0, 0, 0, 0, 9}},
+          {UI_MSG_HERO_TARGET, {HERO, HERO_AGENT, 0, 2, 0, 0, 0, 0, 9}}}},
+        // An agent the own party lists as no hero has no hero id.
+        {30, 1, 0,
+         {{UI_MSG_HERO_AI_MODE, {NONE, 30, 0, 1, 0, 0, 0, 0, 0}},
+          {UI_MSG_HERO_TARGET, {NONE, 30, 0, 1, 0, 0, 0, 0, 0}}}},
+    };
+    for (const auto& c : cases) {
+        Reports().clear();
+        ASSERT_TRUE(CharCliHeroOrdersArrived(c.agent, c.mode, c.target));
+        EXPECT_EQ(Reports(), c.raised) << "agent " << c.agent << " stance " << c.mode << " target " << c.target;
+    }
+    static_assert(sizeof(CharCliHeroOrdersNote) >= 16, "the game view reads four words");
+}
+
+// A display record as the stand-in sends it reaches the minion records.
+TEST_F(CharCliPets, AlliesDisplayRecordsArriveFromTheServer) {
+    CharCliMinionClear();
+    ASSERT_TRUE(m_channel.Send(standin::MinionDisplay(40, 0x4000)));
+    const CharCliMinionDisplay* display = CharCliMinionGetDisplay(40);
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->flags, 0x4000u);
+    CharCliMinionClear();
 }

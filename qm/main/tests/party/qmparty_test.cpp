@@ -114,6 +114,8 @@ TEST_F(QmParty, TheWindowFollowsTheOwnPartyAndItsPanelsOrderTheHeroes) {
     // The pets' records came after the party: both moved from the allies.
     EXPECT_NE(log.find("agent 15 listed with the pets"), std::string::npos);
     EXPECT_NE(log.find("agent 16 listed with the pets"), std::string::npos);
+    // The lantern spirit is an ally the party window leaves to another display.
+    EXPECT_NE(log.find("team agent 19 not listed: shown elsewhere"), std::string::npos);
 
     // A click on the first hero's line opens its commander panel.
     m_player->Click(HERO_LINE[0], HERO_LINE[1]);
@@ -155,6 +157,8 @@ TEST_F(QmParty, TheWindowFollowsTheOwnPartyAndItsPanelsOrderTheHeroes) {
         return CountIn(shot, PET_STANCE_ROW, Lit) > 800 && CountIn(shot, PET_HEALTH, HealthRed) > 2000;
     });
     ASSERT_TRUE(pet.width) << m_run.Log();
+    // Numbered on from the player's two heroes, as the party window's entry answers.
+    EXPECT_TRUE(m_run.WaitLog("Party: the panel of pet 15 is titled number 3", QM_STEP_MS)) << m_run.Log();
     // A standing stance withdraws any target first.
     m_player->Click(PET_AVOID_COMBAT[0], PET_AVOID_COMBAT[1]);
     ASSERT_TRUE(WaitStep("world: target 0 of 15")) << m_run.Log();
@@ -195,5 +199,8 @@ TEST_F(QmParty, TheWindowFollowsTheOwnPartyAndItsPanelsOrderTheHeroes) {
                CountIn(shot, PET_AVOID_ROW, Lit) < 100;
     });
     ASSERT_TRUE(heroPet.width) << m_run.Log();
+    EXPECT_TRUE(m_run.WaitLog("Party: the panel of pet 16 is titled number 4", QM_STEP_MS)) << m_run.Log();
+    // The stance reports reach the game view whole: none is dropped.
+    EXPECT_EQ(m_run.Log().find("notification 0x1000003a dropped"), std::string::npos) << m_run.Log();
     QmSave(heroPet, "qm/main/tests/party/party-6-hero-pet.png", true);
 }

@@ -81,6 +81,9 @@ enum : unsigned {
 const unsigned PT_ROSTER_NOTIFY_EMPTY = 6;      // param 1 now non-empty, 0 now empty
 const unsigned PT_ROSTER_NOTIFY_SELECTION = 7;  // param: PtSelection*
 const unsigned ROSTER_STYLE_INCOMING_INVITES_ONLY = 0x8000;
+// Team agents listed only when their display flags mark them for it; the
+// entries' bars take the style too.
+const unsigned ROSTER_STYLE_MARKED_ALLIES_ONLY = 0x1000;
 
 // The member entries of the roster: a line with the member's name; a player's
 // entry lists the heroes it brought below it. An entry selects itself with
@@ -184,6 +187,16 @@ int GmPetCommanderProc(const FrameMsgHdr* hdr, void* p1, void* p2);  // create p
 const unsigned PT_PET_MSG_GET_AGENT = 70;  // p2: AgentId*
 const unsigned UI_MSG_PET_COMMANDER_CLOSED = 0x100001ab;  // {pet agent}
 const unsigned UI_MSG_PET_COMMANDER_OPENED = 0x100001ae;  // {pet agent}
+// Asked of the roster's entries: a pet's number, which its panel's title
+// shows. The pets count on from the player's heroes in the own party.
+const unsigned UI_MSG_PET_NUMBER = 0x100001a4;  // PtPetNumber, number written in place
+struct PtPetNumber {
+    AgentId pet;
+    uint32_t number;  // 0 until an entry answers
+};
+// The pet's number: the player's heroes in the own party plus its place
+// among the pets from 1; 0 for an agent that is no pet.
+uint32_t PtUtilPetNumber(AgentId pet);
 
 // The game view's handling of the hero commanders: a hero of the player's
 // that joins gets a slot, one that leaves loses it and its panel; the panel of

@@ -88,7 +88,8 @@ public:
                         PT_COMMANDER_CHILD_SKILLS, GmSkillBarProc, 0, L"Skills");
             FrameCreate(m_frameId, COMMAND_STYLE, PT_COMMANDER_CHILD_COMMAND, UiCtlBtnProc, 0);
         }
-        for (unsigned m : {UI_MSG_HERO_AI_MODE, UI_MSG_HERO_TARGET, MSG_AGENT_NAME_CHANGED,
+        for (unsigned m : {m_pet ? UI_MSG_PET_AI_MODE : UI_MSG_HERO_AI_MODE,
+                           m_pet ? UI_MSG_PET_TARGET : UI_MSG_HERO_TARGET, MSG_AGENT_NAME_CHANGED,
                            UI_MSG_HERO_COMMANDER_RENUMBERED, UI_MSG_HERO_COMMANDER_IS_OPEN, UI_MSG_BUNDLE_TAKEN,
                            UI_MSG_BUNDLE_DROPPED})
             FrameRegisterBroadcast(m_frameId, m);
@@ -179,14 +180,21 @@ public:
             return 1;
         case UI_MSG_HERO_AI_MODE:
         case UI_MSG_HERO_TARGET: {
-            const CharCliHeroOrders* o = (const CharCliHeroOrders*)p1;
-            if (!o || FrameGetBroadcastBytes() < sizeof(*o) || o->agent != m_agent)
+            const CharCliHeroOrdersNote* a = (const CharCliHeroOrdersNote*)p1;
+            if (!m_pet && a && FrameGetBroadcastBytes() >= sizeof(*a) && a->agent == m_agent)
+                Refresh();
+            return 1;
+        }
+        case UI_MSG_PET_AI_MODE:
+        case UI_MSG_PET_TARGET: {
+            const CharCliPetOrder* o = (const CharCliPetOrder*)p1;
+            if (!m_pet || !o || FrameGetBroadcastBytes() < sizeof(*o) || o->agent != m_agent)
                 return 1;
             // A pet's standing stance stays while it is sent after a target.
-            if (m_pet && hdr.msgId == UI_MSG_HERO_AI_MODE && !o->target)
-                m_standing = o->aiMode;
-            if (m_pet && hdr.msgId == UI_MSG_HERO_TARGET)
-                m_target = o->target;
+            if (hdr.msgId == UI_MSG_PET_AI_MODE && !m_target && o->value < CHAR_AI_MODES)
+                m_standing = o->value;
+            if (hdr.msgId == UI_MSG_PET_TARGET)
+                m_target = o->value;
             Refresh();
             return 1;
         }
@@ -261,7 +269,11 @@ private:
         const wchar_t* none = TextEncodeLiteral(L"");
         const wchar_t* title = nullptr;
         if (m_pet) {
-            const TextParam params[] = {{TEXT_PARAM_NUM1, 1}, {TEXT_PARAM_SEGMENT1, 0, copy.Ptr()}, {}};
+            // The party window's entry of the pet numbers it; 0 when none answers.
+            PtPetNumber number = {m_agent, 0};
+            FrameBroadcast(UI_MSG_PET_NUMBER, &number, sizeof(number));
+            LogPrintf(LOG_INFO, "Party: the panel of pet %u is titled number %u", m_agent, number.number);
+            const TextParam params[] = {{TEXT_PARAM_NUM1, number.number}, {TEXT_PARAM_SEGMENT1, 0, copy.Ptr()}, {}};
             title = TextEncodeParams(TEXT_PET_TITLE, params);
         } else if (const PartyCliHeroEntry* h = OwnHero(m_agent)) {
             const GmHeroCommander* commander = GmHeroCommanderGet(h->hero);

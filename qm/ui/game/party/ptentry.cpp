@@ -78,6 +78,7 @@ public:
         case Kind::TEAM_AGENT:
             m_id = *(const uint32_t*)add->entry;
             PtLineCreate(m_frameId, CHILD_NAME, PtUtilAgentName(m_id));
+            FrameRegisterBroadcast(m_frameId, UI_MSG_PET_NUMBER);
             break;
         }
     }
@@ -163,6 +164,10 @@ public:
         case PARTY_MSG_CALLED_TARGET:
             if (p1 && FrameGetBroadcastBytes() >= sizeof(PartyCliCalledTarget))
                 OnCalled(*(const PartyCliCalledTarget*)p1);
+            return 1;
+        case UI_MSG_PET_NUMBER:
+            if (p1 && FrameGetBroadcastBytes() >= sizeof(PtPetNumber) && ((PtPetNumber*)p1)->pet == m_id)
+                ((PtPetNumber*)p1)->number = PtUtilPetNumber(m_id);
             return 1;
         case PT_ENTRY_MSG_SELECTION: Show(*(const PtSelection*)p1); return 1;
         case UI_MSG_AGENT_NAME_CHANGED:

@@ -293,12 +293,22 @@ private:
     }
     bool AddTeamAgent(const PartyCliAddNote& note) {
         const uint32_t agent = *(const uint32_t*)note.entry;
-        // Minions are the minion roster's.
-        if (PtIsMinion(agent))
-            return false;
         if (Listed(PT_ROSTER_LIST_PETS, agent) || Listed(PT_ROSTER_LIST_ALLIES, agent))
             return Refuse("team agent", agent);
-        const unsigned list = CharCliPetFind(agent, nullptr) ? PT_ROSTER_LIST_PETS : PT_ROSTER_LIST_ALLIES;
+        // Allies the minion roster lists are its own, and a roster may list
+        // only the allies marked for it; a pet is listed either way.
+        const CharCliMinionDisplay* record = CharCliMinionGetDisplay(agent);
+        const uint32_t display = record ? record->flags : 0;
+        const bool pet = CharCliPetFind(agent, nullptr);
+        const char* why = FrameTestStyles(m_frameId, ROSTER_STYLE_MARKED_ALLIES_ONLY) && !(display & CHAR_MINION_EXTRA)
+                              ? "not marked for the party window"
+                          : !pet && (display & (CHAR_MINION_LISTED | CHAR_MINION_SECOND)) ? "shown elsewhere"
+                                                                                          : nullptr;
+        if (why) {
+            LogPrintf(LOG_INFO, "Party roster: team agent %u not listed: %s", agent, why);
+            return false;
+        }
+        const unsigned list = pet ? PT_ROSTER_LIST_PETS : PT_ROSTER_LIST_ALLIES;
         AddEntry(list, agent, GmPartyTeamAgentProc, note);
         FrameShow(FrameGetChild(m_frameId, HeaderOf(list)), true);
         Changed();

@@ -7,6 +7,7 @@
 #include "base/os/win32/core/ederror.h"
 #include "engine/text/text.h"
 #include "qm/char/cli/charcliagent.h"
+#include "qm/char/cli/charclipet.h"
 #include "qm/const/constmission.h"
 #include "qm/const/constteamcolor.h"
 #include "qm/mission/cli/missioncli.h"
@@ -119,4 +120,16 @@ uint32_t PtUtilPartyTint(unsigned partyId) {
 const wchar_t* PtUtilAgentName(AgentId agent) {
     const wchar_t* name = CharCliAgentGetName(agent);
     return wcscmp(name, TextEncodeLiteral(L"")) ? name : TextEncodeId(TEXT_UNKNOWN);
+}
+
+uint32_t PtUtilPetNumber(AgentId pet) {
+    const uint32_t player = MissionCliGetPlayerId();
+    uint32_t heroes = 0;
+    for (unsigned i = 0; const PartyCliHeroEntry* h = PartyCliGetHeroEntry(PARTY_OWN, i); ++i)
+        heroes += h->owner == player;
+    unsigned cursor = 0;
+    while (const CharCliPet* p = CharCliPetEnum(&cursor))
+        if (p->agent == pet)
+            return heroes + cursor;
+    return 0;
 }

@@ -13,6 +13,7 @@
 #include "engine/text/text.h"
 #include "qm/agentview/avmsg.h"
 #include "qm/char/cli/charcli.h"
+#include "qm/char/cli/charcliparty.h"
 #include "qm/comm/commcli.h"
 #include "qm/mission/cli/missioncli.h"
 #include "qm/pref/pref.h"
@@ -253,6 +254,14 @@ TEST_F(GmViewNotifyTest, RowsPostTheirChatLines) {
     Send(0x1000003a, Words4{{1, 50, 0, 2}});
     const TextParam speech[] = {{TEXT_PARAM_SEGMENT1, 0, TextEncodeId(3)}, {TEXT_PARAM_SEGMENT1 + 1, 0, TextEncodeId(56361)}, {}};
     EXPECT_EQ(g_chat.at(0), Chat(11, TextEncodeParams(1643, speech)));
+    // The character client's own report of a hero's stance reaches the row
+    // whole (its record had been too short for it); a pet's is no hero's.
+    ASSERT_TRUE(CharCliHeroOrdersArrived(50, 1, 0));
+    const TextParam guard[] = {{TEXT_PARAM_SEGMENT1, 0, TextEncodeId(3)}, {TEXT_PARAM_SEGMENT1 + 1, 0, TextEncodeId(56360)}, {}};
+    ASSERT_EQ(g_chat.size(), 2u);
+    EXPECT_EQ(g_chat.at(1), Chat(11, TextEncodeParams(1643, guard)));
+    g_chat.pop_back();
+    CharCliHeroOrdersClear();
     // A party's error goes to the errors' channel as it came.
     // One refused here has no text and says nothing.
     const std::wstring coded = TextEncodeId(777);

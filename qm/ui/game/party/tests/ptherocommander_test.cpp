@@ -169,3 +169,24 @@ TEST_F(PtHeroCommander, APetsPanelFollowsItsOwner) {
     GmHeroCommanderRemove(1);
     EXPECT_EQ(PtPetCommanderDialog(18), -1) << "its hero has no slot";
 }
+
+// The pets count on from the player's own heroes (player 8's hero is not
+// counted), in the order their records came; an agent that is no pet has 0.
+TEST_F(PtHeroCommander, PetsAreNumberedOnFromThePlayersHeroes) {
+    const AgentId player = 1;
+    CharCliPlayerSetAgent(7, player);
+    Heroes({1, 2, 3});
+    const uint32_t values[2] = {};
+    const struct {
+        AgentId pet, owner;
+        uint32_t number;
+    } pets[] = {{15, player, 4}, {16, 102, 5}, {17, 150, 6}};
+    for (const auto& p : pets)
+        ASSERT_TRUE(CharCliPetArrived(p.pet, p.owner, 1, values, L""));
+    for (const auto& p : pets)
+        EXPECT_EQ(PtUtilPetNumber(p.pet), p.number) << "pet " << p.pet;
+    EXPECT_EQ(PtUtilPetNumber(101), 0u) << "a hero is no pet";
+    EXPECT_EQ(PtUtilPetNumber(0), 0u);
+    Heroes({1});
+    EXPECT_EQ(PtUtilPetNumber(15), 2u) << "two heroes fewer";
+}

@@ -10,6 +10,7 @@
 #include "engine/controls/ctlframelist.h"
 #include "engine/frame/frame.h"
 #include "qm/char/cli/charcli.h"
+#include "qm/char/cli/charcliminion.h"
 #include "qm/char/cli/charclipet.h"
 #include "qm/mission/cli/missioncli.h"
 #include "qm/party/cli/partycli.h"
@@ -60,6 +61,7 @@ protected:
         FrameCoreStop();
         PartyCliClear();
         CharCliPetClear();
+        CharCliMinionClear();
         CharCliPlayerClearAll();
         MissionCliSetPlayerId(0);
     }
@@ -154,6 +156,44 @@ TEST_F(PtRoster, PetsAndAlliesApart) {
     // The other party's roster lists none of them.
     EXPECT_EQ(Items(m_other, PT_ROSTER_LIST_PETS), 0u);
     EXPECT_EQ(Items(m_other, PT_ROSTER_LIST_ALLIES), 0u);
+}
+
+// The allies' display flags: an ally shown elsewhere (0x100, 0x4000) is not
+// listed, a pet is whatever its flags; a roster that lists only the marked
+// allies (style 0x1000) wants 0x400, pets too.
+TEST_F(PtRoster, AlliesByTheirDisplay) {
+    static const PtRosterCreate s_own = {PARTY_OWN};
+    const FrameId marked = FrameCreate(m_parent, ROSTER_STYLE_MARKED_ALLIES_ONLY, 4, GmPartyRosterProc,
+                                       (uintptr_t)&s_own);
+    ASSERT_TRUE(marked);
+    const struct {
+        AgentId agent;
+        uint32_t flags;
+        bool pet;
+        unsigned list, markedList;  // 0: not listed
+    } cases[] = {
+        {20, 0, false, PT_ROSTER_LIST_ALLIES, 0},
+        {21, 0x400, false, PT_ROSTER_LIST_ALLIES, PT_ROSTER_LIST_ALLIES},
+        {22, 0x100, false, 0, 0},
+        {23, 0x4000, false, 0, 0},
+        {24, 0x4400, false, 0, 0},
+        {25, 0x4100, true, PT_ROSTER_LIST_PETS, 0},
+        {26, 0x500, true, PT_ROSTER_LIST_PETS, PT_ROSTER_LIST_PETS},
+        {27, 0x8000, false, PT_ROSTER_LIST_ALLIES, 0},
+    };
+    std::vector<uint32_t> agents;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(CharCliMinionArrived({c.agent, c.flags}));
+        if (c.pet)
+            Pet(c.agent);
+        agents.push_back(c.agent);
+    }
+    Party({7}, {}, {}, {}, agents);
+    for (const auto& c : cases)
+        for (const auto& [roster, list] : {std::pair{m_roster, c.list}, std::pair{marked, c.markedList}})
+            for (const unsigned l : {PT_ROSTER_LIST_PETS, PT_ROSTER_LIST_ALLIES})
+                EXPECT_EQ(CtlFrameListGetItemFrameId(FrameGetChild(roster, l), c.agent) != 0, l == list)
+                    << "agent " << c.agent << (roster == marked ? " in the marked roster" : "") << ", list " << l;
 }
 
 TEST_F(PtRoster, HenchmenClearedAtOnceCountDownTogether) {
