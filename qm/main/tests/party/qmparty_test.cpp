@@ -53,6 +53,16 @@ const unsigned PET_AVOID_ROW[4] = {290, 984, 396, 998};
 const unsigned PET_HEALTH[4] = {90, 932, 396, 950};
 const float PET_CLOSE[2] = {381, 909};
 
+// The pet panel's stance buttons, a third of the row each, with the
+// stance's icon at its right end (about 134, 262 and 389 across): the light
+// sign on every one, the gold ring on the stance taken only.
+const unsigned PET_BUTTONS_TOP = 976, PET_BUTTONS_BOTTOM = 1004, PET_ICON_FIRST = 114, PET_ICON_STEP = 128;
+bool RingGold(uint32_t c) {
+    return Near(c, 0xFAC83C, 30);
+}
+bool SignLight(uint32_t c) {
+    return Near(c, 0xF0ECDC, 20);
+}
 // The checked stance button's face.
 bool Lit(uint32_t c) {
     const unsigned r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
@@ -78,6 +88,12 @@ unsigned CountIn(const WindowShot& shot, const unsigned box[4], bool (*kind)(uin
         for (unsigned x = box[0]; x < box[2]; ++x)
             count += kind(shot.Pixel(x, y));
     return count;
+}
+
+unsigned CountInThird(const WindowShot& shot, unsigned third, bool (*kind)(uint32_t)) {
+    const unsigned left = PET_ICON_FIRST + third * PET_ICON_STEP;
+    const unsigned box[4] = {left, PET_BUTTONS_TOP, left + 40, PET_BUTTONS_BOTTOM};
+    return CountIn(shot, box, kind);
 }
 
 using QmParty = QmProgramTest;
@@ -169,6 +185,13 @@ TEST_F(QmParty, TheWindowFollowsTheOwnPartyAndItsPanelsOrderTheHeroes) {
     });
     ASSERT_TRUE(avoiding.width) << m_run.Log();
     QmSave(avoiding, "qm/main/tests/party/party-3-pet.png", true);
+    for (unsigned third = 0; third < 3; ++third) {
+        EXPECT_GT(CountInThird(avoiding, third, SignLight), 20u) << "the icon of stance " << third;
+        if (third == 2)
+            EXPECT_GT(CountInThird(avoiding, third, RingGold), 40u) << "the stance taken is ringed";
+        else
+            EXPECT_LT(CountInThird(avoiding, third, RingGold), 5u) << "stance " << third << " is not taken";
+    }
 
     // The pets' header folds its list away and opens it again; the header stays.
     m_player->Click(PETS_HEADER_CHECK[0], PETS_HEADER_CHECK[1]);

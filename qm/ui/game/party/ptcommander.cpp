@@ -11,6 +11,7 @@
 #include "engine/agent/agent.h"
 #include "engine/controls/ctlbtn.h"
 #include "engine/controls/ctltext.h"
+#include "engine/frame/frmdraw.h"
 #include "engine/text/text.h"
 #include "qm/agentview/agentview.h"
 #include "qm/char/cli/charcliagent.h"
@@ -31,6 +32,7 @@
 namespace {
 
 const unsigned MODE_STYLE = 0x100 | CTL_BTN_STYLE_CHECK, COMMAND_STYLE = 0x20100;
+const unsigned MODE_ICON = 0x7f00;  // the stance button's icon child
 const unsigned TEXT_HERO_TITLE = 50497, TEXT_AGENT_TITLE = 44155, TEXT_PET_TITLE = 63271;
 const unsigned TEXT_MODE_TIPS[CHAR_AI_MODES] = {44156, 44157, 44158};
 const unsigned TEXT_MODE_NAMES[CHAR_AI_MODES] = {58774, 58775, 58776};
@@ -73,6 +75,7 @@ public:
         for (unsigned mode = 0; mode < CHAR_AI_MODES; ++mode) {
             const FrameId b = FrameCreate(m_frameId, MODE_STYLE, PT_COMMANDER_CHILD_MODE0 + mode, UiCtlBtnProc, 0);
             CtlBtnSetCodedText(b, TextEncodeId(TEXT_MODE_NAMES[mode]));
+            FrameCreate(b, 0, MODE_ICON, GmPartyModeIconProc, mode);
         }
         static const AgentId s_none = 0;
         PtPortraitCreate(m_frameId, Portrait());
@@ -137,8 +140,13 @@ public:
             Place(PT_COMMANDER_CHILD_ENERGY, bx, top, bw, bar);
         top -= GAP + BUTTON_HEIGHT;
         const float mw = (w - 2 * GAP) / CHAR_AI_MODES;
-        for (unsigned mode = 0; mode < CHAR_AI_MODES; ++mode)
+        for (unsigned mode = 0; mode < CHAR_AI_MODES; ++mode) {
             Place(PT_COMMANDER_CHILD_MODE0 + mode, x + mode * (mw + GAP), top, mw, BUTTON_HEIGHT);
+            // The stance's icon at the button's right end.
+            const FrameId b = FrameGetChild(m_frameId, PT_COMMANDER_CHILD_MODE0 + mode);
+            if (const FrameId icon = b ? FrameGetChild(b, MODE_ICON) : 0)
+                FrameSetRect(icon, {mw > BUTTON_HEIGHT ? mw - BUTTON_HEIGHT : 0, 0}, {BUTTON_HEIGHT, BUTTON_HEIGHT});
+        }
         if (!m_pet) {
             top -= GAP + BUTTON_HEIGHT;
             Place(PT_COMMANDER_CHILD_COMMAND, x, top, w, BUTTON_HEIGHT);
@@ -299,8 +307,11 @@ private:
     }
     void Refresh() {
         const unsigned mode = EffectiveMode();
-        for (unsigned m = 0; m < CHAR_AI_MODES; ++m)
-            CtlBtnSetChecked(FrameGetChild(m_frameId, PT_COMMANDER_CHILD_MODE0 + m), m == mode);
+        for (unsigned m = 0; m < CHAR_AI_MODES; ++m) {
+            const FrameId b = FrameGetChild(m_frameId, PT_COMMANDER_CHILD_MODE0 + m);
+            CtlBtnSetChecked(b, m == mode);
+            FrameInvalidateContent(FrameGetChild(b, MODE_ICON));
+        }
         if (m_pet)
             FrameEnable(FrameGetChild(m_frameId, PT_COMMANDER_CHILD_MODE0),
                         m_target || Commandable(m_agent));

@@ -42,3 +42,10 @@ const float PT_BUTTON_HEIGHT = 24;
 void PtButtonsCreate(FrameId parent);
 void PtButtonsUpdate(FrameId parent);
 bool PtButtonsOnClick(unsigned childId, const PtSelection& selection);
+
+// A stance button's icon, a child of the button (create param: the stance);
+// it shows the stance's image, lit while the button is checked, and is
+// redrawn with FrameInvalidateContent when the check changes.
+int GmPartyModeIconProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+const unsigned PT_MODE_ICON_IMAGES = 6;
+unsigned PtModeIconImage(unsigned mode, bool lit);  // 2 x stance, + 1 lit
