@@ -111,3 +111,16 @@ const uint32_t* AccountCliGetPvpUnlocks(unsigned* count);
 bool AccountCliUnlocksArrived();
 // Forgets them (the account is left), without broadcasts.
 void AccountCliPvpUnlocksClear();
+
+// The account's skill unlocks, as the game server tells them: bit n % 32 of
+// word n / 32 for skill n. More words than the skills need are refused with
+// a log line; fewer leave the rest locked. Each arrival broadcasts
+// UI_MSG_ACCOUNT_SKILL_UNLOCKS without bytes.
+const unsigned ACCOUNT_SKILL_UNLOCK_WORDS = 107;  // the skills' ids, 3,424 bits
+const unsigned UI_MSG_ACCOUNT_SKILL_UNLOCKS = 0x100000c2;
+bool AccountCliSetSkillUnlocks(unsigned count, const uint32_t words[]);
+// The bits (ACCOUNT_SKILL_UNLOCK_WORDS words), or null before any arrived.
+const uint32_t* AccountCliGetSkillUnlocks();
+bool AccountCliIsSkillUnlocked(unsigned skill);
+// Forgets them, without broadcasts.
+void AccountCliSkillUnlocksClear();

@@ -36,6 +36,8 @@ struct AccountCliContext {
     uint32_t pvpUnlocks[ACCOUNT_PVP_UNLOCK_WORDS] = {};
     unsigned pvpUnlockCount = 0;
     bool unlocksArrived = false;
+    uint32_t skillUnlocks[ACCOUNT_SKILL_UNLOCK_WORDS] = {};
+    bool skillUnlocksArrived = false;
 };
 
 AccountCliContext* IAccountCliContext();

@@ -180,6 +180,9 @@ void CharCliStyleChannelRegister();
 const uint32_t CHAR_S_ACCOUNT_FEATURE = 0x350;
 // The account's PvP unlock bits: word count (at most 13), 13 words.
 const uint32_t CHAR_S_ACCOUNT_PVP_UNLOCKS = 0x419;
+// The account's skill unlock bits (this client's own): word count (at most
+// ACCOUNT_SKILL_UNLOCK_WORDS), then that many words of room.
+const uint32_t CHAR_S_ACCOUNT_SKILL_UNLOCKS = 0x3e3;
 void CharCliFeatureChannelRegister();
 // A report of another player (reason below CHAR_VOTES, asserted): the
 // project's own message, {reason, name}. An empty name or one past

@@ -1,7 +1,6 @@
-// The skill tome dialog: using a tome, the player picks one of the skills of
-// the tome's profession and kind to learn. The client keeps no record of the
-// account's skill unlocks yet, so the list offers every skill of the table
-// that fits the tome and whose campaign the account has.
+// The skill tome dialog: using a tome, the player picks one of the account's
+// unlocked skills of the tome's profession and kind, whose campaign the
+// account has, to learn.
 #include <algorithm>
 
 #include "base/os/win32/core/ederror.h"
@@ -10,8 +9,10 @@
 #include "engine/controls/ctldef.h"
 #include "engine/controls/ctltext.h"
 #include "engine/text/text.h"
+#include "qm/account/cli/accountcli.h"
 #include "qm/char/cli/charcliagent.h"
 #include "qm/char/cli/charclibuild.h"
+#include "qm/char/cli/charcliunlock.h"
 #include "qm/const/constchar.h"
 #include "qm/item/cli/itemclitome.h"
 #include "qm/ui/game/controls/gmctlsklist.h"
@@ -54,7 +55,13 @@ void Fill(FrameId dialog, const ItemCliTomeUse& tome) {
     const FrameId list = List(dialog);
     const GmSkillListEntry selected = Selection(dialog);
     FrameSendMsg(list, GM_CTL_SKILL_LIST_MSG_CLEAR, nullptr, nullptr);
+    // The unlocks come with the account's records; before them there is nothing to offer.
+    if (!AccountCliGetSkillUnlocks())
+        LogPrintf(LOG_WARNING, "SkillTome: the account's skill unlocks have not arrived; the list is empty");
+    unsigned offered = 0, learnable = 0;
     for (SkillId skill = 1; skill < SKILLS; ++skill) {
+        if (!AccountCliIsSkillUnlocked(skill))
+            continue;
         const ConstSkill& record = ConstSkillGetData(skill);
         if (record.id != skill || record.profession != tome.profession ||
             ((record.flags & SKILLFLAG_ELITE) != 0) != (tome.elite != 0))
@@ -63,7 +70,10 @@ void Fill(FrameId dialog, const ItemCliTomeUse& tome) {
             continue;
         const GmSkillListEntry e = {skill, CharCliSkillGetOwnedCopies(skill) ? OWNED_FLAGS : 0};
         FrameSendMsg(list, GM_CTL_SKILL_LIST_MSG_ADD_ENTRY, (void*)&e, nullptr);
+        ++offered;
+        learnable += e.flags == 0;
     }
+    LogPrintf(LOG_INFO, "SkillTome: tome %u offers %u skills, %u to learn", tome.item, offered, learnable);
     if (selected.skillId)
         FrameSendMsg(list, GM_CTL_SKILL_LIST_MSG_SELECT_SKILL, (void*)(uintptr_t)selected.skillId, nullptr);
     UpdateLearn(dialog);
@@ -92,7 +102,7 @@ void Create(FrameId dialog, const ItemCliTomeUse* use) {
     FrameCreate(dialog, 0x100, CHILD_PROMPT, CtlTextProc, (uintptr_t)TextEncodeId(TEXT_PROMPT));
     Fill(dialog, *tome);
     for (unsigned msg : {UI_MSG_PROFESSIONS, UI_MSG_OWNED_SKILL_ADDED, UI_MSG_OWNED_SKILLS, UI_MSG_OWNED_SKILL_REMOVED,
-                         UI_MSG_ITEM_LEFT_SLOT})
+                         UI_MSG_ITEM_LEFT_SLOT, UI_MSG_SKILL_UNLOCKED, UI_MSG_ACCOUNT_SKILL_UNLOCKS})
         FrameRegisterBroadcast(dialog, msg);
     GmSkAcqCenter(dialog, SIZE);
 }
@@ -159,6 +169,8 @@ int GmSkillTomeProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     case UI_MSG_OWNED_SKILL_ADDED:
     case UI_MSG_OWNED_SKILLS:
     case UI_MSG_OWNED_SKILL_REMOVED:
+    case UI_MSG_SKILL_UNLOCKED:
+    case UI_MSG_ACCOUNT_SKILL_UNLOCKS:
         if (tome)
             Fill(dialog, *tome);
         return 0;

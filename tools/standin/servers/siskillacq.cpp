@@ -15,7 +15,9 @@ enum : uint32_t {
     S_CAPTURE_END = 0x212,    //
     S_PLACE_OFFER = 0x213,    // skill, bit
     S_TOME_USED = 0x214,      // item, profession, elite
+    S_SKILL_UNLOCKS = 0x3e3,  // word count, SKILL_UNLOCK_WORDS words
 };
+const unsigned SKILL_UNLOCK_WORDS = 107;
 const unsigned CAPTURE_MAX = 8;
 const uint32_t v = MSG_FIELD_U32;
 
@@ -26,6 +28,17 @@ MsgBuilder CaptureOffer(const std::vector<uint32_t>& bosses, const std::vector<u
         for (unsigned i = 0; i < CAPTURE_MAX; ++i)
             b.V(i < list->size() ? (*list)[i] : 0);
     }
+    return b;
+}
+
+MsgBuilder SkillUnlocks(const std::vector<uint32_t>& skills) {
+    std::vector<uint32_t> words(SKILL_UNLOCK_WORDS, 0);
+    for (uint32_t skill : skills)
+        words.at(skill / 32) |= 1u << skill % 32;
+    MsgBuilder b(S_SKILL_UNLOCKS);
+    b.V(SKILL_UNLOCK_WORDS);
+    for (uint32_t w : words)
+        b.V(w);
     return b;
 }
 
@@ -53,6 +66,9 @@ void SkillAcqServerDefs(Defs* defs) {
     defs->Add(end, 1);
     defs->Add(place, 3);
     defs->Add(tome, 4);
+    std::vector<uint32_t> unlocks = {S_SKILL_UNLOCKS};
+    unlocks.insert(unlocks.end(), 1 + SKILL_UNLOCK_WORDS, v);
+    defs->Add(unlocks.data(), (unsigned)unlocks.size());
 }
 
 void SkillAcquire::Offer(Conn* conn, uint32_t offers, uint32_t boss) {
@@ -64,8 +80,11 @@ void SkillAcquire::Offer(Conn* conn, uint32_t offers, uint32_t boss) {
         Send(conn, MsgBuilder(S_CAPTURE_END));
     if (offers & SKILL_OFFER_TOME_BAD)
         Send(conn, MsgBuilder(S_TOME_USED).V(SKILL_TOME_ITEM).V(11).V(0));
-    if (offers & SKILL_OFFER_TOME)
+    if (offers & SKILL_OFFER_TOME) {
+        // The account's unlocks first: the tome offers those of its kind.
+        Send(conn, SkillUnlocks(SKILL_UNLOCKED));
         Send(conn, MsgBuilder(S_TOME_USED).V(SKILL_TOME_ITEM).V(0).V(0));
+    }
 }
 
 void SkillAcquire::Learn(Conn* conn, uint32_t skill) {

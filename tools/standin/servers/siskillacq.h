@@ -32,6 +32,9 @@ enum : uint32_t {
     SKILL_OFFER_TOME_BAD = 0x10,        // the same of profession 11: refused by the client
 };
 const uint32_t SKILL_TOME_ITEM = 901;
+// The account's skill unlocks, sent before a tome's use (this client's own
+// 0x3e3 {word count, 107 words of bits}): the content's named skills.
+inline const std::vector<uint32_t> SKILL_UNLOCKED = {1, 2, 3, 4, 5, 6, 7, 8};
 void SkillAcqClientDefs(Defs* defs);
 void SkillAcqServerDefs(Defs* defs);
 

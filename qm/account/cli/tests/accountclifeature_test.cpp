@@ -59,3 +59,31 @@ TEST_F(AccountCliFeature, FeaturesAndSlotsOutOfRangeAreRefused) {
     EXPECT_EQ(AccountCliGetFeatureCount(ACCOUNT_FEATURES), 0u);
     EXPECT_EQ(AccountCliGetFeatureAvailable(0xFFFFFFFF), 0u);
 }
+
+// The skill unlock bits: none before they arrive; bit n % 32 of word n / 32;
+// a shorter record leaves the rest locked; one past the skills' words is
+// refused and the old bits stay.
+TEST_F(AccountCliFeature, SkillUnlocksByTheirBits) {
+    AccountCliSkillUnlocksClear();
+    EXPECT_EQ(AccountCliGetSkillUnlocks(), nullptr);
+    EXPECT_FALSE(AccountCliIsSkillUnlocked(1));
+    const uint32_t words[] = {0x1fe, 0x80000001};
+    ASSERT_TRUE(AccountCliSetSkillUnlocks(2, words));
+    ASSERT_NE(AccountCliGetSkillUnlocks(), nullptr);
+    const struct {
+        unsigned skill;
+        bool unlocked;
+    } cases[] = {{0, false}, {1, true}, {8, true}, {9, false}, {32, true}, {33, false}, {63, true},
+                 {64, false}, {ACCOUNT_SKILL_UNLOCK_WORDS * 32 - 1, false}, {ACCOUNT_SKILL_UNLOCK_WORDS * 32, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(AccountCliIsSkillUnlocked(c.skill), c.unlocked) << "skill " << c.skill;
+    std::vector<uint32_t> full(ACCOUNT_SKILL_UNLOCK_WORDS + 1, ~0u);
+    EXPECT_FALSE(AccountCliSetSkillUnlocks((unsigned)full.size(), full.data()));
+    EXPECT_FALSE(AccountCliIsSkillUnlocked(9)) << "the old bits stay";
+    ASSERT_TRUE(AccountCliSetSkillUnlocks(ACCOUNT_SKILL_UNLOCK_WORDS, full.data()));
+    EXPECT_TRUE(AccountCliIsSkillUnlocked(ACCOUNT_SKILL_UNLOCK_WORDS * 32 - 1));
+    ASSERT_TRUE(AccountCliSetSkillUnlocks(0, nullptr));
+    EXPECT_FALSE(AccountCliIsSkillUnlocked(1)) << "an empty record locks all";
+    EXPECT_NE(AccountCliGetSkillUnlocks(), nullptr);
+    AccountCliSkillUnlocksClear();
+}

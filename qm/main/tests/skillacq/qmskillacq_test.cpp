@@ -27,6 +27,10 @@ const float MENDING_ICON[2] = {506, 488}, CAPTURE_BUTTON[2] = {650, 685};
 const float PLACE_SLOT0[2] = {499, 532}, PLACE_STEP = 44, EQUIP_BUTTON[2] = {675, 631};
 // The tome dialog at the lower left of the window, where its place is kept.
 const unsigned TOME_AREA[4] = {0, 560, 410, 1000};
+// Its rows from the list's top, by name: Iron Will second; the Learn button
+// at its bottom, left of Cancel.
+const float TOME_IRON_WILL[2] = {90, 684}, TOME_LEARN[2] = {258, 978};
+const unsigned TOME_LEARN_FACE[2] = {230, 978};
 
 using QmSkillAcq = QmProgramTest;
 
@@ -81,9 +85,11 @@ TEST_F(QmSkillAcq, ACaptureAndItsPlacingCompleteTheirRoundTrips) {
     QmSave(placed, "qm/main/tests/skillacq/skillacq-3-placed.png", true);
 
     // A tome of no profession opens its dialog at the lower left (it stopped
-    // the program as its class was first made), listing the table's skills
-    // of that kind.
+    // the program as its class was first made), listing the account's
+    // unlocked skills of that kind (Frost Lance is another profession's):
+    // the six owned, which cannot be learned, and Iron Will.
     m_servers->SkillOfferWorld(standin::SKILL_OFFER_TOME);
+    ASSERT_TRUE(m_run.WaitLog("SkillTome: tome 901 offers 7 skills, 1 to learn", QM_STEP_MS)) << m_run.Log();
     const WindowShot tome = Wait("build/skillacq-4-tome-failed.png", [&](const WindowShot& shot) {
         unsigned changed = 0;
         for (unsigned y = TOME_AREA[1]; y < TOME_AREA[3]; y += 2)
@@ -93,5 +99,19 @@ TEST_F(QmSkillAcq, ACaptureAndItsPlacingCompleteTheirRoundTrips) {
     });
     ASSERT_TRUE(tome.width) << m_run.Log();
     QmSave(tome, "qm/main/tests/skillacq/skillacq-4-tome.png", true);
+    // Iron Will chosen lights Learn, which teaches it (item message 0x73)
+    // and closes the dialog.
+    m_player->Click(TOME_IRON_WILL[0], TOME_IRON_WILL[1]);
+    const WindowShot chosen = Wait("build/skillacq-5-tome-chosen-failed.png", [&](const WindowShot& shot) {
+        return Drawn(shot.Pixel(TOME_LEARN_FACE[0], TOME_LEARN_FACE[1]), tome.Pixel(TOME_LEARN_FACE[0], TOME_LEARN_FACE[1]));
+    });
+    ASSERT_TRUE(chosen.width) << m_run.Log();
+    QmSave(chosen, "qm/main/tests/skillacq/skillacq-5-tome-chosen.png", true);
+    m_player->Click(TOME_LEARN[0], TOME_LEARN[1]);
+    ASSERT_TRUE(WaitStep("world: tome 901 skill 8")) << m_run.Log();
+    const WindowShot learned = Wait("build/skillacq-6-learned-failed.png", [&](const WindowShot& shot) {
+        return Near(shot.Pixel(TOME_LEARN_FACE[0], TOME_LEARN_FACE[1]), placed.Pixel(TOME_LEARN_FACE[0], TOME_LEARN_FACE[1]), 24);
+    });
+    ASSERT_TRUE(learned.width) << "the dialog closed" << m_run.Log();
     EXPECT_EQ(m_run.Log().find("Assertion failed"), std::string::npos) << m_run.Log();
 }

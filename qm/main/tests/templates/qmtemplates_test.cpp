@@ -75,10 +75,12 @@ bool BarLoaded(const WindowShot& shot) {
     return true;
 }
 
-// The deck builder (at the lower left) has its template entries along its
-// top; the load window opens over its lower part: its list's second row, its
-// right edge and its load button.
-const float DECK_LOAD[2] = {185, 645}, DECK_MANAGE[2] = {81, 645};
+// The deck builder (at the lower left) has its template menu's button at
+// the left of its top row; the menu drops its entries below it, a line each:
+// load, save, manage, code. The load window opens over the builder's lower
+// part: its list's second row, its right edge and its load button.
+const float DECK_MENU[2] = {42, 645}, DECK_LOAD[2] = {70, 677}, DECK_MANAGE[2] = {70, 718};
+const unsigned MENU_FACE[2] = {36, 640};
 // The manager opens at the lower left: its list's first two rows, and its
 // buttons along its bottom; the rename dialog opens in the middle.
 const float MANAGE_ROW_1[2] = {50, 742}, MANAGE_ROW_2[2] = {50, 756};
@@ -128,6 +130,13 @@ protected:
                 return true;
         }
         return false;
+    }
+    unsigned LogCount(const std::string& text) {
+        const std::string log = m_run.Log();
+        unsigned seen = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++seen;
+        return seen;
     }
 };
 
@@ -207,7 +216,20 @@ TEST_F(QmTemplates, AChatLinkOpensTheCodeWindowWhoseApplyLoadsTheTemplate) {
     m_player->Click(applyX + 210, applyY);
     m_player->Click((float)BAR_LEFT + 25, (float)BAR_TOP + 25);
     ASSERT_TRUE(m_run.WaitLog("Templates: the storage menu of type 0 for agent 1", QM_STEP_MS)) << m_run.Log();
+    // The menu's button opens its four entries (in an outpost load is offered).
+    const WindowShot closedMenu = Wait("build/templates-9-menu-failed.png", [](const WindowShot& shot) {
+        return Near(shot.Pixel(MENU_FACE[0], MENU_FACE[1]), 0x2A3C68, 12);
+    });
+    ASSERT_TRUE(closedMenu.width) << "the menu's button drawn" << m_run.Log();
+    m_player->Click(DECK_MENU[0], DECK_MENU[1]);
+    ASSERT_TRUE(m_run.WaitLog("Templates: the storage menu of type 0 for agent 1, 4 entries", QM_STEP_MS)) << m_run.Log();
+    const WindowShot menu = Wait("build/templates-9-menu-failed.png", [](const WindowShot& shot) {
+        return Near(shot.Pixel(MENU_FACE[0], MENU_FACE[1]), 0x4A6AA8, 12);
+    });
+    ASSERT_TRUE(menu.width) << "the open menu's button" << m_run.Log();
+    QmSave(menu, "qm/main/tests/templates/templates-9-menu.png", true);
     m_player->Click(DECK_LOAD[0], DECK_LOAD[1]);
+    ASSERT_TRUE(m_run.WaitLog("Templates: storage menu entry 1 for agent 1", QM_STEP_MS)) << m_run.Log();
     ASSERT_TRUE(m_run.WaitLog("Templates: the load window of type 0", QM_STEP_MS)) << m_run.Log();
     ASSERT_TRUE(m_run.WaitLog("Templates: the list of \"\\\" holds 1 entries", QM_STEP_MS)) << m_run.Log();
     m_player->DoubleClick(60, 734);
@@ -226,6 +248,10 @@ TEST_F(QmTemplates, AChatLinkOpensTheCodeWindowWhoseApplyLoadsTheTemplate) {
 
     // The storage menu's manage entry, left of load, opens the manager on
     // the skill page with the top folder's one folder.
+    const std::string opened = "Templates: the storage menu of type 0 for agent 1, 4 entries";
+    const unsigned openings = LogCount(opened);
+    m_player->Click(DECK_MENU[0], DECK_MENU[1]);
+    ASSERT_TRUE(WaitLogCount(opened, openings + 1)) << m_run.Log();
     m_player->Click(DECK_MANAGE[0], DECK_MANAGE[1]);
     ASSERT_TRUE(m_run.WaitLog("Templates: the manager on page 0", QM_STEP_MS)) << m_run.Log();
     m_player->DoubleClick(MANAGE_ROW_1[0], MANAGE_ROW_1[1]);

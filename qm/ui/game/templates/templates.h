@@ -185,7 +185,7 @@ enum : unsigned {
     TEMPLATES_STORAGE_MSG_SET_AGENT = 70,  // p1: agent, 0 none
     TEMPLATES_STORAGE_MSG_SET_TYPE = 71,   // p1: type (ACCOUNT_TEMPLATE_TYPES: none)
 };
-const unsigned TEMPLATES_STORAGE_CHILD_FIRST = 1;  // + entry: 0 code, 1 load, 3 save
+const unsigned TEMPLATES_STORAGE_CHILD_MENU = 0;  // the drop menu, 23 x 23
 int GmTemplatesStorageMenuProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 
 // What the template dialogs' procedures share: the class, the window's
