@@ -48,7 +48,7 @@ struct CharCliHeroOrdersNote {
     AgentId agent;
     uint32_t inventory;  // not known here: 0
     uint32_t aiMode;
-    uint32_t movePoint[4];  // x, y (f32 bits), plane, 0; all 0 when none is known
+    uint32_t movePoint[4];  // x, y (f32 bits, +inf when none is ordered), plane, 0; all 0 for no active hero
     AgentId target;
 };
 struct CharCliPetOrder {

@@ -31,7 +31,8 @@ MsgBuilder CaptureOffer(const std::vector<uint32_t>& bosses, const std::vector<u
     return b;
 }
 
-MsgBuilder SkillUnlocks(const std::vector<uint32_t>& skills) {
+template <size_t N>
+MsgBuilder SkillUnlocks(const uint32_t (&skills)[N]) {
     std::vector<uint32_t> words(SKILL_UNLOCK_WORDS, 0);
     for (uint32_t skill : skills)
         words.at(skill / 32) |= 1u << skill % 32;

@@ -34,7 +34,7 @@ enum : uint32_t {
 const uint32_t SKILL_TOME_ITEM = 901;
 // The account's skill unlocks, sent before a tome's use (this client's own
 // 0x3e3 {word count, 107 words of bits}): the content's named skills.
-inline const std::vector<uint32_t> SKILL_UNLOCKED = {1, 2, 3, 4, 5, 6, 7, 8};
+inline constexpr uint32_t SKILL_UNLOCKED[] = {1, 2, 3, 4, 5, 6, 7, 8};
 void SkillAcqClientDefs(Defs* defs);
 void SkillAcqServerDefs(Defs* defs);
 

@@ -131,7 +131,17 @@ TEST_F(QmDeckBuilder, ItOpensFromTheBarForTheCharacter) {
 
     // Her secondary profession picked in the list (its third entry, the
     // archer's) in the outpost: the request reaches the stand-in.
+    // The entry is clicked once the list has dropped its entries over the
+    // skill list (a click before it lands on the group's header).
     m_player->Click((float)PROFESSIONS[0], (float)PROFESSIONS[1]);
+    const WindowShot dropped = Wait("build/deckbuilder-4-dropped-failed.png", [&](const WindowShot& shot) {
+        unsigned changed = 0;
+        for (unsigned y = PROFESSIONS[1] + 8; y < PROFESSIONS[1] + 80; ++y)
+            for (unsigned x = PROFESSIONS[0] - 160; x < PROFESSIONS[0] + 100; ++x)
+                changed += !Near(shot.Pixel(x, y), hero.Pixel(x, y), 24);
+        return changed > 200;
+    });
+    ASSERT_TRUE(dropped.width) << m_run.Log();
     m_player->Click((float)PROFESSIONS[0] - 118, (float)PROFESSIONS[1] + 43);
     ASSERT_TRUE(m_run.WaitLog("DeckBuilder: agent 12 asks for secondary profession 2", QM_STEP_MS)) << m_run.Log();
     ASSERT_TRUE(WaitStep("world: hero 12 secondary 2")) << m_run.Log();

@@ -10,9 +10,12 @@
 // command button over the skill bar), whose stance buttons and command button
 // go out as the orders 0x17 and 0x18; the second hero carries a bundle, and
 // its command has it let go (0x19). A click on the pet opens the pet's panel,
-// whose standing stance withdraws its target and sets the stance; the hero's
-// pet has the panel of its hero's slot. The pictures are kept beside this
-// test.
+// whose standing stance withdraws its target and sets the stance, each
+// stance button with its icon (the stance taken ringed), titled with the
+// pet's number after the player's heroes; the hero's pet has the panel of
+// its hero's slot. A lantern spirit, an ally shown elsewhere, is not listed,
+// and no stance report is dropped by the game view. The pictures are kept
+// beside this test.
 #include <gtest/gtest.h>
 #include <windows.h>
 

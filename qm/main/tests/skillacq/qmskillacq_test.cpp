@@ -3,8 +3,10 @@
 // table) leave a log line and open nothing; a capture offer from the
 // standing figure opens its dialog, whose capture of the skill not yet owned
 // reaches the stand-in, which offers to place it; the place dialog puts it
-// into the chosen slot of the bar; a tome's use opens its dialog. The
-// pictures are kept beside this test.
+// into the chosen slot of the bar; a tome's use opens its dialog, which
+// lists the account's unlocked skills of its kind, and learning the one not
+// owned reaches the stand-in (0x73) and closes it. The pictures are kept
+// beside this test.
 #include <gtest/gtest.h>
 #include <windows.h>
 
