@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "tools/standin/siauth.h"
 #include "tools/standin/sicodec.h"
 #include "tools/standin/siserver.h"
 
