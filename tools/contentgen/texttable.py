@@ -243,7 +243,7 @@ ROWS = [
     (34767, "Last played"),
     (469, "Delete %str1%? Type the name to confirm."),
     (444, "Cancel"),
-    (445, "Confirm"),
+    (445, "Rename"),
     (446, "Rename %str1%?"),
     (460, "This character cannot be played."),
     (455, "In %str1%"),
@@ -262,10 +262,6 @@ ROWS = [
     (87736, "The names match."),
     (87755, "Are you sure?"),
     (87737, "Log in again"),
-    (87738, "Rename credits"),
-    (87739, "Give a character a new name."),
-    (87740, "More character slots"),
-    (87741, "Make room for another character."),
 
     # Character creation: the name field.
     (1165, "Name"),
@@ -370,7 +366,7 @@ ROWS = [
     (1291, "The character is in another game."),
     (1273, "%str1% is not on your friends list."),
     (1274, "%str1% is ignoring you."),
-    (1275, "%str1% is not online."),
+    (1275, "%str1% holds a word that is not allowed."),
     (88054, "%str1% cannot trade now."),
     (342, "Waiting for the server..."),
     (1416, "%str1% (%num1%)"),

@@ -215,7 +215,7 @@ struct Offer {
     float margin;
 };
 const Offer OFFERS[] = {
-    {{87738, 87739}, {87740, 87741}, 6},
+    {{87745, 87746}, {87747, 87748}, 6},
 };
 
 struct Banner {

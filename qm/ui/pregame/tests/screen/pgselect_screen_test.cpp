@@ -55,7 +55,7 @@ const Label LABELS[] = {
     {446, L"Choose a new name"}, {87531, L"Old name"}, {87532, L"New name"}, {87530, L"Renames left"},
     {87734, L"A rename is left"}, {87733, L"No renames left"}, {87736, L"Names match"},
     {87735, L"Names differ"}, {87755, L"Rename now?"}, {25, L"Yes"}, {26, L"No"}, {60, L"Buy"},
-    {87738, L"An extra slot"}, {87739, L"for another hero"}, {87740, L"Slots on offer"}, {87741, L"now"},
+    {87745, L"An extra slot"}, {87746, L"for another hero"}, {87747, L"Slots on offer"}, {87748, L"now"},
     {342, L"Waiting"}, {460, L"No details"},
 };
 
