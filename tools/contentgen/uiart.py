@@ -79,6 +79,40 @@ def glow(colour, strength):
     return paint
 
 
+def frame(edge, inner, width, edge_alpha=255, inner_alpha=0):
+    """A border of the width in one colour round an inner colour, each with
+    its own alpha: drawn in thirds, the edges keep their width at any size
+    and the inner part is stretched (a clear inner leaves what lies under it)."""
+    def paint(w, h):
+        def pixel(x, y):
+            if x < width or y < width or x >= w - width or y >= h - width:
+                return edge + (edge_alpha,)
+            return inner + (inner_alpha,)
+        return pixel
+    return paint
+
+
+def close_boxes(cell):
+    """The close box's images side by side, cell x cell each: normal, the
+    pointer over it, pressed; a cross on a face."""
+    faces = [(FACE_TOP, LIGHT), (_mix(FACE_TOP, LIGHT, 0.4), (255, 255, 255)), (FACE_ON_TOP, LIGHT)]
+
+    def paint(w, h):
+        def pixel(x, y):
+            n = x // cell
+            if n >= len(faces) or y >= cell:
+                return (0, 0, 0, 0)
+            face, cross = faces[n]
+            u, v = x % cell, y
+            if u in (0, cell - 1) or v in (0, cell - 1):
+                return DARK + (255,)
+            if 3 < u < cell - 4 and 3 < v < cell - 4 and (abs(u - v) <= 1 or abs(u + v - (cell - 1)) <= 1):
+                return cross + (255,)
+            return face + (255,)
+        return pixel
+    return paint
+
+
 def check_images(cell, count):
     """A check box's images side by side, cell x cell each: unchecked, pushed,
     checked, pushed and checked, disabled checked, disabled unchecked."""
@@ -255,6 +289,19 @@ ART = [
     (134715, 128, 32, bevel(FACE_ON_TOP, FACE_ON_BOTTOM, light=DARK, dark=LIGHT)),
     (300838, 128, 32, bevel(GREY_TOP, GREY_BOTTOM)),
     (134714, 32, 32, bevel(FIELD, FIELD, width=1, light=FIELD_EDGE, dark=FIELD_EDGE)),
+    # Tip panels and the open lists of drop menus: a dark panel under a
+    # light edge; over a panel colour of its own, the edge alone.
+    (143005, 32, 32, frame(FIELD_EDGE, DIALOG_BOTTOM, 2, inner_alpha=250)),
+    (284000, 32, 32, frame(FIELD_EDGE, DIALOG_BOTTOM, 2)),
+    # The close box of dialogs and tips: normal, under the pointer, pressed.
+    (134733, 64, 16, close_boxes(16)),
+    # Rows under the pointer, selected, and both: an edge with a faint wash,
+    # light blue for the pointer, gold for the selection.
+    (122679, 16, 16, frame(FIELD_FOCUS, FIELD_FOCUS, 2, edge_alpha=200, inner_alpha=40)),
+    (122681, 16, 16, frame(GOLD_BOTTOM, GOLD_BOTTOM, 2, edge_alpha=230, inner_alpha=70)),
+    (122683, 16, 16, frame(GOLD_TOP, GOLD_BOTTOM, 2, edge_alpha=255, inner_alpha=100)),
+    # A panel inside a window: the dialogs' border round a darker face.
+    (164437, 128, 128, frame(DIALOG_BORDER, FIELD, 2, inner_alpha=200)),
     # Scroll bars: thumbs and tracks, vertical and horizontal.
     (134725, 16, 16, bevel(THUMB_TOP, THUMB_BOTTOM, width=1)),
     (134726, 16, 16, bevel(THUMB_TOP, THUMB_BOTTOM, width=1)),

@@ -92,6 +92,17 @@ TEST_F(QmInventory, ItemsDragEquipSplitAndGoToTheTrash) {
     });
     ASSERT_TRUE(tip.width) << m_run.Log();
     QmSave(tip, "qm/main/tests/inventory/inventory-3-tip.png", true);
+    // The tip stands on its panel: a dark face inside a light slate edge
+    // (tools/contentgen/uiart.py), where without its art it showed its
+    // lettering over whatever lay below.
+    const auto edged = [&](const WindowShot& s) {
+        unsigned edge = 0;
+        for (unsigned y = (unsigned)sword.y - 60; y < (unsigned)sword.y - 20; ++y)
+            for (unsigned x = (unsigned)sword.x + 10; x < (unsigned)sword.x + 110; ++x)
+                edge += Near(s.Pixel(x, y), 0x566280, 16);
+        return edge;
+    };
+    EXPECT_GT(edged(tip), edged(open) + 80) << "the tip has no panel";
 
     // The sword dragged to the fifth slot of the row.
     m_player->Drag(sword.x, sword.y, sword.x + 4 * STEP, sword.y);

@@ -221,6 +221,17 @@ TEST_F(QmPartyForm2, TheLeaderAcceptsSwitchesReadiesAndStarts) {
         Probe(m_window, "6-failed");
     ASSERT_TRUE(chosen.width) << m_run.Log();
     QmSave(chosen, "qm/main/tests/partyform2/partyform2-6-select.png", true);
+    // The chosen row stands in the selection's gold frame, the row above it
+    // not (the names' lettering is gold too, in both rows alike).
+    const auto gold = [&](unsigned y0, unsigned y1) {
+        unsigned n = 0;
+        for (unsigned y = y0; y < y1; ++y)
+            for (unsigned x = 20; x < 460; ++x)
+                n += R(chosen.Pixel(x, y)) > 150 && R(chosen.Pixel(x, y)) > B(chosen.Pixel(x, y)) + 100;
+        return n;
+    };
+    EXPECT_GT(gold(MISSION_ROW_Y[1] - 85, MISSION_ROW_Y[1] + 28), 800u) << "the chosen mission has no frame";
+    EXPECT_LT(gold(MISSION_ROW_Y[0] - 70, MISSION_ROW_Y[0] + 10), 400u);
     m_player->Click(OK_X, OK_Y);
     ASSERT_TRUE(WaitStep("world: travel 4 7")) << m_run.Log();
     // Refused: the dialog gone, the start button is live again.

@@ -69,13 +69,18 @@ unsigned Count(const WindowShot& s, float y, Kind kind) {
             count += kind(s.Pixel(x, row));
     return count;
 }
-// The listings. lines in the view: runs of rows with lettering in the size column.
+// Lettering is white or grey; a selected row's frame is gold. The listings'
+// lines in the view: runs of rows with lettering in the size column.
+bool Lettering(uint32_t c) {
+    const int r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
+    return g > 90 && r - b < 80;
+}
 unsigned Lines(const WindowShot& s) {
     unsigned lines = 0, last = 0;
     for (unsigned y = (unsigned)VIEW_TOP; y < (unsigned)VIEW_BOTTOM; ++y) {
         bool lettered = false;
         for (unsigned x = SIZE_LEFT; x < SIZE_RIGHT && !lettered; ++x)
-            lettered = (s.Pixel(x, y) >> 8 & 255) > 90;
+            lettered = Lettering(s.Pixel(x, y));
         if (!lettered)
             continue;
         if (!last || y > last + 3)
@@ -122,6 +127,17 @@ TEST_F(QmSearch, ListingsArePostedFilteredMergedAndWithdrawn) {
     });
     ASSERT_TRUE(asked.width) << m_run.Log();
     QmSave(asked, "qm/main/tests/search/search-1-parties.png", true);
+    // The selected listing, Brannoc's, in its gold frame; Odo's row no longer.
+    const auto gold = [](uint32_t c) { return R(c) > 150 && R(c) > B(c) + 100; };
+    const auto framed = [&](float y) {
+        unsigned count = 0;
+        for (unsigned row = (unsigned)y - 14; row < (unsigned)y + 14; ++row)
+            for (unsigned x = (unsigned)ROW_X - 40; x < WINDOW_RIGHT - 40; ++x)
+                count += gold(asked.Pixel(x, row));
+        return count;
+    };
+    EXPECT_GT(framed(BRANNOC_Y), 400u) << "the selected row has no frame";
+    EXPECT_LT(framed(ODO_Y), 40u);
     // The own listing in grey, the others in white.
     const auto white = [](uint32_t c) { return (c >> 8 & 255) > 200; };
     const auto grey = [](uint32_t c) { return (c >> 8 & 255) > 130 && (c >> 8 & 255) < 170; };
@@ -180,9 +196,6 @@ unsigned Member(const WindowShot& s, unsigned row, unsigned left, unsigned right
         for (unsigned x = left; x < right; ++x)
             count += kind(s.Pixel(x, yy));
     return count;
-}
-bool Lettering(uint32_t c) {
-    return (c >> 8 & 255) > 90;
 }
 bool White(uint32_t c) {
     return (c >> 8 & 255) > 200;
