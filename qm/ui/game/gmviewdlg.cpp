@@ -52,7 +52,7 @@ const GmFloatingDialog s_floatingDialogs[] = {
     {GmHelpGuideProc, L"HelpGuide", 89, 0x20, 1, 69097, 228, 6, 61},  // DLG_HELP_GUIDE
     {GmInventoryProc, L"Inventory", 65, 0x20, 1, UI_TEXT_NONE, 139, 7, 62},  // DLG_INVENTORY (GmInventoryProc)
     {GmInvAccountProc, L"InvAccount", 65, 0x20, 0, 795, UI_KEY_NONE, GM_START_MENU_NONE, 63},  // DLG_INV_ACCOUNT (GmInvAccountProc)
-    {nullptr, L"InvAggregate", 89, 0x20, 1, 843, 184, 0, 64},  // DLG_INV_AGGREGATE (GmInvAggregateProc)
+    {GmInvAggregateProc, L"InvAggregate", 89, 0x20, 1, 843, 184, 0, 64},  // DLG_INV_AGGREGATE (GmInvAggregateProc)
     {GmInvAuxiliaryProc, L"InvAuxiliary", 65, 0x0, 32, 802, UI_KEY_NONE, GM_START_MENU_NONE, 65},  // DLG_INV_AUXILIARY (GmInvAuxiliaryProc)
     {GmInvEquipSetProc, L"InvEquipSet", 65, 0x20, 0, 1161, UI_KEY_NONE, GM_START_MENU_NONE, UI_WINDOW_NO_PREF},  // DLG_INV_EQUIP_SET (GmInvEquipSetProc)
     {GmInvUpgradeProc, L"InvUpgrade", 65, 0x30, 0, 39909, UI_KEY_NONE, GM_START_MENU_NONE, 91},  // DLG_INV_UPGRADE (GmInvUpgradeProc)

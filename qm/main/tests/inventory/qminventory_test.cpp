@@ -154,4 +154,20 @@ TEST_F(QmInventory, ItemsDragEquipSplitAndGoToTheTrash) {
     ASSERT_TRUE(Wait("build/inventory-6-trashed-failed.png", [&](const WindowShot& s) {
         return Find(s, DYE).count < ICON_PIXELS / 10;
     }).width) << m_run.Log();
+
+    // The inventory closed by its key, the aggregate view's key (184, F9 by
+    // default) shows the bags together: both stacks of the
+    // split in the first bag's panel.
+    m_player->Key('I');
+    ASSERT_TRUE(Wait("build/inventory-7-closed-failed.png", [&](const WindowShot& s) {
+        return QmFindColour(s, STACK).count < ICON_PIXELS / 10;
+    }).width) << m_run.Log();
+    m_player->Key(VK_F9);
+    ASSERT_TRUE(m_run.WaitLog("InvAggregate: opened", QM_STEP_MS)) << m_run.Log();
+    const WindowShot together = Wait("build/inventory-4-aggregate-failed.png", [&](const WindowShot& s) {
+        return QmFindColour(s, STACK).count > 2 * ICON_PIXELS && QmFindColour(s, SWORD, 0, WEAPON_BAR_LEFT).count > ICON_PIXELS;
+    });
+    ASSERT_TRUE(together.width) << m_run.Log();
+    QmSave(together, "qm/main/tests/inventory/inventory-4-aggregate.png", true);
+    EXPECT_NE(m_run.Log().find("InvAggregate: 2 bags"), std::string::npos) << m_run.Log();
 }

@@ -10,6 +10,9 @@
 #include "engine/frame/frame.h"
 
 int GmInventoryProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// The aggregate inventory window (the floating dialog "InvAggregate"): the
+// first four bags in one scrolling list.
+int GmInvAggregateProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 
 // --- the item slot: one item through the item icon control (child 0).
 enum : unsigned {
