@@ -113,6 +113,47 @@ def close_boxes(cell):
     return paint
 
 
+def cells(cell, painters):
+    """Pictures of cell x cell side by side from the left, one painter each."""
+    def paint(w, h):
+        pixels = [p(cell, cell) for p in painters]
+
+        def pixel(x, y):
+            n = x // cell
+            if n >= len(pixels) or y >= cell:
+                return (0, 0, 0, 0)
+            return pixels[n](x % cell, y)
+        return pixel
+    return paint
+
+
+def visibility_icons(cell):
+    """The visibility selectors' mode icons, cell x cell each, in rows: an eye
+    open (shown), its left half lit (one of the two places), its right half
+    lit (the other), closed under a bar (hidden); each followed by its lit
+    form, drawn while the selector is open."""
+    def paint(w, h):
+        def pixel(x, y):
+            n = (y // cell) * (w // cell) + x // cell
+            if n >= 8 or x >= (w // cell) * cell:
+                return (0, 0, 0, 0)
+            kind, lit = n // 2, n % 2
+            u, v = x % cell - (cell - 1) / 2, y % cell - (cell - 1) / 2
+            lid = (u / (cell * 0.45)) ** 2 + (v / (cell * 0.28)) ** 2
+            if lid > 1:
+                return (0, 0, 0, 0)
+            light = (255, 236, 170) if lit else LIGHT
+            if kind == 3:
+                return (light if abs(v) <= 1.5 else DARK) + (255,)
+            pupil = u * u + v * v <= (cell * 0.16) ** 2
+            half = kind == 0 or (kind == 1 and u < 0) or (kind == 2 and u >= 0)
+            if pupil:
+                return (DARK if half else _mix(DARK, light, 0.3)) + (255,)
+            return (light if half else _mix(DARK, light, 0.35)) + (255,)
+        return pixel
+    return paint
+
+
 def check_images(cell, count):
     """A check box's images side by side, cell x cell each: unchecked, pushed,
     checked, pushed and checked, disabled checked, disabled unchecked."""
@@ -302,6 +343,10 @@ ART = [
     (122683, 16, 16, frame(GOLD_TOP, GOLD_BOTTOM, 2, edge_alpha=255, inner_alpha=100)),
     # A panel inside a window: the dialogs' border round a darker face.
     (164437, 128, 128, frame(DIALOG_BORDER, FIELD, 2, inner_alpha=200)),
+    # The equipment visibility selectors: the mode icons, the face's two
+    # backgrounds (closed, open); their highlight is the unlock filters' glow.
+    (157730, 128, 64, visibility_icons(24)),
+    (157732, 64, 32, cells(24, [frame(FIELD_EDGE, FACE_BOTTOM, 1), frame(FIELD_FOCUS, FACE_ON_BOTTOM, 1)])),
     # Scroll bars: thumbs and tracks, vertical and horizontal.
     (134725, 16, 16, bevel(THUMB_TOP, THUMB_BOTTOM, width=1)),
     (134726, 16, 16, bevel(THUMB_TOP, THUMB_BOTTOM, width=1)),

@@ -13,6 +13,7 @@
 #include "qm/char/cli/charcliacq.h"
 #include "qm/char/cli/charcliactivity.h"
 #include "qm/char/cli/charclimission.h"
+#include "qm/char/cli/charclivisibility.h"
 #include "qm/char/cli/charclibuild.h"
 #include "qm/char/cli/charclihero.h"
 #include "qm/char/cli/charclimapunlock.h"
@@ -613,6 +614,7 @@ void CharCliChannelRegister() {
     CharCliStyleChannelRegister();
     CharCliFeatureChannelRegister();
     CharCliMissionChannelRegister();
+    CharCliVisibilityChannelRegister();
     CharCliVoteChannelRegister();
     CharCliVendorChannelRegister();
     CharCliGuildServiceChannelRegister();

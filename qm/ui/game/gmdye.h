@@ -32,6 +32,11 @@ unsigned GmDyeWarning(bool hasItem, uint32_t mix, const uint32_t dyeColours[GM_D
 // Dye d (a stack of quantity) placed into slot s: the other slots holding d
 // count its uses after this one, and those past the stack are emptied.
 void GmDyePlace(uint32_t dyes[GM_DYE_SLOTS], unsigned slot, uint32_t dye, unsigned quantity);
+// Whether a dye may go onto the item: a known item, not flagged undyeable
+// (0x200), no dye itself, in the controlled character's inventory.
+bool GmDyeCanDyeItem(uint32_t item);
+const uint32_t GM_DYE_ITEM_UNDYEABLE = 0x200;
+const uint8_t GM_DYE_ITEM_TYPE_DYE = 10;
 
 // The preview (child 6 "Preview", an equipment doll): the player's look and
 // equipment with the item to dye in its slot in the mix, and the camera's

@@ -1,6 +1,9 @@
 // The dye window's rules.
 #include "base/os/win32/core/ederror.h"
+#include "qm/char/cli/charcliagent.h"
+#include "qm/item/cli/itemcli.h"
 #include "qm/ui/game/gmdye.h"
+#include "qm/ui/game/gmitem.h"
 
 namespace {
 
@@ -61,4 +64,15 @@ void GmDyePlace(uint32_t dyes[GM_DYE_SLOTS], unsigned slot, uint32_t dye, unsign
         if (s != slot && dyes[s] == dye && ++use > quantity)
             dyes[s] = 0;
     dyes[slot] = dye;
+}
+
+bool GmDyeCanDyeItem(uint32_t item) {
+    if (!item || !ItemCliValidate(item))
+        return false;
+    const ItemCliData& data = ItemCliGetData(item);
+    if ((data.flags & GM_DYE_ITEM_UNDYEABLE) || data.type == GM_DYE_ITEM_TYPE_DYE)
+        return false;
+    const uint32_t inventory = ItemCliGetOwnerAgentId(item);
+    const uint32_t controlled = CharCliAgentGetControlled();
+    return inventory && controlled && GmItemGetInventoryAgent(inventory) == controlled;
 }

@@ -31,6 +31,8 @@ enum : uint32_t {
     C_MOVE_BAG = 0x83,       // item, bag id, slot
     C_ACTIVATE = 0x84,       // item
     C_APPEARANCE_CHANGE = 0x5b,  // the stylist's packed appearance
+    C_SET_VISIBILITY = 0x5d,     // bits, mask: the equipment the figure shows
+    S_VISIBILITY = 0x430,        // the project's own: the whole equipment visibility word
     S_OPEN_STYLIST = 0x220,      // the project's own: a stylist serves the player
     S_INVENTORY = 0x230,     // owner agent, carried, stored
     S_ITEM = 0x231,          // item, model file, type, dye, flags, quantity
@@ -80,9 +82,9 @@ void ItemClientDefs(Defs* defs) {
         {C_BAG_SLOT, v, v},    {C_MOVE_QUANTITY, v, v, v, v}, {C_GOLD, v, v},       {C_MOVE_BAG, v, v, v},
         {C_ACTIVATE, v},       {C_EQUIP_WEAPON_SET, v, v, v}, {C_DROP_BUNDLE},       {C_SELECT_WEAPON_SET, v},
         {C_OPEN_AUXILIARY, v}, {C_SALVAGE_CANCEL},            {C_SALVAGE_MATERIALS}, {C_SALVAGE_CHOOSE, v},
-        {C_UPGRADE_CANCEL},    {C_UPGRADE_APPLY},             {C_APPEARANCE_CHANGE, v},
+        {C_UPGRADE_CANCEL},    {C_UPGRADE_APPLY},             {C_APPEARANCE_CHANGE, v}, {C_SET_VISIBILITY, v, v},
     };
-    const unsigned counts[] = {2, 3, 4, 5, 2, 7, 3, 4, 3, 5, 3, 4, 2, 4, 1, 2, 2, 1, 1, 2, 1, 1, 2};
+    const unsigned counts[] = {2, 3, 4, 5, 2, 7, 3, 4, 3, 5, 3, 4, 2, 4, 1, 2, 2, 1, 1, 2, 1, 1, 2, 3};
     for (unsigned i = 0; i < sizeof(counts) / sizeof(counts[0]); ++i)
         defs->Add(rows[i], counts[i]);
 }
@@ -92,9 +94,9 @@ void ItemServerDefs(Defs* defs) {
         {S_INVENTORY, v, v, v}, {S_ITEM, v, v, v, v, v, v}, {S_BAG, v, v, v, v}, {S_PLACE, v, v, v},
         {S_QUANTITY, v, v},     {S_REMOVE, v},              {S_GOLD, v, v},      {S_EQUIP, v, v},
         {S_ITEM_NAME, v, text}, {S_OPEN_STORAGE, v, v},     {S_EQUIP_SET, v, v, v}, {S_ACTIVE_SET, v},
-        {S_OPEN_STYLIST},
+        {S_OPEN_STYLIST},       {S_VISIBILITY, v},
     };
-    const unsigned counts[] = {4, 7, 5, 4, 3, 2, 3, 3, 3, 3, 4, 2, 1};
+    const unsigned counts[] = {4, 7, 5, 4, 3, 2, 3, 3, 3, 3, 4, 2, 1, 2};
     for (unsigned i = 0; i < sizeof(counts) / sizeof(counts[0]); ++i)
         defs->Add(rows[i], counts[i]);
 }
@@ -157,7 +159,11 @@ void ItemSendKnown(Conn* conn, uint32_t id, uint32_t type, uint32_t quantity, ui
 }
 
 void ItemInventory::SendItem(Conn* conn, const Item& item) const {
-    ItemSendKnown(conn, item.id, item.type, item.quantity, item.icon);
+    // A dye is an item the player activates: taken up, it is dropped on what
+    // it dyes; its colour is one colour id (3).
+    const uint32_t DYE_TYPE = 10, ACTIVATED = 0x1000000, DYE_COLOUR = 3;
+    const bool dye = item.type == DYE_TYPE;
+    ItemSendKnown(conn, item.id, item.type, item.quantity, item.icon, dye ? ACTIVATED : 0, dye ? DYE_COLOUR : 0);
 }
 
 void ItemInventory::SendPlace(Conn* conn, const Item& item) const {
@@ -178,6 +184,7 @@ void ItemInventory::SendAll(Conn* conn) const {
     for (uint32_t set = 0; set < WEAPON_SETS; ++set)
         Send(conn, MsgBuilder(S_EQUIP_SET).V(set).V(m_sets[set][0]).V(m_sets[set][1]));
     Send(conn, MsgBuilder(S_ACTIVE_SET).V(m_activeSet));
+    Send(conn, MsgBuilder(S_VISIBILITY).V(m_visibility));
 }
 
 void ItemInventory::ChangeWeaponSet(Conn* conn) {
@@ -338,6 +345,16 @@ bool ItemInventory::Answer(Conn* conn, const Message& msg, const std::function<v
     case C_UPGRADE_CANCEL: step("upgrade cancelled"); return true;
     case C_UPGRADE_APPLY: step("upgrade applied"); return true;
     case C_APPEARANCE_CHANGE: step("appearance change " + std::to_string(r.V())); return true;
+    case C_SET_VISIBILITY: {
+        const uint32_t bits = r.V(), mask = r.V();
+        const bool ok = mask <= 0xff && !(bits & ~mask);
+        if (ok) {
+            m_visibility = (m_visibility & ~mask) | bits;
+            Send(conn, MsgBuilder(S_VISIBILITY).V(m_visibility));
+        }
+        done(("equip visibility " + std::to_string(bits) + " " + std::to_string(mask)).c_str(), ok);
+        return true;
+    }
     case C_EQUIP_WEAPON_SET: step("weapon set equip"); return true;
     case C_EQUIP_HERO: step("hero equip"); return true;
     case C_UNEQUIP_HERO: step("hero unequip"); return true;

@@ -83,6 +83,7 @@ private:
     // The weapon sets' items: the sword in the first, the helm and the dye in the third.
     uint32_t m_sets[4][2] = {{ITEM_SWORD, 0}, {0, 0}, {ITEM_HELM, ITEM_DYE}, {0, 0}};
     uint32_t m_activeSet = 0;
+    uint32_t m_visibility = 0xff;  // every piece shown
 };
 
 }  // namespace standin

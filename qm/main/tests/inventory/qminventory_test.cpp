@@ -147,12 +147,70 @@ TEST_F(QmInventory, ItemsDragEquipSplitAndGoToTheTrash) {
         return Find(s, STACK).count > 2 * ICON_PIXELS;
     }).width) << m_run.Log();
 
+    // The dye double-clicked is taken up and follows the pointer; a click on
+    // the chest armour (in the bag where the helm was) drops it there, and
+    // for equipment the dye window opens with the armour and the dye in its
+    // first slot, at the view's lower left; its Apply sends the dye (0x70).
+    m_player->DoubleClick(dye.x, dye.y);
+    ASSERT_TRUE(m_run.WaitLog("taken up to use, drag code 12", QM_STEP_MS)) << m_run.Log();
+    m_player->Move(helm.x, helm.y);
+    m_player->Click(helm.x, helm.y);
+    ASSERT_TRUE(m_run.WaitLog("Dye: mix 3, warning 1", QM_STEP_MS)) << m_run.Log();
+    const float DYE_SLOT[2] = {57, 684}, DYE_APPLY[2] = {78, 979};
+    const WindowShot dyeing = Poll("build/inventory-6-dye-failed.png", [&](const WindowShot& s) {
+        const uint32_t apply = s.Pixel((unsigned)DYE_APPLY[0] - 25, (unsigned)DYE_APPLY[1]);
+        return NearAt(s, (unsigned)DYE_SLOT[0], (unsigned)DYE_SLOT[1], DYE) && B(apply) > R(apply) + 35 && R(apply) > 58;
+    });
+    ASSERT_TRUE(dyeing.width) << m_run.Log();
+    QmSave(dyeing, "qm/main/tests/inventory/inventory-6-dye.png", true);
+    m_player->Click(DYE_APPLY[0], DYE_APPLY[1]);
+    ASSERT_TRUE(m_run.WaitLog("Dye: item 28677 with 1 dyes", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(WaitStep("world: item dye")) << m_run.Log();
+
     // The dye dropped on the trash, right of the bags bar's five slots.
     const float trashX = sword.x + 203, barY = sword.y - 55;
     m_player->Drag(dye.x, dye.y, trashX, barY);
     ASSERT_TRUE(WaitStep("world: item destroy")) << m_run.Log();
     ASSERT_TRUE(Wait("build/inventory-6-trashed-failed.png", [&](const WindowShot& s) {
         return Find(s, DYE).count < ICON_PIXELS / 10;
+    }).width) << m_run.Log();
+
+    // The visibility selectors stand in a column right of the equipment
+    // slots, the helm's beside the first row: opened, it lists its four
+    // modes on a panel below it; the last, hidden, asks the server for no
+    // helm bits (0x5d), and the stand-in's new word shows on its face.
+    const float selectorX = chest.x + 118, helmY = chest.y + 12;
+    const WindowShot before = QmCapture(m_window);
+    m_player->Click(selectorX, helmY);
+    const auto panelRows = [&](const WindowShot& s, unsigned* top, unsigned* bottom) {
+        *top = *bottom = 0;
+        for (unsigned y = (unsigned)helmY + 10; y < (unsigned)helmY + 160; ++y)
+            if (Near(s.Pixel((unsigned)selectorX + 6, y), 0x566280, 16)) {
+                *top = *top ? *top : y;
+                *bottom = y;
+            }
+        return *bottom > *top + 40;
+    };
+    unsigned listTop = 0, listBottom = 0;
+    const WindowShot listed = Poll("build/inventory-5-visibility-failed.png", [&](const WindowShot& s) {
+        return panelRows(s, &listTop, &listBottom);
+    });
+    ASSERT_TRUE(listed.width) << m_run.Log();
+    QmSave(listed, "qm/main/tests/inventory/inventory-5-visibility.png", true);
+    m_player->Click(selectorX + 6, listBottom - (float)(listBottom - listTop) / 8);
+    ASSERT_TRUE(WaitStep("world: equip visibility 0 12")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Inventory: visibility 1, mode 3", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("Inventory: visibility 1 shows mode 3", QM_STEP_MS)) << m_run.Log();
+    // The face now shows the closed eye: its lighter lids gone from its middle.
+    ASSERT_TRUE(Wait("build/inventory-6-hidden-failed.png", [&](const WindowShot& s) {
+        unsigned light = 0, was = 0;
+        for (unsigned y = (unsigned)helmY - 8; y < (unsigned)helmY + 8; ++y)
+            for (unsigned x = (unsigned)selectorX - 10; x < (unsigned)selectorX + 10; ++x)
+                if (y + 2 < (unsigned)helmY || y > (unsigned)helmY + 2) {
+                    light += Near(s.Pixel(x, y), 0xAABADC, 20);
+                    was += Near(before.Pixel(x, y), 0xAABADC, 20);
+                }
+        return was > 40 && light < was / 4;
     }).width) << m_run.Log();
 
     // The inventory closed by its key, the aggregate view's key (184, F9 by

@@ -11,6 +11,7 @@
 #include "qm/item/cli/itemclibook.h"
 #include "qm/ui/controls/uictl.h"
 #include "qm/ui/controls/uictlsmall.h"
+#include "qm/ui/game/gmitem.h"
 #include "qm/ui/game/inventory/inventory.h"
 
 namespace {
@@ -125,6 +126,11 @@ private:
     void DoubleClick(ItemId item) const {
         if (!ItemCliValidate(item))
             return;
+        const ItemCliData& data = ItemCliGetData(item);
+        if (data.flags & INV_ITEM_FLAG_ACTIVATED) {
+            Activate(item, data.type);
+            return;
+        }
         if (ItemCliIsEquippable(item)) {
             uint32_t agent[] = {CharCliAgentGetControlled()};
             FrameBroadcast(UI_MSG_EQUIP_TARGET_QUERY, agent, sizeof(agent));
@@ -136,6 +142,25 @@ private:
             ItemCliRequestOpenBag(item, -1);
         } else {
             ItemCliRequestUse(item);
+        }
+    }
+
+    // An activated item: some are used at once, the others taken up by the
+    // slot holding them (the last such) to be dropped on what they act on.
+    void Activate(ItemId item, uint8_t type) const {
+        switch (type) {
+        case 9: case 31: case 33: case 34: case 43: ItemCliRequestActivate(item); return;
+        default: break;
+        }
+        const InvSlotUseDrag use = {InvItemUseDragCode(type)};
+        if (!use.code)
+            return;
+        for (unsigned i = m_count; i-- > 0;) {
+            const FrameId slot = FrameGetChild(m_frameId, CHILD_FIRST_SLOT + i);
+            if (slot && (ItemId)FrameSendMsg(slot, GM_CTL_ITEM_IMAGE_MSG_GET_ITEM, nullptr, nullptr) == item) {
+                FrameSendMsg(slot, INV_SLOT_MSG_USE_DRAG, (void*)&use, nullptr);
+                return;
+            }
         }
     }
 

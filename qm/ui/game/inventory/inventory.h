@@ -16,7 +16,7 @@ int GmInvAggregateProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 
 // --- the item slot: one item through the item icon control (child 0).
 enum : unsigned {
-    INV_SLOT_MSG_USE_DRAG = 77,  // {drag code, cursor texture}: not built yet
+    INV_SLOT_MSG_USE_DRAG = 77,  // const InvSlotUseDrag*: the slot's item taken up to use on another
     INV_SLOT_MSG_SET_KIND = 78,
     INV_SLOT_MSG_SET_EQUIP_MASK = 79,
     INV_SLOT_MSG_SET_FLAGS = 80,
@@ -44,10 +44,21 @@ struct InvSlotPlace {
     uint32_t item;
     uint32_t split;
 };
-// Drag codes.
+// Drag codes: the use-drags (an upgrade, a dye, a tool, a kit) follow the
+// pointer until the next click drops them.
 const unsigned INV_DRAG_RECORD = 1, INV_DRAG_ITEM = 5, INV_DRAG_BAG_ITEM = 6;
+const unsigned INV_DRAG_UPGRADE = 11, INV_DRAG_DYE = 12, INV_DRAG_TOOL = 13, INV_DRAG_KIT = 14, INV_DRAG_OTHER = 15;
+struct InvSlotUseDrag {
+    unsigned code;
+};
+// A dye dropped on an equipment item opens the dye window {dye, item}.
+const unsigned UI_MSG_DYE_ITEM = 0x10000190;
 // Drag effects.
-const int INV_EFFECT_PLACE = 3, INV_EFFECT_TRASH = 4, INV_EFFECT_EQUIP = 6, INV_EFFECT_OPEN_BAG = 8;
+const int INV_EFFECT_PLACE = 3, INV_EFFECT_TRASH = 4, INV_EFFECT_EQUIP = 6, INV_EFFECT_DYE = 7, INV_EFFECT_OPEN_BAG = 8;
+// The use-drag an activated item (flag ITEM_FLAG_ACTIVATED, double-clicked)
+// starts by its type, 0 when it starts none.
+const uint32_t INV_ITEM_FLAG_ACTIVATED = 0x1000000;
+unsigned InvItemUseDragCode(uint8_t type);
 int InvSlotProc(const FrameMsgHdr* hdr, void* p1, void* p2);
 
 // The slot's drag rule: the effect of a drag of code and data over a slot
@@ -73,6 +84,19 @@ InvBagGrid InvBagGetGrid(unsigned styles, float width, unsigned slotsBefore);
 // Slot i's rectangle in a panel of height h.
 FrameRect InvBagSlotRect(const InvBagGrid& grid, unsigned i, float height);
 FrameVec2 InvBagMeasure(const InvBagGrid& grid, unsigned count, bool continuous);
+
+// --- the equipment visibility selectors (InvVisibilityProc, create
+// parameter the selector: 0 cape, 1 helm, 2 and 3 the costume pieces).
+const unsigned INV_VISIBILITY_SELECTORS = 4, INV_VISIBILITY_MODES = 4;
+const unsigned INV_VISIBILITY_MODE_NONE = 7;  // the bits match no mode
+int InvVisibilityProc(const FrameMsgHdr* hdr, void* p1, void* p2);
+// The selector's first mode whose bits equal the word's under its mask.
+unsigned InvVisibilityCurrentMode(unsigned selector, uint32_t visibility);
+// A mode's bits under the selector's mask; 0 for a mode it does not offer.
+uint32_t InvVisibilityModeBits(unsigned selector, unsigned mode);
+unsigned InvVisibilityModeText(unsigned mode);
+// The mode's icon in the shared icon list (the lit one follows it).
+unsigned InvVisibilityIcon(unsigned mode);
 
 // --- the bags bar (InvBagsProc): the five basic bags and the trash.
 const unsigned INV_BAGS_MSG_SELECT = 70;  // bag slot

@@ -5,6 +5,7 @@
 
 #include "base/os/win32/core/ederror.h"
 #include "qm/char/cli/charcliagent.h"
+#include "qm/guild/cli/guildcli.h"
 #include "qm/item/cli/itemcli.h"
 #include "qm/ui/controls/uictl.h"
 #include "qm/ui/controls/uictlsmall.h"
@@ -21,6 +22,13 @@ const unsigned EMPTY_KINDS[ITEM_EQUIP_SLOTS] = {6, 7, 1, 3, 0, 5, 2, 14, 9};
 const unsigned PLACES[ITEM_EQUIP_SLOTS][2] = {{0, 0}, {0, 1}, {2, 0}, {3, 0}, {1, 0}, {4, 0}, {2, 1}, {3, 1}, {4, 1}};
 const float SLOT_W = 39, SLOT_H = 48, STEP_X = 41, STEP_Y = 50, LEFT = 4, GOLD_H = 20;
 const uint32_t HAND_FLAGS = INV_SLOT_TIP_ALT;
+// The visibility selectors, a column right of the slots; the cape's only for
+// a guild of status 20 and more, whose members wear its cape.
+const unsigned CHILD_FIRST_VISIBILITY = 17;
+const wchar_t* const VISIBILITY_NAMES[INV_VISIBILITY_SELECTORS] = {L"VisCape", L"VisHelm", L"VisCostume1",
+                                                                    L"VisCostume2"};
+const float SELECTOR = 24, SELECTOR_COLUMN = 28;
+const unsigned CAPE_GUILD_STATUS = 20;
 const unsigned BROADCASTS[] = {UI_MSG_EQUIP_TARGET_QUERY, UI_MSG_ITEM_EQUIPPED, UI_MSG_ITEM_UNEQUIPPED,
                                UI_MSG_ITEM_CHANGED};
 
@@ -32,6 +40,13 @@ public:
             FrameSendMsg(slot, INV_SLOT_MSG_SET_EQUIP_MASK, (void*)(uintptr_t)(1u << s), nullptr);
         }
         FrameCreate(m_frameId, GMGOLD_STYLE_TRACK_GOLD, INV_EQUIP_CHILD_GOLD, GmGoldProc, 0, L"Gold");
+        for (unsigned v = 0; v < INV_VISIBILITY_SELECTORS; ++v) {
+            const FrameId selector =
+                FrameCreate(m_frameId, 0, CHILD_FIRST_VISIBILITY + v, InvVisibilityProc, v, VISIBILITY_NAMES[v]);
+            FrameSetDepthLayer(selector, 3);
+        }
+        FrameShow(FrameGetChild(m_frameId, CHILD_FIRST_VISIBILITY),
+                  GuildCliGetStatus(GuildCliGetPlayerGuildId()) >= CAPE_GUILD_STATUS);
         for (unsigned msg : BROADCASTS)
             FrameRegisterBroadcast(m_frameId, msg);
         SetAgent(CharCliAgentGetControlled());
@@ -43,8 +58,13 @@ public:
             FrameSetRect(Slot(s), {LEFT + STEP_X * (float)PLACES[s][0], m.clientHeight - SLOT_H - STEP_Y * (float)PLACES[s][1]},
                          {SLOT_W, SLOT_H});
         FrameSetRect(FrameGetChild(m_frameId, INV_EQUIP_CHILD_GOLD), {LEFT, 0}, {STEP_X * 5 - 2, GOLD_H});
+        for (unsigned v = 0; v < INV_VISIBILITY_SELECTORS; ++v)
+            FrameSetRect(FrameGetChild(m_frameId, CHILD_FIRST_VISIBILITY + v),
+                         {LEFT + STEP_X * 5 + 2, m.clientHeight - SELECTOR * (float)(v + 1)}, {SELECTOR, SELECTOR});
     }
-    void OnMeasure(void* p1) override { *((FrameMsgMeasure*)p1)->result = {STEP_X * 5 + 6, STEP_Y * 2 + GOLD_H + 4}; }
+    void OnMeasure(void* p1) override {
+        *((FrameMsgMeasure*)p1)->result = {STEP_X * 5 + 6 + SELECTOR_COLUMN, STEP_Y * 2 + GOLD_H + 4};
+    }
     void OnChildNotify(const FrameMsgNotify* n) override {
         const unsigned code = n->childId;
         if (code < INV_EQUIP_CHILD_FIRST_SLOT || code >= INV_EQUIP_CHILD_FIRST_SLOT + ITEM_EQUIP_SLOTS)

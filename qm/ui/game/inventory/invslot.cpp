@@ -9,6 +9,7 @@
 #include "qm/ui/controls/uictl.h"
 #include "qm/ui/controls/uictlsmall.h"
 #include "qm/ui/game/gmitem.h"
+#include "qm/ui/game/gmdye.h"
 #include "qm/ui/game/inventory/inventory.h"
 
 namespace {
@@ -91,6 +92,19 @@ public:
         m_flags |= INV_SLOT_DRAGGED;
         Refresh();
     }
+    // A sticky drag: the item follows the pointer with the button up, and the
+    // next click drops it where it is.
+    void UseDrag(const InvSlotUseDrag& use) {
+        ASSERT_TEXT(m_item && !(m_flags & INV_SLOT_DRAGGED), "!m_dragOverlayTexture");
+        FrameDragStart(m_frameId, 0, FRAME_DRAG_DROP_ON_PRESS, use.code, (void*)(uintptr_t)m_item, 0);
+        const GmItemImageCreate create = {DRAG_ICON_FLAGS, 0, m_item, 0};
+        const GmItemImageCreate* param = &create;
+        if (const FrameId picture = FrameDragBegin(0, GmCtlItemImageProc, (uintptr_t)param, DRAG_SIZE, DRAG_GRAB))
+            FrameSetMouseFlags(picture, 0, ~0u);
+        LogPrintf(LOG_INFO, "Inventory: item %u taken up to use, drag code %u", m_item, use.code);
+        m_flags |= INV_SLOT_DRAGGED;
+        Refresh();
+    }
     void OnMouseUp(void* p1) override {
         const FrameMsgMouse& m = *(const FrameMsgMouse*)p1;
         if (m.button == 0 && m.inside && (m_mouse & 3) == 1)
@@ -125,6 +139,7 @@ public:
             }
             return 0;
         case GM_CTL_ITEM_IMAGE_MSG_GET_ITEM: return (int)m_item;
+        case INV_SLOT_MSG_USE_DRAG: UseDrag(*(const InvSlotUseDrag*)p1); return 0;
         default: return 0;
         }
     }
@@ -156,6 +171,18 @@ public:
             FrameNotify(m_frameId, INV_SLOT_NOTIFY_PLACE, 0, &place);
             return;
         }
+        case INV_DRAG_DYE:
+            if (!m_item || m_item == item || !ItemCliValidate(item))
+                return;
+            // An item worn nowhere takes the dye at once; equipment goes to the dye window.
+            if (!ItemCliGetEquipSlotMask(m_item)) {
+                const uint32_t dyes[] = {item};
+                ItemCliRequestDye(m_item, 1, dyes);
+            } else {
+                uint32_t words[] = {item, m_item};
+                FrameBroadcast(UI_MSG_DYE_ITEM, words, sizeof(words));
+            }
+            return;
         default: return;
         }
     }
@@ -242,7 +269,18 @@ int InvSlotDragEffect(unsigned code, uint32_t dragged, uint32_t slotItem, uint32
             return place();
         return effect;
     }
+    case INV_DRAG_DYE: return slotItem && GmDyeCanDyeItem(slotItem) ? INV_EFFECT_DYE : effect;
     default: return effect;
+    }
+}
+
+unsigned InvItemUseDragCode(uint8_t type) {
+    switch (type) {
+    case 8: return INV_DRAG_UPGRADE;
+    case GM_DYE_ITEM_TYPE_DYE: return INV_DRAG_DYE;
+    case 21: return INV_DRAG_OTHER;
+    case 29: return INV_DRAG_TOOL;
+    default: return 0;
     }
 }
 

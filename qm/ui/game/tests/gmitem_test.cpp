@@ -163,12 +163,26 @@ TEST_F(InvSlotRules, DragEffects) {
         {"a record on an occupied slot", INV_DRAG_RECORD, 0, STONE, 0, 0, 0, 0},
         {"an unknown item", INV_DRAG_ITEM, 999, 0, BAG_SLOT, 0, 0, 0},
         {"a skill", 0, STONE, 0, BAG_SLOT, 0, 0, 0},
+        // A dye takes to an item of the controlled character's, and no one controls one here.
+        {"a dye on an empty slot", INV_DRAG_DYE, STONE, 0, BAG_SLOT, 0, 0, 0},
+        {"a dye on an item no one controls", INV_DRAG_DYE, STONE, SWORD, BAG_SLOT, 0, 0, 0},
+        {"a dye on an open bag", INV_DRAG_DYE, STONE, BAG_EMPTY, BAR, 0, INV_EFFECT_OPEN_BAG, 0},
     };
     for (const Case& c : cases) {
         uint32_t candidate = 77;
         EXPECT_EQ(InvSlotDragEffect(c.code, c.dragged, c.slotItem, c.flags, c.mask, &candidate), c.effect) << c.what;
         EXPECT_EQ(candidate, c.candidate) << c.what;
     }
+}
+
+TEST(InvSlot, ActivatedItemsStartTheirUseDrags) {
+    const struct {
+        uint8_t type;
+        unsigned code;
+    } cases[] = {{8, INV_DRAG_UPGRADE}, {10, INV_DRAG_DYE}, {21, INV_DRAG_OTHER}, {29, INV_DRAG_TOOL},
+                 {9, 0}, {2, 0}, {255, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(InvItemUseDragCode(c.type), c.code) << (unsigned)c.type;
 }
 
 TEST(InvSlot, IconFlagsOfTheSlotsState) {
