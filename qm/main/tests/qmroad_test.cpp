@@ -46,10 +46,11 @@ const float PASSWORD[2] = {700, 480};  // in the password field
 // The login frame's options button, at the lower right.
 const float OPTIONS[2] = {1212, 984};
 // The options dialog: the form puts it 600 x 460 in the middle of the window,
-// (340, 282) to (940, 742). The archive has no dialog art: the stand-ins
-// draw its caption bar, the border of its body and its close box.
+// (340, 282) to (940, 742). The content's art draws its caption bar, the
+// border of its body and its close box, whose light cross crosses its middle
+// (tools/contentgen/uiart.py).
 const unsigned DIALOG[4] = {340, 282, 940, 742};
-const uint32_t CAPTION_COLOR = 0x304060, BORDER_COLOR = 0x687890, CLOSE_COLOR = 0xA0A8B8;
+const uint32_t CAPTION_COLOR = 0x304060, BORDER_COLOR = 0x687890, CLOSE_COLOR = 0xAABADC;
 // The announcement dialog's left and right edges: 420 wide, centred.
 const unsigned ANNOUNCEMENT[2] = {430, 850};
 const float CLOSE_BOX[2] = {924, 292};
