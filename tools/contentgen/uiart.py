@@ -336,11 +336,12 @@ ART = [
     (284000, 32, 32, frame(FIELD_EDGE, DIALOG_BOTTOM, 2)),
     # The close box of dialogs and tips: normal, under the pointer, pressed.
     (134733, 64, 16, close_boxes(16)),
-    # Rows under the pointer, selected, and both: an edge with a faint wash,
-    # light blue for the pointer, gold for the selection.
-    (122679, 16, 16, frame(FIELD_FOCUS, FIELD_FOCUS, 2, edge_alpha=200, inner_alpha=40)),
-    (122681, 16, 16, frame(GOLD_BOTTOM, GOLD_BOTTOM, 2, edge_alpha=230, inner_alpha=70)),
-    (122683, 16, 16, frame(GOLD_TOP, GOLD_BOTTOM, 2, edge_alpha=255, inner_alpha=100)),
+    # Rows under the pointer, selected, and both: an edge alone, light blue
+    # for the pointer, gold for the selection; the row's icons and lettering
+    # inside keep their own colours.
+    (122679, 16, 16, frame(FIELD_FOCUS, FIELD_FOCUS, 2, edge_alpha=200)),
+    (122681, 16, 16, frame(GOLD_BOTTOM, GOLD_BOTTOM, 2, edge_alpha=230)),
+    (122683, 16, 16, frame(GOLD_TOP, GOLD_BOTTOM, 2, edge_alpha=255)),
     # A panel inside a window: the dialogs' border round a darker face.
     (164437, 128, 128, frame(DIALOG_BORDER, FIELD, 2, inner_alpha=200)),
     # The equipment visibility selectors: the mode icons, the face's two
