@@ -11,8 +11,6 @@ ROWS = [
     (740, "Health"),
     (741, "Hints"),
     (742, "Mission progress"),
-    (743, "Games to watch"),
-    (744, "Watched parties"),
     (745, "Skill bar"),
     (749, "Menu"),
     (750, "Target"),
