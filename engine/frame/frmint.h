@@ -371,6 +371,7 @@ void FrameCollectRenderOrder(TArray<Frame*>* frames);
 // point (root units) over the tip window keeps it.
 void FrameTipActivate(Frame* hovered, FrameVec2 point, bool pointValid);
 void FrameTipDestroy(Frame* frame);  // sends messages
+void FrameTipContentSizeChanged(Frame* frame);  // the tip window is placed again at its new size
 
 // --- non-client part (frmnc.cpp): the tracked frame is the mouse part's
 // non-client focus; element = the hit under the mouse, 0 elsewhere

@@ -367,6 +367,9 @@ void FrameRectContentSizeChanged(Frame* frame) {
         return;
     if (parent && (frame->m_style & FRAME_STYLE_SIZE_NOTIFY))
         FrameQueueLayout(parent, true);
+    FrameTipContentSizeChanged(frame);
+    if (!CMsg::Validate(id))
+        return;
     FrameNotifyInternal(frame, FRAME_NOTIFY_SIZE_CHANGED, 0, nullptr);
     if (!CMsg::Validate(id))
         return;

@@ -23,6 +23,7 @@ const unsigned DEFAULT_OWNER_FLAGS = FRAME_TIP_RIGHT | FRAME_TIP_TOP;
 const unsigned DEFAULT_ALIGN_FLAGS = FRAME_TIP_BOTTOM | FRAME_TIP_LEFT;
 
 Frame* s_active;  // the frame whose tip is active
+bool s_placing;    // a measure while placing may report its content's size again
 
 Frame* TipWindow() {
     FrameId id = FrameGetChild(FrameGetRootId(), TIP_CHILD_CODE);
@@ -50,18 +51,14 @@ float Align(unsigned flags, unsigned low, unsigned high, float anchor, float siz
     return flags & low ? anchor : flags & high ? anchor - size : anchor - size / 2;
 }
 
-void Show() {
+// Places the tip window beside its owner at the size its content measures.
+// fresh: the window was just made (a made window keeps its size when moved,
+// as a layout may have sized it already).
+void Place(Frame* tip, bool fresh) {
     Frame* owner = s_active;
-    const FrameTipRecord* record = owner->m_tip.m_tip;
-    if (!record || !record->proc)
-        return;
-    FrameId ownerId = owner->Id();
-    Frame* tip = FrameCreateRecord(FrameGetRoot(), record->style | FRAME_STYLE_POPUP, TIP_CHILD_CODE, record->proc,
-                                   (uintptr_t)record->createParam, nullptr);
-    ASSERT_TEXT(tip, "frame");
-    tip->m_mouse.m_flags = 0;
-    FrameId tipId = tip->Id();
+    FrameId tipId = tip->Id(), ownerId = owner->Id();
     FrameVec2 size = FrameMeasureUnbounded(tipId);
+    const FrameTipRecord* record;
     if (!CMsg::Validate(tipId) || !CMsg::Validate(ownerId) || !(record = owner->m_tip.m_tip))
         return;
     const FrameRect& r = owner->m_rect.m_frame;
@@ -72,10 +69,23 @@ void Show() {
     position = {position.x + record->offset.x, position.y + record->offset.y};
     // A new tip window has no size of its own until a layout: it takes the measured one.
     const FrameRect& current = tip->m_rect.m_frame;
-    if (current.x1 > current.x0 && current.y1 > current.y0)
+    if (fresh && current.x1 > current.x0 && current.y1 > current.y0)
         FrameRectMoveTo(tip, position);
     else
         FrameRectSetAnchored(tip, position, size, FRAME_ANCHOR_LEFT | FRAME_ANCHOR_BOTTOM);
+}
+
+void Show() {
+    Frame* owner = s_active;
+    const FrameTipRecord* record = owner->m_tip.m_tip;
+    if (!record || !record->proc)
+        return;
+    Frame* tip = FrameCreateRecord(FrameGetRoot(), record->style | FRAME_STYLE_POPUP, TIP_CHILD_CODE, record->proc,
+                                   (uintptr_t)record->createParam, nullptr);
+    ASSERT_TEXT(tip, "frame");
+    tip->m_mouse.m_flags = 0;
+    if (CMsg::Validate(tip->Id()))
+        Place(tip, true);
 }
 
 void Reshow(Frame* frame) {
@@ -110,6 +120,15 @@ void FrameTipActivate(Frame* hovered, FrameVec2 point, bool pointValid) {
         return;
     ASSERT_TEXT(CMsg::Validate(hovered->Id()), "CMsg::Validate(id)");
     Show();
+}
+
+void FrameTipContentSizeChanged(Frame* frame) {
+    // Text decoded after the tip was shown: the tip grows to it where it stands.
+    if (s_active && frame == TipWindow() && !s_placing) {
+        s_placing = true;
+        Place(frame, false);
+        s_placing = false;
+    }
 }
 
 void FrameTipDestroy(Frame* frame) {

@@ -131,3 +131,36 @@ TEST_F(FrameTipTest, DestroyingTheOwnerTakesItsTipWindow) {
     FrameDestroy(owner);
     EXPECT_FALSE(FrameIsValid(tip));
 }
+
+// A tip's text decoded after the tip was shown: the tip takes the size its
+// content measures then, still aligned to its owner (here its upper right
+// corner at the owner's lower left), and stays the window shown.
+TEST_F(FrameTipTest, ContentThatGrowsAfterTheTipShowedGrowsTheTip) {
+    FrameId owner = Box(300, 100, 200, 50);
+    FrameSetTip(owner, 0, TipProc, nullptr, 0);
+    FrameUpdateTip(owner, FRAME_TIP_LEFT | FRAME_TIP_BOTTOM, FRAME_TIP_RIGHT | FRAME_TIP_TOP, {0, 0});
+    const FrameVec2 before = g_tipSize;
+    g_tipSize = {14, 18};  // margins alone, the text not yet there
+    Move(350, 120);
+    const FrameId tip = FrameGetTipWindow();
+    ASSERT_NE(tip, 0u);
+    FrameLayoutPass();
+    FrameVec2 position, size;
+    FrameGetGeometry(tip, &position, &size, nullptr, nullptr);
+    EXPECT_EQ(size, (FrameVec2{14, 18}));
+    EXPECT_EQ(position, (FrameVec2{286, 82}));
+    g_tipSize = {120, 30};
+    FrameContentSizeChanged(tip);
+    FrameLayoutPass();
+    EXPECT_EQ(FrameGetTipWindow(), tip);
+    FrameGetGeometry(tip, &position, &size, nullptr, nullptr);
+    EXPECT_EQ(size, (FrameVec2{120, 30}));
+    EXPECT_EQ(position, (FrameVec2{180, 70}));
+    // A frame that is not the tip window changes nothing of it.
+    g_tipSize = {60, 60};
+    FrameContentSizeChanged(owner);
+    FrameLayoutPass();
+    FrameGetGeometry(tip, &position, &size, nullptr, nullptr);
+    EXPECT_EQ(size, (FrameVec2{120, 30}));
+    g_tipSize = before;
+}

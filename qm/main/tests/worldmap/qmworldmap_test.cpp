@@ -4,7 +4,7 @@
 // around the player: black where nothing is explored, the chunk images (the
 // generated map's picture on the grey of the chunk) inside the explored
 // cells, faded at their edge, with the stand-in's map markers where they
-// are explored or shown regardless; the pointer over one sets its tip.
+// are explored or shown regardless; the pointer over one shows its tip.
 // The wheel zooms (two notches double the map),
 // a drag pans, and when the player walks the view follows again. The
 // pictures are kept beside this test.
@@ -133,6 +133,19 @@ TEST_F(QmWorldMap, ShowsTheExploredWorldAroundThePlayerZoomsPansAndFollows) {
     const float innX = around.view.MidX() + INN[0] - PLAYER[0], innY = around.view.MidY() + INN[1] - PLAYER[1];
     m_player->Move(innX, innY);
     ASSERT_TRUE(m_run.WaitLog("MapWindow: marker 1 tip", QM_STEP_MS)) << m_run.Log();
+    // The tip's text below and right of the pointer (the window's top less
+    // the tip's 32 units), light over the dark map there.
+    const auto light = [](uint32_t c) { return R(c) > 150 && G(c) > 150 && B(c) > 150; };
+    const auto tipLit = [&](const WindowShot& s) {
+        unsigned lit = 0;
+        for (unsigned y = (unsigned)innY + 2; y < (unsigned)innY + 40; ++y)
+            for (unsigned x = (unsigned)innX + 16; x < (unsigned)innX + 120; ++x)
+                lit += light(s.Pixel(x, y)) && !light(open.Pixel(x, y));
+        return lit;
+    };
+    const WindowShot tip = Wait("build/worldmap-tip-failed.png", [&](const WindowShot& s) { return tipLit(s) > 40; });
+    ASSERT_TRUE(tip.width) << m_run.Log();
+    QmSave(tip, "qm/main/tests/worldmap/worldmap-6-tip.png", true);
     m_player->Move(around.view.MidX() - 100, around.view.MidY() + 100);
     EXPECT_TRUE(Unexplored(at(open, 16.5f * 32, 10.5f * 32)));
 
