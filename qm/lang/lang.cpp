@@ -12,3 +12,7 @@ unsigned LangGetValidAudioLanguage(unsigned language) {
     const int system = OsGetUserLanguage();
     return system >= 0 && LangIsAudioLanguage((unsigned)system) ? (unsigned)system : 0;
 }
+
+unsigned LangGetNameTextId(unsigned language) {
+    return language <= 10 ? LANG_NAME_TEXT_FIRST + language : 0;
+}

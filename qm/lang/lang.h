@@ -10,3 +10,8 @@ bool LangIsAudioLanguage(unsigned language);
 // The language when it has voice-over, else the user's system language when
 // that has, else English.
 unsigned LangGetValidAudioLanguage(unsigned language);
+
+// The text id of a language's name (0-10); a language without a name text
+// gives none (0).
+const unsigned LANG_NAME_TEXT_FIRST = 68170;
+unsigned LangGetNameTextId(unsigned language);

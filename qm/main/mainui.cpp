@@ -33,6 +33,7 @@
 #include "qm/const/consttextemb.h"
 #include "qm/download/download.h"
 #include "qm/friend/friend.h"
+#include "qm/lang/lang.h"
 #include "qm/main/maincli.h"
 #include "qm/main/mainhooks.h"
 #include "qm/main/mainredirect.h"
@@ -91,6 +92,12 @@ unsigned MissionMapKind() {
 unsigned MissionPlayerMission() {
     const unsigned mission = MissionCliGetMission();
     return mission < MISSION_NONE ? mission : UI_MISSIONS;
+}
+
+// A language without a name text of its own shows as no text.
+unsigned LanguageNameText(unsigned language) {
+    const unsigned text = LangGetNameTextId(language);
+    return text ? text : UI_TEXT_NONE;
 }
 
 // The screens take a language of the district's (none reads as the first).
@@ -176,6 +183,7 @@ UiHooks MainUiHooks() {
     hooks.missionGetPlayerMission = MissionPlayerMission;
     hooks.missionGetDistrictLanguage = MissionDistrictLanguage;
     hooks.missionGetDistrict = MissionDistrict;
+    hooks.languageNameTextId = LanguageNameText;
     hooks.missionIsObserver = MissionIsObserver;
     hooks.missionSendsToParty = MissionSendsToParty;
     hooks.partySendRequest = SendToParty;

@@ -20,3 +20,11 @@ TEST(Lang, ALanguageWithoutVoiceOverTakesTheSystemsOrEnglish) {
     for (const Case& c : cases)
         EXPECT_EQ(LangGetValidAudioLanguage(c.language), c.expected) << c.language;
 }
+
+TEST(Lang, NameTextsOfTheElevenLanguages) {
+    const struct {
+        unsigned language, text;
+    } cases[] = {{0, 68170}, {1, 68171}, {10, 68180}, {11, 0}, {17, 0}, {LANGUAGES, 0}, {(unsigned)-1, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(LangGetNameTextId(c.language), c.text) << c.language;
+}
