@@ -408,18 +408,27 @@ void OnSelection(Compact* c, const FrameMsgHdr& hdr, unsigned index) {
 }
 
 void WaitForCounts(Compact* c) {
+    LogPrintf(LOG_INFO, "UiDistrict: counts of mission %u, territory %d asked", c->requested.mission,
+              c->requested.territory);
     DistrictCountsRequest(c->requested.mission, c->requested.territory);
     SetWait(c, WAIT_COUNTS, true);
     FrameSetTimer(c->frameId, WAIT_TIMER, WAIT_SECONDS);
 }
 
+// The list rebuilt from the counts known now, and opened.
+void OpenList(const Compact& c) {
+    Rebuild(c);
+    CtlDropListOpen(List(c));
+    const UiDistrict& r = c.requested;
+    LogPrintf(LOG_INFO, "UiDistrict: list of mission %u opened, %u districts", r.mission,
+              InstanceCount(r.mission, r.territory, r.language));
+}
+
 void OnOpened(Compact* c) {
-    const FrameId list = List(*c);
     const unsigned state = DistrictCountsGetState(c->requested.mission, c->requested.territory);
-    CtlDropListClose(list);
+    CtlDropListClose(List(*c));
     if (state == DISTRICT_COUNTS_FRESH) {
-        Rebuild(*c);
-        CtlDropListOpen(list);
+        OpenList(*c);
     } else {
         WaitForCounts(c);
     }
@@ -741,8 +750,7 @@ int UiCtlDistrictProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
             (c->waitFlags & 1u << WAIT_COUNTS)) {
             FrameKillTimer(hdr->frameId, WAIT_TIMER);
             SetWait(c, WAIT_COUNTS, false);
-            Rebuild(*c);
-            CtlDropListOpen(List(*c));
+            OpenList(*c);
         }
         return 0;
     }

@@ -4,14 +4,17 @@
 // opens the world view over the whole game view, one world-map unit a pixel,
 // with a label for each outpost, its tag at its place. A click on the harbour's tag
 // opens its map info window with its name, description and district
-// selector; Travel sends the travel request, the world view closes, and the
-// player arrives in the harbour outpost, whose world view is titled with it.
+// selector, which lists the districts the stand-in counts; Travel sends the
+// travel request for the district chosen, the world view closes, and the
+// player arrives in that district of the harbour outpost, whose world view
+// is titled with it.
 // The pictures are kept beside this test.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "qm/main/tests/qmprogram.h"
 #include "qm/main/tests/qmrun.h"
@@ -138,10 +141,44 @@ TEST_F(QmWorldView, ShowsTheOutpostsTagsAndTravelsFromTheInfoWindow) {
     EXPECT_LT(LitIn(tags, left + 10, top + 10, left + (int)iw - 10, top + (int)ih - 10), iw * ih / 10)
         << "the map there was dark before";
 
-    // Travel: the request for the harbour, and the player in the harbour
-    // outpost (the world view goes with the map it was opened in).
+    // The district selector shows the preferred district, any of its
+    // numbered ones; opened, it waits for the stand-in's counts (three
+    // English districts) and lists them under it: the rows of white text,
+    // the preferred one first. A click on the third row chooses district 2.
+    float dx = 0, dy = 0;
+    ASSERT_TRUE(PointAfter(opened, "), district", &dx, &dy)) << opened;
+    const int bar = H - (int)(iy + dy);
+    EXPECT_GT(LitIn(info, left + 12, bar - 6, left + 200, bar + 6), 60u) << "its caption";
+    m_player->Click(ix + dx, (float)bar);
+    ASSERT_TRUE(m_run.WaitLog("UiDistrict: counts of mission 3, territory 2 asked", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("UiDistrict: list of mission 3 opened, 3 districts", QM_STEP_MS)) << m_run.Log();
+    const auto white = [](uint32_t c) { return R(c) > 200 && G(c) > 200 && B(c) > 200; };
+    const auto rows = [&](const WindowShot& s) {
+        std::vector<int> mids;
+        int start = -1;
+        for (int y = bar + 7; y < bar + 120; ++y) {
+            unsigned n = 0;
+            for (int x = left + 12; x < left + 200; ++x)
+                n += white(s.Pixel((unsigned)x, (unsigned)y));
+            if (n >= 3 && start < 0)
+                start = y;
+            else if (n < 3 && start >= 0)
+                mids.push_back((start + y) / 2), start = -1;
+        }
+        return mids;
+    };
+    const WindowShot listed = Wait("build/worldview-5-districts-failed.png", [&](const WindowShot& s) {
+        return rows(s).size() >= 4;
+    });
+    ASSERT_TRUE(listed.width) << m_run.Log();
+    QmSave(listed, "qm/main/tests/worldview/worldview-5-districts.png", true);
+    m_player->Click(ix + dx, (float)rows(listed)[2]);
+    ASSERT_TRUE(m_run.WaitLog("MapInfo: district 2, territory 2, language 0", QM_STEP_MS)) << m_run.Log();
+
+    // Travel: the request for the harbour's second district, and the player
+    // in it (the world view goes with the map it was opened in).
     m_player->Click(ix + bx, (float)H - (iy + by));
-    ASSERT_TRUE(m_run.WaitLog("WorldView: travel to mission 3, district 0", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("WorldView: travel to mission 3, district 2", QM_STEP_MS)) << m_run.Log();
     ASSERT_TRUE(m_run.WaitLog("PartyCli: travel to mission 3", QM_STEP_MS)) << m_run.Log();
     bool asked = false;
     for (const DWORD start = GetTickCount(); !asked && GetTickCount() - start < QM_STEP_MS; Sleep(50))
@@ -150,7 +187,7 @@ TEST_F(QmWorldView, ShowsTheOutpostsTagsAndTravelsFromTheInfoWindow) {
     ASSERT_TRUE(asked) << m_run.Log();
     ASSERT_TRUE(WaitStep("world: travelled 3")) << m_run.Log();
     ASSERT_TRUE(WaitStep("world: entered")) << m_run.Log();
-    ASSERT_TRUE(m_run.WaitLog("CharCli: map entered (mission 3, kind 0, district 1, player 7)", QM_STEP_MS))
+    ASSERT_TRUE(m_run.WaitLog("CharCli: map entered (mission 3, kind 0, district 2, player 7)", QM_STEP_MS))
         << m_run.Log();
     ASSERT_TRUE(m_run.WaitLog("Client: map of mission 3 loaded", QM_STEP_MS)) << m_run.Log();
     const WindowShot arrived = WaitForPicture(m_window, [](const WindowShot& shot) -> std::optional<bool> {

@@ -82,9 +82,12 @@ void Layout(FrameId info, FrameRect client) {
     FrameSetRect(FrameGetChild(info, GM_MAP_INFO_CHILD_TRAVEL), {width - BUTTON_WIDTH, 0}, {BUTTON_WIDTH, LINE});
     FrameSetRect(FrameGetChild(info, GM_MAP_INFO_CHILD_CANCEL), {width - 2 * BUTTON_WIDTH - GAP, 0},
                  {BUTTON_WIDTH, LINE});
-    float y = LINE + GAP;
+    float y = LINE + GAP, districtMid = y;
     if (const FrameId district = FrameGetChild(info, GM_MAP_INFO_CHILD_DISTRICT)) {
-        FrameSetRect(district, {0, y}, {width, LINE});
+        // The selector as high as its list measures, which it lays out at its top.
+        const float h = std::min(LINE, std::max(1.0f, FrameMeasure(district, {width, 0}).y));
+        FrameSetRect(district, {0, y + LINE - h}, {width, h});
+        districtMid = y + LINE - h / 2;
         y += LINE + GAP;
     }
     FrameSetRect(FrameGetChild(info, GM_MAP_INFO_CHILD_TITLE), {0, height - LINE}, {width, LINE});
@@ -92,7 +95,7 @@ void Layout(FrameId info, FrameRect client) {
                  {width, std::max(0.0f, height - LINE - GAP - y)});
     LogPrintf(LOG_INFO, "MapInfo: travel button at (%.0f, %.0f), district at (%.0f, %.0f)",
               client.x0 + width - BUTTON_WIDTH / 2, client.y0 + LINE / 2, client.x0 + width / 2,
-              client.y0 + LINE + GAP + LINE / 2);
+              client.y0 + districtMid);
 }
 
 void OnChild(FrameId info, const FrameMsgNotify& n) {
