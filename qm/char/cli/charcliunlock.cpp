@@ -1,10 +1,12 @@
 // The unlock services' notifications, checked where they enter.
 #include "qm/char/cli/charcliunlock.h"
 
+#include <string>
 #include <vector>
 
 #include "base/rtl/log.h"
 #include "engine/frame/frame.h"
+#include "engine/text/text.h"
 #include "qm/char/cli/charclivendor.h"
 #include "qm/const/constskill.h"
 #include "qm/item/cli/itemcli.h"
@@ -62,6 +64,33 @@ bool CharCliOnSkillUnlocked(uint32_t skill) {
         return false;
     }
     FrameBroadcast(UI_MSG_SKILL_UNLOCKED, &skill, sizeof(skill));
+    return true;
+}
+
+bool CharCliOnHeroUnlocked(uint32_t hero, uint32_t appearance) {
+    if (!hero || hero >= HEROES) {
+        LogPrintf(LOG_WARNING, "CharCli: unlocked hero %u dropped", hero);
+        return false;
+    }
+    const CharCliHeroUnlocked unlocked = {hero, 0, appearance};
+    FrameBroadcast(UI_MSG_HERO_UNLOCKED, (void*)&unlocked, sizeof(unlocked));
+    return true;
+}
+
+bool CharCliOnUpgradeUnlocked(uint32_t unlock, uint32_t pictureFile, uint32_t nameText, uint32_t descriptionText) {
+    const char* bad = !pictureFile                             ? "no picture"
+                      : !nameText || nameText >= CONST_TEXT_STRINGS ? "a name past the texts"
+                      : descriptionText >= CONST_TEXT_STRINGS        ? "a description past the texts"
+                                                                       : nullptr;
+    if (bad) {
+        LogPrintf(LOG_WARNING, "CharCli: unlocked upgrade %u dropped: %s", unlock, bad);
+        return false;
+    }
+    const std::wstring name = TextEncodeId(nameText);
+    const std::wstring description = descriptionText ? TextEncodeId(descriptionText) : L"";
+    const CharCliUpgradeUnlocked unlocked = {unlock, name.c_str(), descriptionText ? description.c_str() : nullptr,
+                                             pictureFile};
+    FrameBroadcast(UI_MSG_UPGRADE_UNLOCKED, (void*)&unlocked, sizeof(unlocked));
     return true;
 }
 

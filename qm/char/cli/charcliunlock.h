@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "qm/const/consthero.h"
+#include "qm/const/consttextfile.h"
 
 const unsigned HEROES = CONST_HEROES;  // hero ids below
 const unsigned CHAR_UNLOCK_PROFESSIONS = 11;
@@ -54,6 +55,26 @@ bool CharCliOnSkillUnlockPart(uint32_t list, unsigned count, const uint32_t ids[
 void CharCliOnSkillUnlockEnd();
 bool CharCliOnSkillUnlocked(uint32_t skill);
 
+// A hero the player unlocked and an account upgrade unlocked, told by the
+// game server in this client's own 0x3f0 {hero, appearance} and 0x3f1
+// {unlock, picture file, name text, description text or 0}: a hero of none
+// or past HEROES, a picture of file 0, a name text of 0 or past the texts
+// or a description past them is dropped with a log line. Raised as the
+// unlock blurbs' UI messages (the records good while the broadcast runs).
+struct CharCliHeroUnlocked {
+    uint32_t hero, unused, appearance;
+};
+const unsigned UI_MSG_HERO_UNLOCKED = 0x100000bc;
+struct CharCliUpgradeUnlocked {
+    uint32_t unlock;
+    const wchar_t* name;         // coded text
+    const wchar_t* description;  // coded text, or null
+    uint32_t pictureFile;
+};
+const unsigned UI_MSG_UPGRADE_UNLOCKED = 0x100000be;
+bool CharCliOnHeroUnlocked(uint32_t hero, uint32_t appearance);
+bool CharCliOnUpgradeUnlocked(uint32_t unlock, uint32_t pictureFile, uint32_t nameText, uint32_t descriptionText);
+
 // The item unlock service (upgrade components unlocked for the account):
 // the components of an item type (UI_MSG_ITEM_UNLOCK_LIST, good while the
 // broadcast runs; asked for by CHAR_NPC_UNLOCK_ITEM | type) and a component
@@ -98,6 +119,8 @@ enum : uint32_t {
     CHAR_S_ITEM_UNLOCK_LIST = 0x3d0,   // kind, count, 16 items
     CHAR_S_COMPONENT_UNLOCKED = 0x3d1,  // kind, old item, new item
     CHAR_S_COMPONENT_DETAIL = 0x3d2,   // item, cost, target item type
+    CHAR_S_HERO_UNLOCKED = 0x3f0,      // hero, appearance
+    CHAR_S_UPGRADE_UNLOCKED = 0x3f1,   // unlock, picture file, name text, description text
 };
 const uint32_t CHAR_NPC_UNLOCK_HERO = 0x0E000000;   // + hero
 const uint32_t CHAR_NPC_UNLOCK_SKILL = 0x10000000;  // + skill; | profession << 16 asks for a profession's lists

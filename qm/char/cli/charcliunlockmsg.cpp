@@ -50,6 +50,14 @@ int OnSkillUnlocked(const void* msg, uintptr_t) {
     CharCliOnSkillUnlocked(MsgWord(msg, 1));
     return 1;
 }
+int OnHeroUnlocked(const void* msg, uintptr_t) {
+    CharCliOnHeroUnlocked(WordAt(msg, 1), WordAt(msg, 2));
+    return 1;
+}
+int OnUpgradeUnlocked(const void* msg, uintptr_t) {
+    CharCliOnUpgradeUnlocked(WordAt(msg, 1), WordAt(msg, 2), WordAt(msg, 3), WordAt(msg, 4));
+    return 1;
+}
 int OnItemUnlockList(const void* msg, uintptr_t) {
     uint32_t ids[PART_IDS];
     const uint32_t count = MsgWord(msg, 2);
@@ -72,6 +80,8 @@ const uint32_t sHero[] = {CHAR_S_HERO_OFFER, V, V, V, V, V, V};
 const uint32_t sPart[] = {CHAR_S_SKILL_UNLOCK_PART, V, V, V16};
 const uint32_t sEnd[] = {CHAR_S_SKILL_UNLOCK_END};
 const uint32_t sUnlocked[] = {CHAR_S_SKILL_UNLOCKED, V};
+const uint32_t sHeroUnlocked[] = {CHAR_S_HERO_UNLOCKED, V, V};
+const uint32_t sUpgradeUnlocked[] = {CHAR_S_UPGRADE_UNLOCKED, V, V, V, V};
 const uint32_t sItemList[] = {CHAR_S_ITEM_UNLOCK_LIST, V, V, V16};
 const uint32_t sComponentUnlocked[] = {CHAR_S_COMPONENT_UNLOCKED, V, V, V};
 const uint32_t sComponentDetail[] = {CHAR_S_COMPONENT_DETAIL, V, V, V};
@@ -82,6 +92,8 @@ const MsgRecvDef s_unlockRecvs[] = {
     {sPart, (unsigned)std::size(sPart), OnSkillPart},
     {sEnd, (unsigned)std::size(sEnd), OnSkillEnd},
     {sUnlocked, (unsigned)std::size(sUnlocked), OnSkillUnlocked},
+    {sHeroUnlocked, (unsigned)std::size(sHeroUnlocked), OnHeroUnlocked},
+    {sUpgradeUnlocked, (unsigned)std::size(sUpgradeUnlocked), OnUpgradeUnlocked},
     {sItemList, (unsigned)std::size(sItemList), OnItemUnlockList},
     {sComponentUnlocked, (unsigned)std::size(sComponentUnlocked), OnComponentUnlocked},
     {sComponentDetail, (unsigned)std::size(sComponentDetail), OnComponentDetail},

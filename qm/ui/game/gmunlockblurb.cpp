@@ -8,17 +8,25 @@
 #include "base/os/win32/core/ederror.h"
 #include "base/rtl/array.h"
 #include "base/rtl/log.h"
+#include "engine/controls/ctlimg.h"
 #include "engine/controls/ctltextml.h"
 #include "engine/frame/frmdraw.h"
 #include "engine/frame/frmtext.h"
 #include "engine/text/text.h"
+#include "base/rtl/handle.h"
+#include "engine/gr/grtexture.h"
+#include "qm/char/cli/charcliunlock.h"
 #include "qm/comm/commcli.h"
+#include "qm/const/consthero.h"
 #include "qm/const/constmission.h"
 #include "qm/const/constskill.h"
 #include "qm/ui/controls/uictl.h"
+#include "qm/ui/controls/uictldlg.h"
+#include "qm/ui/controls/uictlskin.h"
 #include "qm/ui/controls/uictlsmall.h"
 #include "qm/ui/controls/uictltip.h"
 #include "qm/ui/game/controls/gmctlskimage.h"
+#include "qm/ui/game/gmdoll.h"
 #include "qm/ui/game/gmquestcomplete.h"
 #include "qm/ui/game/gmskill.h"
 #include "qm/ui/uiframequeue.h"
@@ -35,6 +43,12 @@ const float PICTURE = 64, PICTURE_GAP = 8, NAME_GAP = 2, DESCRIPTION_MIN_WIDTH =
 const float FADE_SECONDS = 1;
 const unsigned TIMER_SHOWN = 0;
 const uint32_t QUEUE_PRIORITY = 0;
+const unsigned PICTURE_CHILDREN[GM_UNLOCK_TYPES] = {GM_UNLOCK_BLURB_CHILD_HERO, GM_UNLOCK_BLURB_CHILD_PICTURE,
+                                                    GM_UNLOCK_BLURB_CHILD_MISSION, GM_UNLOCK_BLURB_CHILD_SKILL};
+const float SERVICE_PICTURE[2] = {52, 64};
+const unsigned HERO_DOLL_STYLE = DOLL_STYLE_STAGED | DOLL_STYLE_SCALED | DOLL_STYLE_BACKGROUND;
+const uint32_t HERO_BACKGROUND[3] = {0xFFFFFFFF, 0xFFFFFFFF, 1}, HERO_MOUSE[3] = {0, 0, DOLL_VIEW_NONE},
+               HERO_VIEW[2] = {DOLL_VIEW_COMPUTED, 1};
 static_assert(GM_UNLOCK_BLURB_MSG_START == UI_QUEUED_MSG_SHOWN, "the queue starts a blurb as it shows it");
 
 class CUnlockBlurb : public CUiCtl {
@@ -63,18 +77,35 @@ public:
             description = m_description.c_str();
             const FrameId picture = FrameCreate(m_frameId, 0x100, GM_UNLOCK_BLURB_CHILD_MISSION, UiMissionImageProc, id);
             FrameSetMouseFlags(picture, 0, ~0u);
+        } else if (m_type == GM_UNLOCK_HERO && id && id < HEROES) {
+            const ConstHero& hero = ConstHeroGetClientData(id);
+            name = hero.nameText;
+            m_description = TextEncodeId(hero.descriptionText);
+            description = m_description.c_str();
+            ShowHero(((const CharCliHeroUnlocked*)unlock->data)->appearance);
+        } else if (m_type == GM_UNLOCK_SERVICE) {
+            const CharCliUpgradeUnlocked& upgrade = *(const CharCliUpgradeUnlocked*)unlock->data;
+            ASSERT_TEXT(upgrade.name, "unlock.name");
+            m_name = upgrade.name;
+            if (upgrade.description)
+                m_description = upgrade.description;
+            ShowPicture(upgrade.pictureFile);
         } else {
-            // Heroes' dolls and the services' pictures are not in the program yet.
             LogPrintf(LOG_ERROR, "GmUnlockBlurb: unlock %u of type %u shows nothing", (unsigned)id, m_type);
             FrameNotify(m_frameId, UI_QUEUED_NOTIFY_DONE, 0, nullptr);
             return;
         }
+        if (m_type == GM_UNLOCK_SERVICE) {
+            Texts(m_description.empty() ? TextEncodeLiteral(L"") : m_description.c_str());
+            // Without a description it shows its least time, not waiting for text.
+            if (m_description.empty())
+                SetSeconds(GmUnlockBlurbDisplaySeconds(0));
+            else
+                DescriptionReady(false);
+            return;
+        }
         m_name = TextEncodeId(name);
-        Text(GM_UNLOCK_BLURB_CHILD_TITLE, 0x80300, TITLE_STYLE, TextEncodeId(TITLE_TEXTS[m_type]));
-        const FrameId label = Text(GM_UNLOCK_BLURB_CHILD_NAME, 0x80300, NAME_STYLE, m_name.c_str());
-        CtlTextMlSetTextColor(label, &NAME_COLOUR);
-        FrameSetUserData(label, m_type);
-        Text(GM_UNLOCK_BLURB_CHILD_DESCRIPTION, 0x300, DESCRIPTION_STYLE, description);
+        Texts(description);
         DescriptionReady(false);
     }
     void OnChildNotify(const FrameMsgNotify* n) override {
@@ -99,15 +130,17 @@ public:
         const FrameVec2 name = FrameMeasure(Child(GM_UNLOCK_BLURB_CHILD_NAME), {width, 0});
         const FrameVec2 description =
             FrameMeasure(Child(GM_UNLOCK_BLURB_CHILD_DESCRIPTION), {std::max({title.x, name.x, DESCRIPTION_MIN_WIDTH}), 0});
-        *m.result = {std::max({title.x, name.x, description.x}) + PICTURE + PICTURE_GAP,
-                     std::max(title.y + name.y + 2 * NAME_GAP + FontHeight() + description.y, PICTURE)};
+        const FrameVec2 picture = PictureSize();
+        *m.result = {std::max({title.x, name.x, description.x}) + picture.x + PICTURE_GAP,
+                     std::max(title.y + name.y + 2 * NAME_GAP + FontHeight() + description.y, picture.y)};
     }
     void OnLayout(void* p1) override {
         const FrameMsgLayout& m = *(const FrameMsgLayout*)p1;
         const float w = m.clientWidth, h = m.clientHeight;
+        const FrameVec2 size = PictureSize();
         if (const FrameId picture = Picture())
-            FrameSetRect(picture, {0, h - PICTURE}, {PICTURE, PICTURE});
-        const float x = PICTURE + PICTURE_GAP, rest = std::max(0.0f, w - x);
+            FrameSetRect(picture, {0, h - size.y}, size);
+        const float x = size.x + PICTURE_GAP, rest = std::max(0.0f, w - x);
         float top = h;
         for (unsigned code : {GM_UNLOCK_BLURB_CHILD_TITLE, GM_UNLOCK_BLURB_CHILD_NAME}) {
             const FrameVec2 s = FrameMeasure(Child(code), {rest, 0});
@@ -137,8 +170,38 @@ public:
 
 private:
     FrameId Child(unsigned code) const { return FrameGetChild(m_frameId, code); }
-    FrameId Picture() const {
-        return Child(m_type == GM_UNLOCK_SKILL ? GM_UNLOCK_BLURB_CHILD_SKILL : GM_UNLOCK_BLURB_CHILD_MISSION);
+    FrameId Picture() const { return Child(PICTURE_CHILDREN[m_type]); }
+    FrameVec2 PictureSize() const {
+        return m_type == GM_UNLOCK_SERVICE ? FrameVec2{SERVICE_PICTURE[0], SERVICE_PICTURE[1]} : FrameVec2{PICTURE, PICTURE};
+    }
+    void Texts(const wchar_t* description) {
+        Text(GM_UNLOCK_BLURB_CHILD_TITLE, 0x80300, TITLE_STYLE, TextEncodeId(TITLE_TEXTS[m_type]));
+        const FrameId label = Text(GM_UNLOCK_BLURB_CHILD_NAME, 0x80300, NAME_STYLE, m_name.c_str());
+        CtlTextMlSetTextColor(label, &NAME_COLOUR);
+        FrameSetUserData(label, m_type);
+        Text(GM_UNLOCK_BLURB_CHILD_DESCRIPTION, 0x300, DESCRIPTION_STYLE, description);
+    }
+    // The hero's doll in its border, turned by no one, fading with the blurb.
+    void ShowHero(uint32_t appearance) {
+        const FrameId doll = FrameCreate(m_frameId, HERO_DOLL_STYLE, GM_UNLOCK_BLURB_CHILD_HERO, GmDollProc, 0, L"Hero");
+        FramePushClass(doll, UiCtlBorderProc, 1);
+        FrameSetMouseFlags(doll, 0, ~0u);
+        FrameSendMsg(doll, DOLL_MSG_APPEARANCE, (void*)(uintptr_t)appearance, nullptr);
+        const float opacity = FrameGetOpacity(m_frameId);
+        FrameSendMsg(doll, DOLL_MSG_OPACITY, (void*)&opacity, nullptr);
+        FrameSendMsg(doll, DOLL_MSG_BACKGROUND, (void*)HERO_BACKGROUND, nullptr);
+        FrameSendMsg(doll, DOLL_MSG_MOUSE, (void*)HERO_MOUSE, nullptr);
+        FrameSendMsg(doll, DOLL_MSG_VIEW, (void*)HERO_VIEW, nullptr);
+        FrameRegisterBroadcast(m_frameId, FRAME_MSG_TICK);
+    }
+    // The upgrade's picture, its file's whole texture at 52 x 64.
+    void ShowPicture(uint32_t file) {
+        const FrameId picture = FrameCreate(m_frameId, CTL_IMG_STYLE_CROP_CENTER, GM_UNLOCK_BLURB_CHILD_PICTURE, CtlImgProc, 0);
+        FrameSetMouseFlags(picture, 0, ~0u);
+        HGrTexture texture = FrameIsInitialized() ? GrTextureCreateFromFile(UiArtPath(file).path, 0x30) : nullptr;
+        CtlImgSetImage(picture, texture, {SERVICE_PICTURE[0], SERVICE_PICTURE[1]}, {0, 0}, {1, 1});
+        if (texture)
+            HandleClose(HandleToRec(texture));
     }
     float FontHeight() const { return FrameGetFontHeight(m_frameId); }
     FrameId Text(unsigned code, unsigned style, unsigned textStyle, const wchar_t* coded) {
@@ -158,7 +221,10 @@ private:
         const unsigned chars = decoded.Count() ? (unsigned)wcslen(decoded.Ptr()) : 0;
         if (!chars && !ready)
             return;
-        m_seconds = GmUnlockBlurbDisplaySeconds(chars);
+        SetSeconds(GmUnlockBlurbDisplaySeconds(chars));
+    }
+    void SetSeconds(float seconds) {
+        m_seconds = seconds;
         uint32_t showNow = 1;
         FrameNotify(m_frameId, UI_QUEUED_NOTIFY_IS_ACTIVE, 0, &showNow);
         if (showNow)
@@ -177,6 +243,13 @@ int GmUnlockBlurbProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     case FRAME_MSG_CLASS_INFO: return UiCtlAnswerClass(p1, UiCtlTipProc, 0x20);
     case GM_UNLOCK_BLURB_MSG_START:  // also the queue's "shown"
         UiCtlInstance::Ptr<CUnlockBlurb>(*hdr)->Start(); return 0;
+    case FRAME_MSG_TICK:
+        // The hero's doll draws itself: it takes the blurb's opacity as it fades.
+        if (const FrameId doll = FrameGetChild(hdr->frameId, GM_UNLOCK_BLURB_CHILD_HERO)) {
+            const float opacity = FrameGetOpacity(hdr->frameId);
+            FrameSendMsg(doll, DOLL_MSG_OPACITY, (void*)&opacity, nullptr);
+        }
+        return UiCtlInstanceProc<CUnlockBlurb>(hdr, p1, p2);
     case GM_UNLOCK_BLURB_MSG_FINISH:
         if (p2)
             *(uint32_t*)p2 = 0;

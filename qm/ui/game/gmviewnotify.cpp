@@ -17,6 +17,7 @@
 #include "qm/char/cli/charcli.h"
 #include "qm/char/cli/charcliagent.h"
 #include "qm/char/cli/charclimsg.h"
+#include "qm/char/cli/charcliunlock.h"
 #include "qm/comm/commcli.h"
 #include "qm/item/cli/itemcli.h"
 #include "qm/const/constskill.h"
@@ -998,8 +999,8 @@ const Row ROWS[] = {
     {0x100000a4, 0x100000a4, RECORD, sizeof(GmNoteWordsText), NpcInteract, nullptr},
     {0x100000b1, 0x100000b2, ANY, 0, nullptr, PART_103},
     {0x100000b3, 0x100000b3, RECORD, sizeof(VendorServiceParam), VendorOffered, nullptr},
-    {0x100000bc, 0x100000bc, RECORD, 1 * W, UnlockBlurb, nullptr},
-    {0x100000be, 0x100000be, RECORD, 1 * W, UnlockBlurb, nullptr},
+    {0x100000bc, 0x100000bc, RECORD, sizeof(CharCliHeroUnlocked), UnlockBlurb, nullptr},
+    {0x100000be, 0x100000be, RECORD, sizeof(CharCliUpgradeUnlocked), UnlockBlurb, nullptr},
     {0x100000c0, 0x100000c0, RECORD, 2 * W, UnlockBlurb, nullptr},
     {0x100000c1, 0x100000c1, RECORD, 1 * W, UnlockBlurb, nullptr},
     {0x100000c3, 0x100000c3, VALUE, 0, District, nullptr},

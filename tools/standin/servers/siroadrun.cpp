@@ -181,6 +181,9 @@ void RoadServers::Run() {
         if (m_skillUnlock.exchange(false))
             for (auto& [conn, world] : worlds)
                 world.SkillUnlocked();
+        if (m_heroAndUpgrade.exchange(false))
+            for (auto& [conn, world] : worlds)
+                world.HeroAndUpgradeUnlocked();
         if (m_guild != GUILD_NONE)
             for (auto& [conn, world] : worlds)
                 world.Guild(m_guild == GUILD_UNGUILDED);

@@ -76,6 +76,7 @@ public:
     void QuestDoneWorld() { m_questDone = true; }
     // The players in the world unlock a skill (siquestdone.h).
     void SkillUnlockWorld() { m_skillUnlock = true; }
+    void HeroAndUpgradeUnlockWorld() { m_heroAndUpgrade = true; }
     // The players in the world get their guild with its roster (siguild.h).
     void GuildWorld() { m_guild = GUILD_GUILDED; }
     // The players in the world are in no guild and hold invitations to join one (siguild.h).
@@ -190,6 +191,7 @@ private:
     std::atomic<bool> m_credits{false};
     std::atomic<bool> m_questDone{false};
     std::atomic<bool> m_skillUnlock{false};
+    std::atomic<bool> m_heroAndUpgrade{false};
     enum : int { GUILD_NONE, GUILD_GUILDED, GUILD_UNGUILDED };
     std::atomic<int> m_guild{GUILD_NONE};
     std::atomic<bool> m_chat{false};

@@ -168,6 +168,8 @@ public:
     void QuestDone() { m_completions.Ask(); }
     // Once, when the player is in the map: a skill unlocked (siquestdone.h).
     void SkillUnlocked() { m_completions.AskSkill(); }
+    // Once, when the player is in the map: a hero and an account upgrade unlocked.
+    void HeroAndUpgradeUnlocked() { m_completions.AskHeroAndUpgrade(); }
     // Once, when the player is in the map: the allies and the own party (siparty.h).
     void Allies() { m_alliesAsked = true; }
     // Once, after the allies: the own party with heroes and a pet (siparty.h).

@@ -2,9 +2,11 @@
 // where it enters, the skill lists raised whole.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/frame/frame.h"
+#include "engine/text/text.h"
 #include "qm/account/cli/accountcli.h"
 #include "qm/char/cli/charcliunlock.h"
 #include "qm/char/cli/charclivendor.h"
@@ -13,7 +15,8 @@
 namespace {
 
 struct Heard {
-    std::vector<uint32_t> heroes, unlocked, available, skills, components, replaced;
+    std::vector<uint32_t> heroes, unlocked, available, skills, components, replaced, heroUnlocks;
+    std::vector<std::wstring> upgrades;  // name | description | picture
     unsigned lists = 0;
 };
 Heard& Notes() {
@@ -34,6 +37,13 @@ int Listener(const FrameMsgHdr* hdr, void* p1, void* p2) {
         ++h.lists;
     } else if (hdr->msgId == UI_MSG_SKILL_UNLOCKED) {
         h.skills.push_back(*(const uint32_t*)p1);
+    } else if (hdr->msgId == UI_MSG_HERO_UNLOCKED) {
+        const CharCliHeroUnlocked& u = *(const CharCliHeroUnlocked*)p1;
+        h.heroUnlocks.insert(h.heroUnlocks.end(), {u.hero, u.appearance});
+    } else if (hdr->msgId == UI_MSG_UPGRADE_UNLOCKED) {
+        const CharCliUpgradeUnlocked& u = *(const CharCliUpgradeUnlocked*)p1;
+        h.upgrades.push_back(std::wstring(u.name) + L"|" + (u.description ? u.description : L"none") + L"|" +
+                             std::to_wstring(u.pictureFile));
     } else if (hdr->msgId == UI_MSG_ITEM_UNLOCK_LIST) {
         const CharCliItemUnlockList& list = *(const CharCliItemUnlockList*)p1;
         h.components.assign(list.items, list.items + list.count);
@@ -51,7 +61,7 @@ protected:
         const FrameId f = FrameCreate(0, 0, 1, Listener, 0);
         ASSERT_TRUE(f);
         for (unsigned msg : {UI_MSG_HERO_OFFER, UI_MSG_SKILL_UNLOCK_LISTS, UI_MSG_SKILL_UNLOCKED, UI_MSG_ITEM_UNLOCK_LIST,
-                            UI_MSG_COMPONENT_UNLOCKED})
+                            UI_MSG_COMPONENT_UNLOCKED, UI_MSG_HERO_UNLOCKED, UI_MSG_UPGRADE_UNLOCKED})
             FrameRegisterBroadcast(f, msg);
         Notes() = {};
     }
@@ -143,4 +153,42 @@ TEST_F(CharCliUnlock, ItemUnlockListsKeepOnlyKnownComponents) {
     EXPECT_FALSE(CharCliOnComponentDetail(0x52, 5, ITEM_TYPES));
     EXPECT_FALSE(CharCliOnComponentDetail(0x54, 5, 0));
     EXPECT_EQ(ItemCliGetModifier(0x52, ITEM_MOD_UNLOCK_COST), 0u);
+}
+
+// An unlocked hero must be one of the table; its look goes with it.
+TEST_F(CharCliUnlock, UnlockedHeroesPastTheTableAreDropped) {
+    const struct {
+        uint32_t hero;
+        bool kept;
+    } cases[] = {{1, true}, {37, true}, {0, false}, {38, false}, {0xFFFFFFFF, false}};
+    std::vector<uint32_t> expected;
+    for (const auto& c : cases) {
+        EXPECT_EQ(CharCliOnHeroUnlocked(c.hero, 0x10002), c.kept) << c.hero;
+        if (c.kept)
+            expected.insert(expected.end(), {c.hero, 0x10002});
+    }
+    EXPECT_EQ(Notes().heroUnlocks, expected);
+}
+
+// An unlocked upgrade carries its texts as ids the client codes: a name
+// that names no text, a description past the texts or no picture drops it;
+// a description of 0 is none.
+TEST_F(CharCliUnlock, UnlockedUpgradesNeedAPictureAndTextsThatExist) {
+    const struct {
+        uint32_t picture, name, description;
+        bool kept;
+    } cases[] = {
+        {0xFB0001, 1000, 1001, true}, {0xFB0001, 1000, 0, true},     {0, 1000, 1001, false},
+        {0xFB0001, 0, 1001, false},   {0xFB0001, 100298, 0, false}, {0xFB0001, 1000, 100298, false},
+        {0xFB0001, 100297, 0, true},
+    };
+    std::vector<std::wstring> expected;
+    for (const auto& c : cases) {
+        EXPECT_EQ(CharCliOnUpgradeUnlocked(3, c.picture, c.name, c.description), c.kept) << c.name << " " << c.description;
+        if (c.kept)
+            expected.push_back(std::wstring(TextEncodeId(c.name)) + L"|" +
+                               (c.description ? std::wstring(TextEncodeId(c.description)) : L"none") + L"|" +
+                               std::to_wstring(c.picture));
+    }
+    EXPECT_EQ(Notes().upgrades, expected);
 }

@@ -314,3 +314,60 @@ TEST_F(QmLabels, ASkillUnlockShowsItsBlurbForItsDisplayTime) {
     ASSERT_TRUE(gone.width) << m_run.Log();
     EXPECT_GE(GetTickCount() - shownAt, 6000u) << "at least its 6 s";
 }
+
+namespace {
+
+// The upgrade's picture (a book page's teal) and the hero doll's white
+// background, left of the blurb's name, over the view's middle left.
+const unsigned PICTURE_AREA[4] = {200, 700, 60, 700};  // x0, x1, y0, y1
+bool Teal(uint32_t c) {
+    return Near(c, 0x288c96, 24);
+}
+bool White(uint32_t c) {
+    return R(c) > 235 && G(c) > 235 && B(c) > 235;
+}
+
+}  // namespace
+
+// The stand-in's hero and account upgrade unlocks: the blurbs show one
+// after the other, the hero's with its doll on its white ground, the
+// upgrade's with its picture (the file the server names), each with its
+// title, name and description.
+TEST_F(QmLabels, AHeroAndAnUpgradeUnlockShowTheirBlurbsInTurn) {
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const WindowShot world = WaitForPicture(m_window, [](const WindowShot& shot) -> std::optional<bool> {
+        return shot.width && Count(shot, COMPASS[0], COMPASS[1], COMPASS[2], COMPASS[3], Pattern) > 4000
+                   ? std::optional(true)
+                   : std::nullopt;
+    });
+    ASSERT_TRUE(world.width) << m_run.Log();
+    const auto in = [](const WindowShot& s, bool (*kind)(uint32_t)) {
+        return Count(s, PICTURE_AREA[0], PICTURE_AREA[1], PICTURE_AREA[2], PICTURE_AREA[3], kind);
+    };
+    const unsigned whiteBefore = in(world, White), tealBefore = in(world, Teal);
+    m_servers->HeroAndUpgradeUnlockWorld();
+    ASSERT_TRUE(WaitStep("world: hero and upgrade unlocked")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("GmUnlockBlurb: unlock of type 0 queued", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("GmUnlockBlurb: unlock of type 1 queued", QM_STEP_MS)) << m_run.Log();
+    const WindowShot hero = Wait("build/labels-7-hero-failed.png", [&](const WindowShot& shot) {
+        return in(shot, White) > whiteBefore + 300;
+    });
+    if (!hero.width) {
+        const WindowShot now = QmCapture(m_window);
+        ADD_FAILURE() << "white " << in(now, White) << " of " << whiteBefore;
+    }
+    ASSERT_TRUE(hero.width) << m_run.Log();
+    QmSave(hero, "qm/main/tests/labels/labels-7-hero.png", true);
+    EXPECT_LT(in(hero, Teal), tealBefore + 100) << "one blurb at a time";
+    const WindowShot upgrade = Wait("build/labels-8-upgrade-failed.png", [&](const WindowShot& shot) {
+        return in(shot, Teal) > tealBefore + 500 && in(shot, White) < whiteBefore + 200;
+    });
+    if (!upgrade.width) {
+        const WindowShot now = QmCapture(m_window);
+        ADD_FAILURE() << "teal " << in(now, Teal) << " of " << tealBefore << ", white " << in(now, White);
+    }
+    ASSERT_TRUE(upgrade.width) << m_run.Log();
+    QmSave(upgrade, "qm/main/tests/labels/labels-8-upgrade.png", true);
+    const std::string log = m_run.Log();
+    EXPECT_NE(log.find("GmUnlockBlurb: shown for 6.00 s"), std::string::npos) << log;
+}
