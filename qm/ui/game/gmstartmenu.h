@@ -100,6 +100,10 @@ const unsigned GM_START_MENU_ICON_NOTIFY_MOVED = 11;
 const unsigned GM_START_MENU_ICON_MSG_HIGHLIGHT = 82;  // p1: 0 or not (the row's highlight)
 // The item's icon following the mouse through a drag.
 void GmStartMenuDragPicture(unsigned item);
+// The cursor of a row or icon being dragged: the pointer over no target
+// (accepted 0), the drop cursor over one that takes it; cleared at its end.
+void GmStartMenuDragFeedback(FrameId source, int accepted);
+void GmStartMenuDragDone(FrameId source);
 // The HUD icons, each kept in its item's window preference: placed unless
 // the preference's no-placement bit is set.
 const unsigned GM_START_MENU_ICON_CHILD_FIRST = 114;  // + item, in the game view

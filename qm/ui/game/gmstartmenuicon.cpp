@@ -23,6 +23,12 @@ const unsigned ICON_IMAGES = 72, ICON_STATES = 4;
 const FrameVec2 ICON_SIZE = {24, 24};
 const float DRAG_GRAB = 12, DRAG_THRESHOLD_SQUARED = 64;
 const unsigned STYLE_ROW_ICON = 0x800000;
+// The cursors: the plain pointer, the drop cursor over a target that takes
+// the drag, the hand over a row's icon.
+const unsigned CURSOR_POINTER = 0x10023FC, CURSOR_DROP = 0x1002472, CURSOR_ROW_ICON = 0x102111B;
+const unsigned HOT_POINTER[2] = {0, 0}, HOT_ROW_ICON[2] = {7, 14};
+
+unsigned s_dragCursor;  // the cursor a drag shows now, 0 none
 
 HFrameImageList s_icons;
 unsigned s_instanceCount;
@@ -43,6 +49,11 @@ Icon& Of(const FrameMsgHdr* hdr) {
 unsigned State(const Icon& icon) {
     const bool highlighted = icon.highlight || FrameTestState(icon.frame, FRAME_STATE_MOUSE_OVER | FRAME_STATE_FOCUS);
     return (CtlSendMsg73Out(icon.frame) ? 2 : 0) + (highlighted ? 1 : 0);
+}
+
+void Cursor(FrameId frame, unsigned file, const unsigned hotSpot[2]) {
+    if (FrameIsInitialized())  // cursors need the device
+        FrameSetCursorFile(frame, UiArtPath(file).path, hotSpot);
 }
 
 void Fill(const Icon& icon, const FrameMsgFill& fill) {
@@ -141,6 +152,8 @@ int GmStartMenuIconProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     case FRAME_MSG_MEASURE: *((const FrameMsgMeasure*)p1)->result = ICON_SIZE; return 0;
     case FRAME_MSG_MOUSE_OVER: {
         const int result = FrameCallBaseProc(hdr, p1, p2);
+        if (hdr->styles & STYLE_ROW_ICON)
+            Cursor(hdr->frameId, p1 ? CURSOR_ROW_ICON : CURSOR_POINTER, p1 ? HOT_ROW_ICON : HOT_POINTER);
         FrameInvalidateContent(hdr->frameId);
         FrameNotify(hdr->frameId, GM_START_MENU_ICON_NOTIFY_HOVER, p1 ? 1 : 0, nullptr);
         return result;
@@ -179,7 +192,11 @@ int GmStartMenuIconProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         return 0;
     }
     case FRAME_MSG_DROP: return 0;
-    case FRAME_MSG_DRAG_END: EndDrag(Of(hdr), *(const FrameMsgDrag*)p1); return 0;
+    case FRAME_MSG_DRAG_MOVE: GmStartMenuDragFeedback(hdr->frameId, ((const FrameMsgDrag*)p1)->accepted.value); return 0;
+    case FRAME_MSG_DRAG_END:
+        GmStartMenuDragDone(hdr->frameId);
+        EndDrag(Of(hdr), *(const FrameMsgDrag*)p1);
+        return 0;
     default:
         if (hdr->msgId == GM_START_MENU_ICON_MSG_HIGHLIGHT) {
             Of(hdr).highlight = p1 != nullptr;
@@ -196,8 +213,24 @@ int GmStartMenuIconProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
 void GmStartMenuDragPicture(unsigned item) {
     const FrameId picture =
         FrameDragBegin(STYLE_ROW_ICON, GmStartMenuIconProc, item, ICON_SIZE, {DRAG_GRAB, DRAG_GRAB});
-    if (picture)
+    if (picture) {
         FrameSetMouseFlags(picture, 0, ~0u);
+    }
+}
+
+void GmStartMenuDragFeedback(FrameId source, int accepted) {
+    const unsigned file = accepted ? CURSOR_DROP : CURSOR_POINTER;
+    if (file == s_dragCursor)
+        return;
+    s_dragCursor = file;
+    Cursor(source, file, HOT_POINTER);
+    LogPrintf(LOG_INFO, "StartMenu: drag cursor 0x%X", file);
+}
+
+void GmStartMenuDragDone(FrameId source) {
+    s_dragCursor = 0;
+    if (FrameIsInitialized())
+        FrameClearCursor(source);
 }
 
 bool GmStartMenuIsIconPlaced(unsigned item) {

@@ -114,7 +114,11 @@ int RowProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         else
             RowOf(hdr).dragging = false;
         return 0;
-    case FRAME_MSG_DRAG_END: RowDragEnd(RowOf(hdr), *(const FrameMsgDrag*)p1); return 0;
+    case FRAME_MSG_DRAG_MOVE: GmStartMenuDragFeedback(row, ((const FrameMsgDrag*)p1)->accepted.value); return 0;
+    case FRAME_MSG_DRAG_END:
+        GmStartMenuDragDone(row);
+        RowDragEnd(RowOf(hdr), *(const FrameMsgDrag*)p1);
+        return 0;
     default: return FrameDefProc(hdr, p1, p2);
     }
 }

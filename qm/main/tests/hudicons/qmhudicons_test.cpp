@@ -1,6 +1,8 @@
 // The start menu's HUD icons in the program against the stand-ins: the
 // player opens the start menu at the lower right, drags its Help item out
-// onto the world, and the item's icon stands where it was dropped; the
+// onto the world (its icon at the pointer, the cursor telling whether what
+// lies beneath takes it), and the item's icon stands where it
+// was dropped; the
 // stand-in game server then sends the player to the map again, and the HUD
 // built anew has the icon back at its place, where a click opens the item
 // and a drop on the start menu's button takes it off. The pictures are kept
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 #include "qm/main/tests/qmprogram.h"
 #include "qm/main/tests/qmrun.h"
@@ -77,8 +80,30 @@ TEST_F(QmHudIcons, AnIconDraggedToTheHudIsThereAfterTheMapIsEnteredAgain) {
         return Count(s, LIST, Black) > 30000 && Count(s, LIST, Label) > 300;
     });
     ASSERT_TRUE(open.width) << m_run.Log();
-    m_player->Drag(HELP_ITEM[0], HELP_ITEM[1], DROP[0], DROP[1]);
+    // Taken out of the list, the item's icon follows the pointer, its middle
+    // on the pointer; the cursor is the plain pointer over the
+    // list, which takes no drop, and the drop cursor over the world.
+    m_player->Press(HELP_ITEM[0], HELP_ITEM[1], true);
+    const unsigned STEPS = 8;
+    for (unsigned i = 1; i <= STEPS; ++i) {
+        const float t = (float)i / STEPS;
+        m_player->Move(HELP_ITEM[0] + (DROP[0] - HELP_ITEM[0]) * t, HELP_ITEM[1] + (DROP[1] - HELP_ITEM[1]) * t);
+        Sleep(100);
+    }
+    ASSERT_TRUE(m_run.WaitLog("StartMenu: drag cursor 0x1002472", QM_STEP_MS)) << m_run.Log();
+    const WindowShot dragging = Wait("build/hudicons-0-dragging-failed.png", [&](const WindowShot& s) {
+        const QmBox box = RoseBox(s);
+        return box.count > 200 && std::abs(box.MidX() - DROP[0]) <= 6 && std::abs(box.MidY() - DROP[1]) <= 6;
+    });
+    ASSERT_TRUE(dragging.width) << "the icon at the pointer\n" << m_run.Log();
+    QmSave(dragging, "qm/main/tests/hudicons/hudicons-0-dragging.png", true);
+    m_player->Press(DROP[0], DROP[1], false);
     ASSERT_TRUE(m_run.WaitLog("StartMenu: icon of item 6 placed", QM_STEP_MS)) << m_run.Log();
+    {
+        const std::string cursors = QmLogLinesWith(m_run.Log(), "StartMenu: drag cursor");
+        ASSERT_NE(cursors.find("0x10023FC"), std::string::npos) << cursors;
+        EXPECT_LT(cursors.find("0x10023FC"), cursors.find("0x1002472")) << "the pointer over the list first" << cursors;
+    }
     m_player->Move(640, 200);  // off the icon: its normal state
     const WindowShot placed = Wait("build/hudicons-1-placed-failed.png", [](const WindowShot& s) {
         return IconAtDrop(s) && Count(s, LIST, Black) < 20000;
