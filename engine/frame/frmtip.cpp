@@ -23,7 +23,7 @@ const unsigned DEFAULT_OWNER_FLAGS = FRAME_TIP_RIGHT | FRAME_TIP_TOP;
 const unsigned DEFAULT_ALIGN_FLAGS = FRAME_TIP_BOTTOM | FRAME_TIP_LEFT;
 
 Frame* s_active;  // the frame whose tip is active
-bool s_placing;    // a measure while placing may report its content's size again
+bool s_placing;    // while a tip is made or placed, its content's size reports are its own
 
 Frame* TipWindow() {
     FrameId id = FrameGetChild(FrameGetRootId(), TIP_CHILD_CODE);
@@ -80,12 +80,15 @@ void Show() {
     const FrameTipRecord* record = owner->m_tip.m_tip;
     if (!record || !record->proc)
         return;
+    // A tip being made may report its content's size before its content is there.
+    s_placing = true;
     Frame* tip = FrameCreateRecord(FrameGetRoot(), record->style | FRAME_STYLE_POPUP, TIP_CHILD_CODE, record->proc,
                                    (uintptr_t)record->createParam, nullptr);
     ASSERT_TEXT(tip, "frame");
     tip->m_mouse.m_flags = 0;
     if (CMsg::Validate(tip->Id()))
         Place(tip, true);
+    s_placing = false;
 }
 
 void Reshow(Frame* frame) {

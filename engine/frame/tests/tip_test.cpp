@@ -5,17 +5,25 @@
 namespace {
 
 FrameVec2 g_tipSize = {40, 20};
+bool g_sizeChangedInCreate;      // the tip proc reports its content's size while it is made
+unsigned g_measuresBeforeMade;  // measures of a tip not yet made
 std::vector<uint64_t> g_tipParams;  // the first 8 bytes of each tip's param
 unsigned g_tipParamBytes = 4;
 
 int TipProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
     uintptr_t param = hdr->msgId == FRAME_MSG_CREATE ? *(const uintptr_t*)p1 : 0;
+    if (hdr->msgId == FRAME_MSG_CREATE && g_sizeChangedInCreate) {
+        ++g_measuresBeforeMade;  // counted back once made
+        FrameContentSizeChanged(hdr->frameId);
+        --g_measuresBeforeMade;
+    }
     if (param) {
         uint64_t value = 0;
         memcpy(&value, (const void*)param, g_tipParamBytes);
         g_tipParams.push_back(value);
     }
     if (hdr->msgId == FRAME_MSG_MEASURE) {
+        EXPECT_EQ(g_measuresBeforeMade, 0u) << "measured while being made";
         *((FrameMsgMeasure*)p1)->result = g_tipSize;
         return 0;
     }
@@ -163,4 +171,20 @@ TEST_F(FrameTipTest, ContentThatGrowsAfterTheTipShowedGrowsTheTip) {
     FrameGetGeometry(tip, &position, &size, nullptr, nullptr);
     EXPECT_EQ(size, (FrameVec2{120, 30}));
     g_tipSize = before;
+}
+
+// A tip that reports its content's size while it is being made (before its
+// text exists) is measured once made, not in the middle of its making.
+TEST_F(FrameTipTest, ATipsSizeReportWhileItIsMadeWaitsForItsMaking) {
+    FrameId owner = Box(300, 100, 200, 50);
+    FrameSetTip(owner, 0, TipProc, nullptr, 0);
+    g_sizeChangedInCreate = true;
+    Move(350, 120);
+    g_sizeChangedInCreate = false;
+    const FrameId tip = FrameGetTipWindow();
+    ASSERT_NE(tip, 0u);
+    FrameLayoutPass();
+    FrameVec2 size;
+    FrameGetGeometry(tip, nullptr, &size, nullptr, nullptr);
+    EXPECT_EQ(size, g_tipSize);
 }
