@@ -83,9 +83,8 @@ public:
             m_description = TextEncodeId(hero.descriptionText);
             description = m_description.c_str();
             ShowHero(((const CharCliHeroUnlocked*)unlock->data)->appearance);
-        } else if (m_type == GM_UNLOCK_SERVICE) {
+        } else if (m_type == GM_UNLOCK_SERVICE && ((const CharCliUpgradeUnlocked*)unlock->data)->name) {
             const CharCliUpgradeUnlocked& upgrade = *(const CharCliUpgradeUnlocked*)unlock->data;
-            ASSERT_TEXT(upgrade.name, "unlock.name");
             m_name = upgrade.name;
             if (upgrade.description)
                 m_description = upgrade.description;
