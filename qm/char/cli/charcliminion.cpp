@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+using msgfield::V;
 std::vector<CharCliMinionDisplay> s_records;
 
 int OnDisplay(const void* msg, uintptr_t) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+using msgfield::V;
 const uint32_t cCamera[] = {CHAR_C_OBSERVE_CAMERA, V};
 const MsgSendDef s_sends[] = {{cCamera, (unsigned)std::size(cCamera)}};
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+using msgfield::V;
 constexpr uint32_t TEXT = MsgField(MSG_FIELD_WSTRING, 1, CHAR_SCORE_TEXT_CHARS);
 
 // The field's text, or null when it is empty; false when it is unterminated or no coded text.

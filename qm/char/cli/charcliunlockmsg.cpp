@@ -51,11 +51,11 @@ int OnSkillUnlocked(const void* msg, uintptr_t) {
     return 1;
 }
 int OnHeroUnlocked(const void* msg, uintptr_t) {
-    CharCliOnHeroUnlocked(WordAt(msg, 1), WordAt(msg, 2));
+    CharCliOnHeroUnlocked(MsgWord(msg, 1), MsgWord(msg, 2));
     return 1;
 }
 int OnUpgradeUnlocked(const void* msg, uintptr_t) {
-    CharCliOnUpgradeUnlocked(WordAt(msg, 1), WordAt(msg, 2), WordAt(msg, 3), WordAt(msg, 4));
+    CharCliOnUpgradeUnlocked(MsgWord(msg, 1), MsgWord(msg, 2), MsgWord(msg, 3), MsgWord(msg, 4));
     return 1;
 }
 int OnItemUnlockList(const void* msg, uintptr_t) {

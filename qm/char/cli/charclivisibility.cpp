@@ -16,7 +16,7 @@ enum : uint32_t {
     VISIBILITY_C_SET = 0x5d,  // bits, mask
     VISIBILITY_S_BITS = 0x430,  // the project's own: the whole bit word
 };
-constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+using msgfield::V;
 
 // A character property: it stays from map to map.
 uint32_t s_visibility;

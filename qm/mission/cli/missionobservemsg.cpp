@@ -11,7 +11,7 @@
 namespace {
 
 const unsigned PROTOCOL_GAME = 0;
-constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+using msgfield::V;
 constexpr uint32_t NAME = MsgField(MSG_FIELD_WSTRING, 1, MISSION_OBSERVE_NAME_CHARS);
 
 int OnEntry(const void* msg, uintptr_t) {

@@ -13,7 +13,7 @@
 namespace {
 
 const unsigned PROTOCOL_GAME = 0;
-constexpr uint32_t V = MsgField(MSG_FIELD_INT, 0, 4);
+using msgfield::V;
 constexpr uint32_t Str(unsigned room) {
     return MsgField(MSG_FIELD_WSTRING, 1, room);
 }

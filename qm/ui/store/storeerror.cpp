@@ -21,12 +21,6 @@ enum : unsigned { CHILD_ICON = 0, CHILD_TEXT = 1 };
 
 HFrameImageList sm_imageList;
 
-FrameVec2 SizeOf(FrameId frame) {
-    FrameVec2 size = {};
-    FrameGetGeometry(frame, nullptr, &size, nullptr, nullptr);
-    return size;
-}
-
 }  // namespace
 
 int StoreErrorLineProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
@@ -59,7 +53,7 @@ int StoreErrorLineProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         }
         return 0;
     case FRAME_MSG_LAYOUT: {
-        const FrameVec2 size = SizeOf(line);
+        const FrameVec2 size = StoreSizeOf(line);
         const FrameVec2 icon = FrameMeasureUnbounded(FrameGetChild(line, CHILD_ICON));
         const float gap = FrameGetFontHeight(line) / 2;
         FrameSetRect(FrameGetChild(line, CHILD_ICON), {0, size.y - icon.y}, icon);

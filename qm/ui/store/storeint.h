@@ -88,6 +88,12 @@ enum : unsigned {
 
 // The cart of the store open now, through STORE_MSG_GET_CART; null when none.
 CStoreShopCart* StoreGetCart();
+// A frame's size as the frame system holds it.
+inline FrameVec2 StoreSizeOf(FrameId frame) {
+    FrameVec2 size = {};
+    FrameGetGeometry(frame, nullptr, &size, nullptr, nullptr);
+    return size;
+}
 void StorePlayClick();
 
 int StoreTabButtonProc(const FrameMsgHdr* hdr, void* p1, void* p2);

@@ -27,7 +27,7 @@
 
 namespace {
 
-const unsigned TEXT_CART = 32947, TEXT_CHECKOUT = 38536, TEXT_LEAVE = 38551, TEXT_CLOSE = 40, TEXT_REMOVE = 40824,
+const unsigned TEXT_CART = 32947, TEXT_CHECKOUT = 38536, TEXT_LEAVE_BUTTON = 38551, TEXT_CLOSE = 40, TEXT_REMOVE = 40824,
                TEXT_QUANTITY_CUE = 34888;
 const float PANEL_WIDTH = 375, PANEL_HEIGHT = 370, PANEL_RIGHT = 10, PANEL_ABOVE = 61, OPEN_LIMIT = 0.15f;
 const float LINE_HEIGHT = 26;
@@ -57,12 +57,6 @@ T* StateOf(const FrameMsgHdr* hdr) {
     return hdr->param ? (T*)*hdr->param : nullptr;
 }
 
-FrameVec2 SizeOf(FrameId frame) {
-    FrameVec2 size = {};
-    FrameGetGeometry(frame, nullptr, &size, nullptr, nullptr);
-    return size;
-}
-
 // --- navigation bar
 
 struct NavBar {
@@ -82,7 +76,7 @@ void NavRender(FrameId bar, NavBar* nav, float seconds) {
         return;
     nav->follower.Update(seconds);
     const float h = std::floor(PANEL_HEIGHT * nav->follower.m_current);
-    const FrameVec2 size = SizeOf(bar);
+    const FrameVec2 size = StoreSizeOf(bar);
     FrameSetRect(panel, {size.x - PANEL_WIDTH - PANEL_RIGHT, PANEL_ABOVE}, {PANEL_WIDTH, h});
     if (nav->follower.m_target == 0 && nav->follower.m_current < OPEN_LIMIT && nav->fadedIn) {
         FrameFadeOpacity(panel, 1, 0, 0.125f, 0);
@@ -98,7 +92,7 @@ void NavRender(FrameId bar, NavBar* nav, float seconds) {
 }
 
 void NavCreate(FrameId bar) {
-    const unsigned texts[3] = {TEXT_CART, TEXT_CHECKOUT, TEXT_LEAVE};
+    const unsigned texts[3] = {TEXT_CART, TEXT_CHECKOUT, TEXT_LEAVE_BUTTON};
     const wchar_t* names[3] = {L"TabCart", L"TabCheckout", L"TabLeave"};
     for (unsigned tab = 0; tab < 3; ++tab)
         FrameCreate(bar, 0, tab, StoreTabButtonProc, (uintptr_t)TextEncodeId(texts[tab]), names[tab]);
@@ -113,7 +107,7 @@ void NavCreate(FrameId bar) {
 
 void NavLayout(FrameId bar, NavBar* nav) {
     const float gap = FrameGetFontHeight(bar) / 2;
-    const FrameVec2 size = SizeOf(bar);
+    const FrameVec2 size = StoreSizeOf(bar);
     float x = 0, edges[6];
     for (unsigned tab = 0; tab < 3; ++tab) {
         const FrameId child = FrameGetChild(bar, tab);
@@ -201,7 +195,7 @@ void PanelLineFrames(FrameId panel, const CartPanel* state, TArray<FrameId>* lin
 }
 
 void PanelLayout(FrameId panel, const CartPanel* state) {
-    const FrameVec2 size = SizeOf(panel);
+    const FrameVec2 size = StoreSizeOf(panel);
     const FrameRect margins = FrameGetMargins(panel);
     const float inner = size.x - margins.x0 - margins.x1;
     float top = size.y - margins.y1;
@@ -323,7 +317,7 @@ void LineCreate(FrameId line, CartLine* state, unsigned id) {
 }
 
 void LineLayout(FrameId line) {
-    const FrameVec2 size = SizeOf(line);
+    const FrameVec2 size = StoreSizeOf(line);
     const float removeWidth = 70, quantityWidth = 40, priceWidth = 100, gap = 4;
     FrameSetRect(FrameGetChild(line, LINE_REMOVE), {0, 1}, {removeWidth, size.y - 2});
     FrameSetRect(FrameGetChild(line, LINE_QUANTITY), {removeWidth + gap, 1}, {quantityWidth, size.y - 2});
@@ -517,7 +511,7 @@ int StoreCartTotalsProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         return 0;
     }
     case FRAME_MSG_LAYOUT: {
-        const FrameVec2 size = SizeOf(totals);
+        const FrameVec2 size = StoreSizeOf(totals);
         const float half = FrameGetFontHeight(totals) / 2;
         float top = size.y - half;
         for (unsigned i = 0; i < 5; ++i) {

@@ -31,12 +31,6 @@ unsigned InEdition(unsigned id) {
     return id;
 }
 
-FrameVec2 SizeOf(FrameId frame) {
-    FrameVec2 size = {};
-    FrameGetGeometry(frame, nullptr, &size, nullptr, nullptr);
-    return size;
-}
-
 }  // namespace
 
 int StoreStartStandInProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
@@ -47,7 +41,7 @@ int StoreStartStandInProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
             FrameCreate(page, 0, PAGE_TILE_FIRST + i, StoreItemTileProc, InEdition(ROW_PRODUCTS[i]), L"Tile");
         return 0;
     case FRAME_MSG_LAYOUT: {
-        const FrameVec2 size = SizeOf(page);
+        const FrameVec2 size = StoreSizeOf(page);
         const unsigned count = (unsigned)std::size(ROW_PRODUCTS);
         float x = (size.x - count * TILE_WIDTH - (count - 1) * TILE_GAP) / 2;
         for (unsigned i = 0; i < count; ++i, x += TILE_WIDTH + TILE_GAP)
@@ -92,7 +86,7 @@ int StoreItemStandInProc(const FrameMsgHdr* hdr, void* p1, void* p2) {
         break;
     }
     case FRAME_MSG_LAYOUT: {
-        const FrameVec2 size = SizeOf(page);
+        const FrameVec2 size = StoreSizeOf(page);
         if (const FrameId tile = FrameGetChild(page, ITEM_TILE))
             FrameSetRect(tile, {40, size.y - 180}, {size.x - 80, 128});
         FrameSetRect(FrameGetChild(page, ITEM_ADD), {40, size.y - 340}, {128, 128});
