@@ -41,6 +41,11 @@ const ConstItemPvpUnlock& ConstItemPvpGetUnlock(unsigned index) {
     return s_unlocks[index];
 }
 
+ConstPvpKind ConstItemPvpDecodeKind(uint32_t kind) {
+    return {(kind & CONST_PVP_KIND_PRESENT) != 0, (kind & CONST_PVP_KIND_HIDDEN) != 0, kind >> 8 & 0xFF, kind >> 16 & 0xFF,
+            kind >> 24};
+}
+
 bool IConstPvpItemsLoad(const uint8_t* data, unsigned bytes) {
     return Load(data, bytes, CONST_PVP_ITEM_WORD_GEOMETRY, s_items, "PvP item");
 }

@@ -8,8 +8,13 @@ Tables written here:
   'SKIL' the skills: per skill, index the skill and its 160-byte record as 40
          words (SKILL_FIELDS gives each field's offset and form; a field not
          given takes its none value)
-  'PVPI' the PvP items: 9 words, word 0 the model's file id, 3 the tint, 6 the item flags
-  'PVPU' the PvP upgrade unlocks: 10 words, word 0 the model's file id, 4 the item flags
+  'PVPI' the PvP items: 9 words, word 0 the model's file id, 1 the kind (bit 0 present,
+         bits 8-15 item type, 16-23 profession (11 any), 24-31 chapter), 2 the category
+         mask, 3 the tint, 4 and 5 the name's and description's text ids, 6 the item
+         flags, 7 the attribute requirement (attribute | rank << 8, attribute 51 none)
+  'PVPU' the PvP upgrade unlocks: 10 words, word 0 the model's file id, 1 the kind (as
+         the items', bit 1 hidden), 2 the category, 3 the sort key, 4 the item flags,
+         5 and 6 the name's and description's text ids
   'MISN' the missions' client records: 64 words, word 2 the loading screen's
          region, 4 the flags, 7 the full party's size, 8 and 9 the party's
          and its players' limits, 29 the name's text id, 30 the description's, 31 the map's
@@ -79,15 +84,28 @@ def skill_rows(records):
     return rows([(skill, struct.unpack(words, record)) for skill, record in sorted(records.items())])
 
 
-def pvp_item(geometry=0, tint=0, flags=0):
+PVP_PROFESSION_ANY, PVP_ATTRIBUTE_NONE = 11, 51
+
+
+def pvp_kind(present, item_type, profession, chapter, hidden=False):
+    return (1 if present else 0) | (2 if hidden else 0) | item_type << 8 | profession << 16 | chapter << 24
+
+
+def pvp_item(geometry=0, tint=0, flags=0, item_type=0, profession=PVP_PROFESSION_ANY, chapter=0, category=0,
+             name=0, description=0, attribute=PVP_ATTRIBUTE_NONE, rank=0, present=False):
     words = [0] * PVP_ITEM_WORDS
     words[PVP_ITEM_GEOMETRY], words[PVP_ITEM_TINT], words[PVP_ITEM_FLAGS] = geometry, tint, flags
+    words[1] = pvp_kind(present, item_type, profession, chapter)
+    words[2], words[4], words[5], words[7] = category, name, description, attribute | rank << 8
     return words
 
 
-def pvp_unlock(geometry=0, flags=0):
+def pvp_unlock(geometry=0, flags=0, item_type=0, profession=PVP_PROFESSION_ANY, chapter=0, category=0, sort=0,
+               name=0, description=0, hidden=False, present=False):
     words = [0] * PVP_UNLOCK_WORDS
     words[PVP_UNLOCK_GEOMETRY], words[PVP_UNLOCK_FLAGS] = geometry, flags
+    words[1] = pvp_kind(present, item_type, profession, chapter, hidden)
+    words[2], words[3], words[5], words[6] = category, sort, name, description
     return words
 
 

@@ -6,6 +6,7 @@ import agreements
 import bookart
 import constfmt
 import minimapart
+import pvpitems
 import skillart
 import stringfmt
 import texttable
@@ -89,6 +90,7 @@ def archive_files():
                 MISSION_ASHEN_FORD: default_mission(name=MISSION_ASHEN_FORD_TEXTS[0],
                                                     description=MISSION_ASHEN_FORD_TEXTS[1])}
     tables = constfmt.const_tables({ENGLISH: ids}, skills=skillart.records(), missions=missions,
+                                   pvp_items=pvpitems.items(), pvp_unlocks=pvpitems.unlocks(),
                                    professions=texttable.PROFESSIONS, chapters=texttable.CHAPTERS,
                                    appearance=APPEARANCE,
                                    world_chunks={minimapart.WORLD: minimapart.FIRST_CHUNK_FILE_ID},
