@@ -37,7 +37,9 @@ void CharCliPlayerSetAgent(uint32_t playerId, uint32_t agent);
 // client does not hold. Words the views read by their place:
 const unsigned CHAR_PLAYER_RECORD_WORDS = 19;
 const unsigned CHAR_PLAYER_WORD_RANK = 1;        // below 2 the player is shown in the newcomers' colour
+const unsigned CHAR_PLAYER_WORD_FLAGS = 3;        // the player's flags
 const unsigned CHAR_PLAYER_WORD_TITLE_TIER = 12;  // the displayed title tier (byte 48)
+const uint32_t CHAR_PLAYER_FLAG_PVP = 0x800;      // a PvP character
 struct CharCliPlayerRecord {
     uint32_t words[CHAR_PLAYER_RECORD_WORDS];
 };
@@ -48,7 +50,13 @@ void CharCliPlayerSetRecord(uint32_t playerId, const CharCliPlayerRecord& record
 // record's second word). False, with a log line, for player 0 or a name that
 // is empty or does not end within CHAR_NAME_CHARS.
 bool CharCliPlayerSetNameAndSize(uint32_t player, const wchar_t name[], uint32_t partySize);
+// The project's own message 0x3b0: a player's flags word; player 0 is
+// dropped with a log line.
+bool CharCliPlayerSetFlags(uint32_t player, uint32_t flags);
 void CharCliPlayerChannelRegister();
+// Whether the controlled character is a PvP character: the PvP flag of the
+// flags of this client's player.
+bool CharCliControlledIsPvp();
 
 // Map markers: points on the map the server names by id.
 struct CharCliMarker {

@@ -1,18 +1,22 @@
-// The players' message of this client's own number, in a table of its own
-// on the game connection: a player's name and party size (the player
-// record's second word), which the tags over other players show. Checked
-// where it enters: a bad one is dropped with a log line.
+// The players' messages of this client's own numbers, in a table of their
+// own on the game connection: a player's name and party size (the player
+// record's second word), which the tags over other players show, and a
+// player's flags (whether it is a PvP character). Checked where they enter:
+// a bad one is dropped with a log line.
 #include <cwchar>
 #include <iterator>
 
 #include "base/rtl/log.h"
 #include "net/msg/msgchannel.h"
+#include "net/msg/msgfields.h"
 #include "qm/char/cli/charcli.h"
+#include "qm/mission/cli/missioncli.h"
 #include "qm/net/cli/netcli.h"
 
 namespace {
 
 const uint32_t CHAR_S_PLAYER = 0x1db;
+const uint32_t CHAR_S_PLAYER_RECORD_FLAGS = 0x3b0;
 using msgfield::V;
 constexpr uint32_t NAME = MsgField(MSG_FIELD_WSTRING, 1, CHAR_NAME_CHARS);
 
@@ -23,8 +27,15 @@ int OnPlayer(const void* msg, uintptr_t) {
     return 1;
 }
 
+int OnPlayerFlags(const void* msg, uintptr_t) {
+    CharCliPlayerSetFlags(MsgWord(msg, 1), MsgWord(msg, 2));
+    return 1;
+}
+
 const uint32_t sPlayer[] = {CHAR_S_PLAYER, V, V, NAME};
-const MsgRecvDef s_playerRecvs[] = {{sPlayer, (unsigned)std::size(sPlayer), OnPlayer}};
+const uint32_t sFlags[] = {CHAR_S_PLAYER_RECORD_FLAGS, V, V};
+const MsgRecvDef s_playerRecvs[] = {{sPlayer, (unsigned)std::size(sPlayer), OnPlayer},
+                                    {sFlags, (unsigned)std::size(sFlags), OnPlayerFlags}};
 
 }  // namespace
 
@@ -40,6 +51,23 @@ bool CharCliPlayerSetNameAndSize(uint32_t player, const wchar_t name[], uint32_t
     record.words[CHAR_PLAYER_WORD_RANK] = partySize;
     CharCliPlayerSetRecord(player, record);
     return true;
+}
+
+bool CharCliPlayerSetFlags(uint32_t player, uint32_t flags) {
+    if (!player) {
+        LogPrintf(LOG_ERROR, "CharCli: flags 0x%x of player 0 dropped", (unsigned)flags);
+        return false;
+    }
+    CharCliPlayerRecord record = CharCliPlayerGetRecord(player);
+    record.words[CHAR_PLAYER_WORD_FLAGS] = flags;
+    CharCliPlayerSetRecord(player, record);
+    LogPrintf(LOG_INFO, "CharCli: player %u's flags 0x%x", (unsigned)player, (unsigned)flags);
+    return true;
+}
+
+bool CharCliControlledIsPvp() {
+    const uint32_t player = MissionCliGetPlayerId();
+    return player && (CharCliPlayerGetRecord(player).words[CHAR_PLAYER_WORD_FLAGS] & CHAR_PLAYER_FLAG_PVP) != 0;
 }
 
 void CharCliPlayerChannelRegister() {
