@@ -11,7 +11,12 @@ enum : uint32_t {
     C_PVP_EQUIPMENT = 0x8b,    // inventory
     C_CREATE_PVP_ITEM = 0x8c,  // inventory, index, upgrade count, 3 upgrades (16 bits), slot, colour, last
     S_PVP_EQUIPMENT = 0x418,   // inventory, count, 7 x {slot, index, upgrade count, 3 upgrades, colour}
+    S_PVP_UNLOCKS = 0x419,     // word count, 13 words
+    S_PLAYER_FLAGS = 0x3b0,    // player, flags
 };
+const uint32_t PLAYER_FLAG_PVP = 0x800;
+const unsigned UNLOCK_WORDS = 13;
+const uint32_t UNLOCKED = 1u << 1 | 1u << 2 | 1u << 4;
 const uint32_t v = MSG_FIELD_U32;
 const uint32_t h = 4 | 2 << 8;
 const unsigned ENTRIES = 7, SLOTS = 9, ITEMS = 340, UNLOCKS = 390, COLOURS = 14;
@@ -31,6 +36,26 @@ void PvpItemServerDefs(Defs* defs) {
     for (unsigned i = 1; i < std::size(record); ++i)
         record[i] = v;
     defs->Add(record, (unsigned)std::size(record));
+    uint32_t unlocks[2 + UNLOCK_WORDS];
+    unlocks[0] = S_PVP_UNLOCKS;
+    for (unsigned i = 1; i < std::size(unlocks); ++i)
+        unlocks[i] = v;
+    defs->Add(unlocks, (unsigned)std::size(unlocks));
+    const uint32_t flags[] = {S_PLAYER_FLAGS, v, v};
+    defs->Add(flags, (unsigned)std::size(flags));
+}
+
+void PvpArmoury::Send(Conn* conn, uint32_t player, const std::function<void(const std::string&)>& step) {
+    if (!m_pvpAsked || m_pvpSent)
+        return;
+    m_pvpSent = true;
+    standin::Send(conn, MsgBuilder(S_PLAYER_FLAGS).V(player).V(PLAYER_FLAG_PVP));
+    MsgBuilder unlocks(S_PVP_UNLOCKS);
+    unlocks.V(1);
+    for (unsigned i = 0; i < UNLOCK_WORDS; ++i)
+        unlocks.V(i == 0 ? UNLOCKED : 0);
+    standin::Send(conn, unlocks);
+    step("pvp character");
 }
 
 void PvpArmoury::SendRecord(Conn* conn, uint32_t inventory) const {
@@ -43,7 +68,7 @@ void PvpArmoury::SendRecord(Conn* conn, uint32_t inventory) const {
         const Entry e = i < entries.size() ? entries[i] : Entry{};
         m.V(e.slot).V(e.index).V(e.upgradeCount).V(e.upgrades[0]).V(e.upgrades[1]).V(e.upgrades[2]).V(e.colour);
     }
-    Send(conn, m);
+    standin::Send(conn, m);
 }
 
 bool PvpArmoury::Answer(Conn* conn, const Message& msg, const std::function<void(const std::string&)>& step) {

@@ -136,6 +136,9 @@ void RoadServers::Run() {
         if (m_minions)
             for (auto& [conn, world] : worlds)
                 world.Minions();
+        if (m_pvp)
+            for (auto& [conn, world] : worlds)
+                world.Pvp();
         if (m_forming)
             for (auto& [conn, world] : worlds)
                 world.Forming();

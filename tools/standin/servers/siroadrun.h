@@ -91,6 +91,8 @@ public:
     void PartyRecordsWorld() { m_ally = m_party = m_partyRecords = true; }
     // The same party (before it is sent) with minions among its team agents (siminions.h).
     void MinionWorld() { m_ally = m_party = m_minions = true; }
+    // The same as PartyRecordsWorld, the player a PvP character (sipvpitem.h).
+    void PvpWorld() { m_ally = m_party = m_partyRecords = m_pvp = true; }
     // The outpost where a party is formed (sipartyform.h).
     void FormingWorld() { m_forming = true; }
     // The outpost where a party is gathered and started (sipartyform2.h).
@@ -172,6 +174,7 @@ private:
     std::atomic<bool> m_party{false};
     std::atomic<bool> m_partyRecords{false};
     std::atomic<bool> m_minions{false};
+    std::atomic<bool> m_pvp{false};
     std::atomic<bool> m_forming{false};
     std::atomic<bool> m_gathering{false};
     std::atomic<bool> m_search{false};

@@ -440,6 +440,7 @@ void World::Tick(Conn* conn, unsigned nowMs) {
         m_worldMap.Send(conn, x, y, [this](const std::string& step) { Step(step); });
     }
     m_books.Send(conn, [this](const std::string& step) { Step(step); });
+    m_pvpItems.Send(conn, WORLD_PLAYER, [this](const std::string& step) { Step(step); });
     m_guild.Send(conn, [this](const std::string& step) { Step(step); });
     m_tournaments.Send(conn, WORLD_AGENT_STANDING, [this](const std::string& step) { Step(step); });
     if (m_buffsAsked)

@@ -177,6 +177,8 @@ public:
     // With the heroes' records (siparty.h).
     void PartyRecords() { m_ownParty.AskRecords(); }
     void Minions() { m_ownParty.AskMinions(); }
+    // Once, when the player is in the map: the player is a PvP character with its upgrades (sipvpitem.h).
+    void Pvp() { m_pvpItems.AskPvp(); }
     // Once, when the player is in the map: the outpost where a party is formed (sipartyform.h).
     void Forming() { m_forming.Ask(); }
     // Once, when the player is in the map: the outpost where a party is gathered and started (sipartyform2.h).
