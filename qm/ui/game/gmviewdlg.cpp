@@ -23,6 +23,7 @@
 #include "qm/ui/game/mapwindow/gmmapwindow.h"
 #include "qm/ui/game/observe/observe.h"
 #include "qm/ui/game/party/party.h"
+#include "qm/ui/game/pvpitem/pvpitem.h"
 #include "qm/ui/game/quest/quest.h"
 #include "qm/ui/game/feat/featboard.h"
 #include "qm/ui/game/templates/templates.h"
@@ -71,7 +72,7 @@ const GmFloatingDialog s_floatingDialogs[] = {
     {GmPetCommanderProc, L"PetCommanderHero4", 99, 0x20, 0, UI_TEXT_NONE, 255, GM_START_MENU_NONE, 99},  // DLG_PET_COMMANDER_HERO4 (GmPetCommanderProc)
     {GmPetCommanderProc, L"PetCommanderHero5", 99, 0x20, 0, UI_TEXT_NONE, 256, GM_START_MENU_NONE, 100},  // DLG_PET_COMMANDER_HERO5 (GmPetCommanderProc)
     {GmPetCommanderProc, L"PetCommanderHero6", 99, 0x20, 0, UI_TEXT_NONE, 257, GM_START_MENU_NONE, 101},  // DLG_PET_COMMANDER_HERO6 (GmPetCommanderProc)
-    {nullptr, L"PvpItemCreate", 89, 0x20, 0, 50515, 218, GM_START_MENU_NONE, 78},  // DLG_PVP_ITEM_CREATE (GmPvpItemCreateProc)
+    {GmPvpItemCreateProc, L"PvpItemCreate", 89, 0x20, 0, 50515, 218, GM_START_MENU_NONE, 78},  // DLG_PVP_ITEM_CREATE (GmPvpItemCreateProc)
     {GmQuestProc, L"Quest", 89, 0x20, 1, 1116, 142, 15, 79},  // DLG_QUEST
     {GmSalvageProc, L"Salvage", 65, 0x30, 0, 38526, UI_KEY_NONE, GM_START_MENU_NONE, 80},  // DLG_SALVAGE (GmSalvageProc)
     {nullptr, L"ScoreChart", 89, 0x20, 1, 1151, 189, 16, 81},  // DLG_SCORE_CHART (GmScoreChartProc)

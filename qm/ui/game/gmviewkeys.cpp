@@ -110,8 +110,9 @@ void Toggle(FrameId view, unsigned dialog) {
 // The templates dialogs: closed when open, else opened for the kind.
 void Templates(FrameId view, unsigned key) {
     const unsigned index = key - 209 + 2;
-    if (key == 209 || key == 212) {
-        NotHere(key, "the PvP character's record");
+    // Equipment templates are a PvP character's.
+    if ((key == 209 || key == 212) && !CharCliControlledIsPvp()) {
+        LogPrintf(LOG_INFO, "GmView: key %u: equipment templates are for PvP characters", key);
         return;
     }
     if (DialogGetFrame(view, GmViewTemplateDialog(index))) {
@@ -269,7 +270,12 @@ bool Command(FrameId view, unsigned key, unsigned modifiers) {
         case 205: NotHere(key, "the bundle's drop request"); break;
         case 206: GmCamZoom(1); break;
         case 207: GmCamZoom(-1); break;
-        case 218: NotHere(key, "the PvP character's record"); break;
+        case 218:
+            if (MissionCliGetMap() == MISSION_MAP_OUTPOST && CharCliControlledIsPvp())
+                Toggle(view, DLG_PVP_ITEM_CREATE);
+            else
+                LogPrintf(LOG_INFO, "GmView: key 218: PvP items are made by PvP characters in outposts");
+            break;
         case 227: AvSelectSetTarget(0); break;
         case 228: Toggle(view, DLG_HELP_GUIDE); break;
         case 253: Toggle(view, DLG_PARTY_MINIONS); break;
