@@ -11,8 +11,9 @@
 // summary as its tip; the template is renamed in the rename dialog and then
 // deleted. Last the standing figure shows its feat board: five ranked rows,
 // the even ones banded; the second page is asked of the server, and the first
-// again is answered from the minute's cache. The pictures are kept beside
-// this test.
+// again is answered from the minute's cache. A PvP character's equipment
+// code, pasted the same way, is applied from its code window: its items are
+// made (0x8c). The pictures are kept beside this test.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -114,6 +115,8 @@ unsigned Bands(const WindowShot& shot) {
     }
     return bands;
 }
+// The equipment code window in the middle: its load button, second of four.
+const float EQUIP_LOAD[2] = {589, 559};
 const float LOAD_HEALER[2] = {55, 748}, LOAD_BUTTON[2] = {245, 972};
 const unsigned LOAD_WINDOW_RIGHT = 410, LOAD_WINDOW_BOTTOM = 940;
 
@@ -311,4 +314,50 @@ TEST_F(QmTemplates, AChatLinkOpensTheCodeWindowWhoseApplyLoadsTheTemplate) {
     for (const std::string& step : m_servers->Steps())
         asked += step == "world: feat board 3 category 0";
     EXPECT_EQ(asked, 1u);
+}
+
+// An equipment template's code pasted by a PvP character: its code window
+// applies it, and the stand-in sees the sword made with its upgrade and
+// colour in the weapon slot (0x8c).
+TEST_F(QmTemplates, AnEquipmentCodeIsAppliedToAPvpCharacter) {
+    m_servers->PvpWorld();
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitStep("world: pvp character")) << m_run.Log();
+    ASSERT_TRUE(m_run.WaitLog("CharCli: player 7's flags 0x800", QM_STEP_MS)) << m_run.Log();
+
+    m_player->Click(GUILD_TAB[0], GUILD_TAB[1]);
+    m_player->Click(MESSAGE_LINE[0], MESSAGE_LINE[1]);
+    m_player->Type(L"[Arena;REIAFgByc]");
+    m_player->Key(VK_RETURN);
+    ASSERT_TRUE(WaitStep("world: chat: @[Arena;REIAFgByc] -> 0")) << m_run.Log();
+    m_player->Click(STATE_BUTTON[0], STATE_BUTTON[1]);
+    unsigned linkX = 0, linkY = 0;
+    const WindowShot linked = Wait("build/templates-9-link-failed.png", [&](const WindowShot& shot) {
+        for (unsigned y = LOG[3]; y-- > LOG[2];)
+            for (unsigned x = LOG[0]; x < LOG[1]; ++x)
+                if (Green(shot.Pixel(x, y))) {
+                    linkX = x;
+                    linkY = y;
+                    return true;
+                }
+        return false;
+    });
+    ASSERT_TRUE(linked.width) << m_run.Log();
+    m_player->Click((float)linkX + 8, (float)linkY);
+    // The code window in the middle, its load button lit: the template fits.
+    const WindowShot code = Wait("build/templates-9-equipment-failed.png", [](const WindowShot& shot) {
+        const uint32_t face = shot.Pixel((unsigned)EQUIP_LOAD[0] - 30, (unsigned)EQUIP_LOAD[1] + 3);
+        return (face & 0xFF) > 100 && (face & 0xFF) > (face >> 16 & 0xFF) + 40;
+    });
+    ASSERT_TRUE(code.width) << m_run.Log();
+    QmSave(code, "qm/main/tests/templates/templates-9-equipment.png", true);
+    m_player->Move(EQUIP_LOAD[0], EQUIP_LOAD[1]);
+    Sleep(300);
+    m_player->Click(EQUIP_LOAD[0], EQUIP_LOAD[1]);
+    if (!m_run.WaitLog("Templates: the code window applies 1 items", 3000)) {
+        QmSave(QmCapture(m_window), "build/templates-9-clicked.png");
+        m_player->Click(EQUIP_LOAD[0], EQUIP_LOAD[1]);
+    }
+    ASSERT_TRUE(m_run.WaitLog("Templates: the code window applies 1 items", QM_STEP_MS)) << m_run.Log();
+    ASSERT_TRUE(WaitStep("world: pvp create 1 item 1 upgrades 1 0 0 colour 3 slot 0 last 255")) << m_run.Log();
 }

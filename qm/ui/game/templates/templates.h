@@ -28,6 +28,15 @@ bool TemplatesUsesSecondary(const AccountTemplateDataSkill& data);
 bool TemplatesSkillsCanApply(AgentId target, const AccountTemplateDataSkill& data, uint32_t* errorFlags);
 // Sends the requests that load the template (its check must pass: asserted).
 void TemplatesSkillsApply(AgentId target, const AccountTemplateDataSkill& data);
+// Whether the equipment template can be applied to the agent (not 0): to a
+// hero, or to the controlled character when it is a PvP character (refused
+// with no flag otherwise). The profession the template's armour asks for
+// into requiredProfession (CONST_PVP_PROFESSION_ANY none) when it is not null.
+// Damaged data is refused with the location flag.
+bool TemplatesEquipmentCanApply(AgentId target, const AccountTemplateEquipData& data, uint32_t* errorFlags,
+                                unsigned* requiredProfession);
+// Sends the creation of each item of the template (its check must pass: asserted).
+void TemplatesEquipmentApply(AgentId target, const AccountTemplateEquipData& data);
 // The coded text that explains a refusal; flags no text names get a general one.
 const wchar_t* TemplatesGetProfessionText(TArray<wchar_t>* buffer, AgentId target, uint32_t errorFlags,
                                           unsigned templatePrimary, unsigned templateSecondary);

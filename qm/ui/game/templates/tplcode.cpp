@@ -68,9 +68,13 @@ void UpdateButtons(FrameId frame) {
     CodeWindow* w = Of(frame);
     const AgentId controlled = CharCliAgentGetControlled();
     bool can = false;
-    // Equipment templates are shown and saved; applying them is not in the program yet.
     if (w->good && controlled && w->type == ACCOUNT_TEMPLATE_TYPE_SKILL)
         can = TemplatesSkillsCanApply(controlled, w->skills, nullptr) && !PartyCliIsMembershipLocked();
+    else if (w->good && controlled) {
+        uint32_t flags = 0;
+        can = TemplatesEquipmentCanApply(controlled, w->equipment, &flags, nullptr);
+        LogPrintf(LOG_INFO, "Templates: the equipment code %s, flags 0x%x", can ? "applies" : "does not apply", flags);
+    }
     FrameEnable(Child(frame, TEMPLATES_CODE_CHILD_APPLY), w->good && can);
     FrameEnable(Child(frame, TEMPLATES_CODE_CHILD_SAVE), w->good);
     FrameEnable(Child(frame, TEMPLATES_CODE_CHILD_LINK),
@@ -213,11 +217,17 @@ void Link(FrameId frame, const CodeWindow& w) {
 
 void Clicked(FrameId frame, unsigned child) {
     CodeWindow* w = Of(frame);
+    LogPrintf(LOG_INFO, "Templates: code window button %u", child);
     switch (child) {
     case TEMPLATES_CODE_CHILD_CLOSE: FrameDestroy(frame); return;
     case TEMPLATES_CODE_CHILD_APPLY:
         if (w->type == ACCOUNT_TEMPLATE_TYPE_SKILL && w->good)
             TemplatesSkillsApply(CharCliAgentGetControlled(), w->skills);
+        // Checked again: the character may have left the outpost since the update.
+        else if (w->good && TemplatesEquipmentCanApply(CharCliAgentGetControlled(), w->equipment, nullptr, nullptr)) {
+            LogPrintf(LOG_INFO, "Templates: the code window applies %u items", w->equipment.itemCount);
+            TemplatesEquipmentApply(CharCliAgentGetControlled(), w->equipment);
+        }
         return;
     case TEMPLATES_CODE_CHILD_SAVE: {
         GmTemplatesSaveCreate save = {w->type, 0, {}};

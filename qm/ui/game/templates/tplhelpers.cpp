@@ -6,14 +6,20 @@
 #include "base/rtl/log.h"
 #include "engine/text/text.h"
 #include "qm/account/cli/accountcli.h"
+#include "qm/char/cli/charcli.h"
 #include "qm/char/cli/charcliagent.h"
 #include "qm/char/cli/charcliattrib.h"
 #include "qm/char/cli/charclibuild.h"
 #include "qm/char/cli/charcliskill.h"
 #include "qm/char/cli/charclitemplate.h"
 #include "qm/const/constchar.h"
+#include "qm/const/constitempvp.h"
 #include "qm/const/constskill.h"
+#include "qm/item/cli/itemcli.h"
+#include "qm/item/cli/itemclipvp.h"
 #include "qm/mission/cli/missioncli.h"
+#include "qm/ui/game/gmitem.h"
+#include "qm/ui/game/pvpitem/pvpitem.h"
 #include "qm/ui/game/templates/templates.h"
 
 namespace {
@@ -25,6 +31,8 @@ const unsigned TEXT_WRONG_PROFESSION = 47356, TEXT_SECONDARY_NOT_OWNED_BOTH = 47
 // none) still says the template was refused, in a general text.
 const unsigned TEXT_CANNOT_APPLY = 47359;
 const uint32_t SKILL_FLAG_USE_LINKED = 0x400000;
+const uint32_t ITEM_FLAG_PVP = 0x10000000;
+const unsigned LAST_FROM_TEMPLATE = 255;
 
 }  // namespace
 
@@ -56,6 +64,76 @@ bool TemplatesSkillsCanApply(AgentId target, const AccountTemplateDataSkill& dat
     if (errorFlags)
         *errorFlags = flags;
     return !flags;
+}
+
+bool TemplatesEquipmentCanApply(AgentId target, const AccountTemplateEquipData& data, uint32_t* errorFlags,
+                                unsigned* requiredProfession) {
+    ASSERT(target);
+    uint32_t flags = 0;
+    unsigned required = CONST_PVP_PROFESSION_ANY;
+    bool refused = false;
+    if (MissionCliIsObserver()) {
+        flags = TEMPLATE_APPLY_ERROR_LOCATION;
+    } else if (target == CharCliAgentGetControlled() && !CharCliControlledIsPvp()) {
+        refused = true;  // a character that is not a PvP character makes no PvP items
+    } else if (!AccountTemplateEquipmentValid(data)) {
+        LogPrintf(LOG_WARNING, "Templates: damaged equipment data refused");
+        flags = TEMPLATE_APPLY_ERROR_LOCATION;
+    } else {
+        if (MissionCliGetMap() != MISSION_MAP_OUTPOST)
+            flags |= TEMPLATE_APPLY_ERROR_LOCATION;
+        const unsigned primary = TemplatesAgentPrimary(target);
+        const auto need = [&](unsigned profession) {
+            if (profession == CONST_PVP_PROFESSION_ANY)
+                return;
+            required = profession;
+            if (profession != primary)
+                flags |= TEMPLATE_APPLY_ERROR_PROFESSION;
+        };
+        // The weapons fit every profession: only the armour is looked at.
+        for (unsigned i = 0; i < data.itemCount; ++i) {
+            const AccountTemplateEquipItem& item = data.item[i];
+            if (!GmItemEquipMaskTest(1u << item.slot))
+                continue;
+            if (item.pvpItem) {
+                need(ConstItemPvpDecodeKind(ConstItemPvpGetItem(item.pvpItem).words[CONST_PVP_ITEM_WORD_KIND]).profession);
+                continue;
+            }
+            for (unsigned u = item.upgradeCount; u--;)
+                need(ConstItemPvpDecodeKind(ConstItemPvpGetUnlock(item.upgrade[u]).words[CONST_PVP_UNLOCK_WORD_KIND]).profession);
+        }
+    }
+    if (errorFlags)
+        *errorFlags = flags;
+    if (requiredProfession)
+        *requiredProfession = required;
+    return !refused && !flags;
+}
+
+void TemplatesEquipmentApply(AgentId target, const AccountTemplateEquipData& data) {
+    ASSERT_TEXT(TemplatesEquipmentCanApply(target, data, nullptr, nullptr),
+                "TemplatesEquipmentCanApply(targetAgentId, templateData, NULL, NULL)");
+    const bool own = target == CharCliAgentGetControlled();
+    const uint32_t inventory = GmPvpItemAgentInventory(target);
+    ASSERT_TEXT(inventory, "inventoryId");
+    ItemCliPvpEquipment record = {};
+    ItemCliGetPvpEquipment(inventory, &record);
+    for (unsigned i = 0; i < data.itemCount; ++i) {
+        const AccountTemplateEquipItem& entry = data.item[i];
+        const ItemId worn = own ? ItemCliGetEquippedItem(entry.slot) : 0;
+        if (worn && !(ItemCliGetData(worn).flags & ITEM_FLAG_PVP))
+            continue;
+        unsigned index = entry.pvpItem;
+        // Upgrades only: the PvP item worn there is made again with them.
+        for (unsigned e = 0; !index && worn && e < record.count; ++e)
+            if (record.entries[e].slot == entry.slot)
+                index = record.entries[e].index;
+        if (!own || index) {
+            LogPrintf(LOG_INFO, "Templates: PvP item %u into slot %u of agent %u", index, entry.slot, target);
+            ItemCliRequestCreatePvpItem(inventory, index, entry.upgradeCount, entry.upgrade, entry.color, entry.slot,
+                                        LAST_FROM_TEMPLATE);
+        }
+    }
 }
 
 void TemplatesSkillsApply(AgentId target, const AccountTemplateDataSkill& data) {

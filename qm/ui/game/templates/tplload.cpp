@@ -59,8 +59,11 @@ void Update(FrameId frame) {
             AccountTemplateDataSkill data = {};
             enabled = AccountCliTemplateGetSkills(s.id, &data, &error) && TemplatesSkillsCanApply(w->target, data, nullptr) &&
                       !PartyCliIsMembershipLocked();
+        } else {
+            AccountTemplateEquipData data = {};
+            enabled = AccountCliTemplateGetEquipment(s.id, &data, &error) &&
+                      TemplatesEquipmentCanApply(w->target, data, nullptr, nullptr);
         }
-        // Equipment templates are not applied in this window yet: load stays off.
     }
     FrameEnable(Child(frame, TEMPLATES_LOAD_CHILD_LOAD), enabled);
     FrameShow(Child(frame, TEMPLATES_LOAD_CHILD_LOAD), showLoad);
@@ -82,6 +85,16 @@ void Load(FrameId frame) {
         }
     } else if (w->type == ACCOUNT_TEMPLATE_TYPE_SKILL) {
         text = error == 0 ? TEXT_DAMAGED : error == ACCOUNT_TEMPLATE_ERROR_FILE ? TEXT_UNREADABLE : TEXT_NOT_LOADED;
+    } else {
+        AccountTemplateEquipData equipment = {};
+        if (AccountCliTemplateGetEquipment(s.id, &equipment, &error)) {
+            if (TemplatesEquipmentCanApply(w->target, equipment, nullptr, nullptr)) {
+                TemplatesEquipmentApply(w->target, equipment);
+                text = TEXT_LOADED;
+            }
+        } else {
+            text = error == 0 ? TEXT_DAMAGED : error == ACCOUNT_TEMPLATE_ERROR_FILE ? TEXT_UNREADABLE : TEXT_NOT_LOADED;
+        }
     }
     const std::wstring name = AccountCliTemplateGetName(s.id);
     LogPrintf(LOG_INFO, L"Templates: load of \"%s\": text %u", name.c_str(), text);

@@ -7,6 +7,7 @@
 #include "base/rtl/array.h"
 #include "engine/text/text.h"
 #include "qm/char/cli/charclibuild.h"
+#include "qm/const/constitempvp.h"
 #include "qm/mission/cli/missioncli.h"
 #include "qm/ui/game/templates/templates.h"
 
@@ -57,6 +58,44 @@ TEST_F(TemplatesHelpers, TheChecksSayWhereAndWhoseProfession) {
     }
 }
 
+TEST_F(TemplatesHelpers, EquipmentChecksLookAtTheArmourOnly) {
+    // The records the tests hold are all zeros: an item of profession 0.
+    const struct {
+        unsigned map;
+        uint32_t slot, pvpItem, upgradeCount, upgrade;
+        uint32_t flags;
+        unsigned required;
+    } cases[] = {
+        {MISSION_MAP_OUTPOST, 0, 5, 0, 0, 0, CONST_PVP_PROFESSION_ANY},  // a weapon: never looked at
+        {MISSION_MAP_OUTPOST, 1, 5, 0, 0, 0, CONST_PVP_PROFESSION_ANY},
+        {MISSION_MAP_OUTPOST, 2, 5, 0, 0, TEMPLATE_APPLY_ERROR_PROFESSION, 0},
+        {MISSION_MAP_OUTPOST, 8, 0, 1, 7, TEMPLATE_APPLY_ERROR_PROFESSION, 0},  // upgrades only: theirs
+        {MISSION_MAP_OUTPOST, 4, 0, 0, 0, 0, CONST_PVP_PROFESSION_ANY},        // nothing at all
+        {MISSION_MAP_GAME, 0, 5, 0, 0, TEMPLATE_APPLY_ERROR_LOCATION, CONST_PVP_PROFESSION_ANY},
+    };
+    for (const auto& c : cases) {
+        MissionCliSetMap(c.map);
+        AccountTemplateEquipData data = {};
+        data.itemCount = 1;
+        data.item[0] = {c.slot, c.pvpItem, c.upgradeCount, {c.upgrade, 0, 0}, 3};
+        uint32_t flags = 0xFFFF;
+        unsigned required = 99;
+        EXPECT_EQ(TemplatesEquipmentCanApply(AGENT, data, &flags, &required), c.flags == 0) << c.slot;
+        EXPECT_EQ(flags, c.flags) << c.slot;
+        EXPECT_EQ(required, c.required) << c.slot;
+    }
+    // Damaged data (a slot past the equipment) is refused, not looked into.
+    AccountTemplateEquipData damaged = {};
+    damaged.itemCount = 1;
+    damaged.item[0].slot = 9;
+    uint32_t flags = 0;
+    EXPECT_FALSE(TemplatesEquipmentCanApply(AGENT, damaged, &flags, nullptr));
+    EXPECT_EQ(flags, TEMPLATE_APPLY_ERROR_LOCATION);
+    damaged.item[0].slot = 0;
+    damaged.itemCount = 8;
+    EXPECT_FALSE(TemplatesEquipmentCanApply(AGENT, damaged, &flags, nullptr));
+}
+
 TEST_F(TemplatesHelpers, ARefusalWithoutItsOwnTextGetsTheGeneralOne) {
     TArray<wchar_t> general, location, none, profession;
     TextBufferEncodeId(&general, 47359);
@@ -74,4 +113,15 @@ TEST_F(TemplatesHelpers, ARefusalWithoutItsOwnTextGetsTheGeneralOne) {
 TEST_F(TemplatesHelpers, TheTypesTexts) {
     EXPECT_EQ(TemplatesGetTypeText(0, ACCOUNT_TEMPLATE_TYPE_SKILL), 54246u);
     EXPECT_EQ(TemplatesGetTypeText(0, ACCOUNT_TEMPLATE_TYPE_EQUIP), 54245u);
+}
+
+// The equipment template the program's test pastes as a link: the sparring
+// sword with the keen edge in the colour 3, into slot 0.
+TEST_F(TemplatesHelpers, TheProgramTestsEquipmentCode) {
+    AccountTemplateEquipData data = {};
+    data.itemCount = 1;
+    data.item[0] = {0, 1, 1, {1, 0, 0}, 3};
+    char code[ACCOUNT_TEMPLATE_CODE_CHARS];
+    ASSERT_TRUE(AccountTemplateEncodeEquipment(data, code));
+    EXPECT_STREQ(code, "REIAFgByc");
 }
