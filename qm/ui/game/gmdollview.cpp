@@ -55,6 +55,11 @@ void SetTargetPoint(GmDoll* d, Coord3f p, bool snap) {
     }
 }
 
+// How far above the feet the whole figure is framed.
+float WholeHeight(const GmDoll* d) {
+    return d->style & DOLL_STYLE_SCALED ? 34.0f : 40.12f;
+}
+
 float Near(float current, float wanted) {
     float best = wanted;
     for (float candidate : {wanted - 2 * PI, wanted + 2 * PI})
@@ -78,14 +83,27 @@ bool GmDollFrameView(GmDoll* d, unsigned preset, GmDollFraming* out) {
     float radius = 0;
     const bool hasMarker = ModelGetMarkerPoint(d->model, 2, &marker, &radius) != 0;
     Coord3f position = {0, 0, 0}, direction = {0, 1, 0};
+    bool hasPoint = false;
     if (!hasMarker || row.face) {
         TArray<Coord3f> positions, directions;
         ModelGetAttachPoints(d->model, row.key, &positions, &directions);
         if (positions.Count()) {
+            hasPoint = true;
             position = positions[0];
             if (directions.Count())
                 direction = directions[0];
         }
+    }
+    // A body without the view's point nor a marker is framed whole: framed
+    // on the origin a view of a fixed field would look below its feet (a
+    // computed field is sized by the body's bounds and shows it).
+    if (!hasMarker && !hasPoint && row.fov != COMPUTED) {
+        out->target = {0, 0, -WholeHeight(d)};
+        out->fov = DOLL_FOV_WHOLE;
+        out->face = false;
+        out->facingYaw = d->yaw.m_current;
+        out->eyeOffset = 0;
+        return true;
     }
     out->target = hasMarker ? marker : Coord3f{position.x, position.y, position.z - row.drop};
     out->face = row.face;
@@ -152,7 +170,7 @@ void GmDollTrackView(GmDoll* d) {
         return;
     const float blend = d->zoomBlend.m_current;
     SetCurrentAndTarget(&d->fov, (framing.fov - DOLL_FOV_WHOLE) * blend + DOLL_FOV_WHOLE);
-    const float far = d->style & DOLL_STYLE_SCALED ? 34.0f : 40.12f;
+    const float far = WholeHeight(d);
     const Coord3f whole = {0, 0, -far};
     SetTargetPoint(d, whole + (framing.target - whole) * blend, true);
 }

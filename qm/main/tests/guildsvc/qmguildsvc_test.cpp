@@ -31,6 +31,8 @@ const float NAME_EDIT[2] = {204, 743};
 const unsigned NAME_TEXT[4] = {35, 735, 370, 752};
 // The customiser's item rows.
 const float ITEM_ROW_FIRST[2] = {100, 638}, ITEM_ROW_STEP = 50;
+// The tabard designer's doll: the upper half of its figure.
+const unsigned DOLL_UPPER[4] = {30, 700, 150, 800};
 // The tabard designer's Accept and Random.
 const float TABARD_ACCEPT[2] = {126, 995}, TABARD_RANDOM[2] = {232, 995};
 // The registration page's name and tag fields, and its OK.
@@ -136,9 +138,12 @@ TEST_F(QmGuildSvc, ServicesAreBoughtAndPointsGiven) {
     const WindowShot designed = Until(m_window, "build/guildsvc-4-designed-failed.png",
                                       [](const WindowShot& s) { return FaceBlue(s, TABARD_ACCEPT); });
     ASSERT_TRUE(designed.width) << m_run.Log();
-    // The doll dressed anew takes a moment.
+    // The doll dressed anew takes a moment; its camera settles on the whole
+    // figure (it once went on to the legs alone): the tunic in its upper half.
     Sleep(1500);
-    QmSave(QmCapture(m_window), "qm/main/tests/guildsvc/guildsvc-4-tabard.png", true);
+    const WindowShot dressed = QmCapture(m_window);
+    QmSave(dressed, "qm/main/tests/guildsvc/guildsvc-4-tabard.png", true);
+    EXPECT_GT(Count(dressed, DOLL_UPPER, Tunic), 200u);
     m_player->Click(TABARD_ACCEPT[0], TABARD_ACCEPT[1]);
     ASSERT_TRUE(m_run.WaitLog("Vendor: guild tabard asked for 5000", QM_STEP_MS)) << m_run.Log();
     ASSERT_TRUE(m_run.WaitLog("Vendor: guild tabard bought", QM_STEP_MS)) << m_run.Log();

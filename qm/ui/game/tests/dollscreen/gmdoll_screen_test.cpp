@@ -12,6 +12,7 @@
 
 // Before the system's headers, whose drawing function shares a name with the frames' rectangle.
 #include "qm/ui/game/gmdoll.h"
+#include "qm/ui/game/gmdollint.h"
 
 #include "engine/model/tests/mdltest.h"
 #include "engine/model/tests/screen/mdlscreen.h"
@@ -143,6 +144,32 @@ TEST(GmDollScreen, TheDollDrawsTheFigureAsAPlainDrawFromItsCameraDoes) {
     HandleClose(HandleToRec(holder.model));
     HandleClose(HandleToRec(holder.composite));
     ItemCliClear();
+    GrDeviceClose(dev);
+}
+
+// A body without the point a view is framed on (the composites' bodies have
+// none) is framed whole: before, the view looked at the point below its
+// feet, and the body view showed the legs alone.
+TEST(GmDollScreen, AViewOnAPointTheBodyLacksFramesTheWholeFigure) {
+    ASSERT_TRUE(mdltest::DefaultArchive());
+    HGrDevice dev = CreateDevice();
+    ASSERT_TRUE(dev);
+    GmDoll* doll = GmDollCreate(DOLL_STYLE_SCALED);
+    GmDollMessage(doll, DOLL_MSG_APPEARANCE, (void*)(uintptr_t)CharCliAppearanceEncode(CHAR_APPEARANCE_PROFESSION, 2));
+    HModel model = GmDollGetModel(doll);
+    ASSERT_TRUE(model);
+    WaitUntilShown(dev, model);
+    ASSERT_TRUE(ModelIsLoaded(model));
+    for (unsigned preset : {1u, 9u, 10u}) {  // the views on its point 0x8ebf
+        GmDollFraming framing = {};
+        ASSERT_TRUE(GmDollFrameView(doll, preset, &framing));
+        EXPECT_NEAR(framing.target.x, 0, 1e-4f) << preset;
+        EXPECT_NEAR(framing.target.y, 0, 1e-4f) << preset;
+        EXPECT_NEAR(framing.target.z, -34, 1e-4f) << preset;
+        EXPECT_EQ(framing.fov, DOLL_FOV_WHOLE) << preset;
+        EXPECT_FALSE(framing.face) << preset;
+    }
+    GmDollDestroy(doll);
     GrDeviceClose(dev);
 }
 
