@@ -22,6 +22,11 @@ FULL = {
 
 PVP_ITEM, PVP_ITEM_GEOMETRY, PVP_ITEM_TINT, PVP_ITEM_FLAGS = 5, 0x20110, 7, 0x10000000
 PVP_UNLOCK, PVP_UNLOCK_GEOMETRY, PVP_UNLOCK_FLAGS = 9, 0x20111, 0x4
+# The kind words' fields, the category, sort key and names (qm/const/tests/consttest.h).
+PVP_ITEM_KIND = dict(item_type=24, profession=3, chapter=2, present=True, category=0x100000, name=1007,
+                     description=1008, attribute=17, rank=9)
+PVP_UNLOCK_KIND = dict(item_type=40, profession=11, chapter=4, present=True, hidden=True, category=0x4000000,
+                       sort=6, name=1009, description=1010)
 
 
 def skills():
@@ -37,5 +42,5 @@ def tables():
     """The constant tables' file of the test rows."""
     return constfmt.const_tables(
         skills=skills(),
-        pvp_items={PVP_ITEM: constfmt.pvp_item(PVP_ITEM_GEOMETRY, PVP_ITEM_TINT, PVP_ITEM_FLAGS)},
-        pvp_unlocks={PVP_UNLOCK: constfmt.pvp_unlock(PVP_UNLOCK_GEOMETRY, PVP_UNLOCK_FLAGS)})
+        pvp_items={PVP_ITEM: constfmt.pvp_item(PVP_ITEM_GEOMETRY, PVP_ITEM_TINT, PVP_ITEM_FLAGS, **PVP_ITEM_KIND)},
+        pvp_unlocks={PVP_UNLOCK: constfmt.pvp_unlock(PVP_UNLOCK_GEOMETRY, PVP_UNLOCK_FLAGS, **PVP_UNLOCK_KIND)})

@@ -120,6 +120,31 @@ TEST_F(ConstSkillTable, TheGeneratedRowsReadEveryFieldAtItsOffset) {
     EXPECT_EQ(unlock.words[CONST_PVP_UNLOCK_WORD_GEOMETRY], PVP_UNLOCK_GEOMETRY);
     EXPECT_EQ(unlock.words[CONST_PVP_UNLOCK_WORD_FLAGS], PVP_UNLOCK_FLAGS);
     EXPECT_EQ(ConstItemPvpGetItem(PVP_ITEM + 1).words[CONST_PVP_ITEM_WORD_GEOMETRY], 0u);
+    // The generator's kind words, read back field by field.
+    const ConstPvpKind itemKind = ConstItemPvpDecodeKind(item.words[CONST_PVP_ITEM_WORD_KIND]);
+    EXPECT_TRUE(itemKind.present);
+    EXPECT_FALSE(itemKind.hidden);
+    EXPECT_EQ(itemKind.itemType, 24u);
+    EXPECT_EQ(itemKind.profession, 3u);
+    EXPECT_EQ(itemKind.chapter, 2u);
+    EXPECT_EQ(item.words[CONST_PVP_ITEM_WORD_CATEGORY], 0x100000u);
+    EXPECT_EQ(item.words[CONST_PVP_ITEM_WORD_NAME], 1007u);
+    EXPECT_EQ(item.words[CONST_PVP_ITEM_WORD_DESCRIPTION], 1008u);
+    EXPECT_EQ(item.words[CONST_PVP_ITEM_WORD_REQUIREMENT], 17u | 9u << 8);
+    const ConstPvpKind unlockKind = ConstItemPvpDecodeKind(unlock.words[CONST_PVP_UNLOCK_WORD_KIND]);
+    EXPECT_TRUE(unlockKind.present);
+    EXPECT_TRUE(unlockKind.hidden);
+    EXPECT_EQ(unlockKind.itemType, 40u);
+    EXPECT_EQ(unlockKind.profession, CONST_PVP_PROFESSION_ANY);
+    EXPECT_EQ(unlockKind.chapter, 4u);
+    EXPECT_EQ(unlock.words[CONST_PVP_UNLOCK_WORD_CATEGORY], 0x4000000u);
+    EXPECT_EQ(unlock.words[CONST_PVP_UNLOCK_WORD_SORT], 6u);
+    EXPECT_EQ(unlock.words[CONST_PVP_UNLOCK_WORD_NAME], 1009u);
+    EXPECT_EQ(unlock.words[CONST_PVP_UNLOCK_WORD_DESCRIPTION], 1010u);
+    // No record at all: absent, of profession 0.
+    const ConstPvpKind none = ConstItemPvpDecodeKind(0);
+    EXPECT_FALSE(none.present);
+    EXPECT_EQ(none.itemType, 0u);
 }
 
 TEST_F(ConstSkillTable, DamagedTablesLeaveTheRecordsAsTheyWere) {

@@ -137,13 +137,13 @@ TEST_F(GmViewDialogs, OpenToggleAndClose) {
 // A row whose window is not in the program opens nothing, says so once and
 // keeps its stored open state for when the window comes.
 TEST_F(GmViewDialogs, ARowWithoutAWindowOpensNothing) {
-    PrefSetWindowVisible(78, true);
+    PrefSetWindowVisible(81, true);
     CLogCapture log;
-    EXPECT_EQ(GmViewOpenDialog(m_view, DLG_PVP_ITEM_CREATE, true, 0), 0u);
-    EXPECT_EQ(GmViewToggleDialog(m_view, DLG_PVP_ITEM_CREATE, 0), 0u);
-    EXPECT_FALSE(DialogGetFrame(m_view, DLG_PVP_ITEM_CREATE));
-    EXPECT_EQ(log.Count(L"GmView: dialog 38 (PvpItemCreate) has no window yet"), 2u);
-    EXPECT_TRUE(PrefWindowIsVisible(78));
+    EXPECT_EQ(GmViewOpenDialog(m_view, DLG_SCORE_CHART, true, 0), 0u);
+    EXPECT_EQ(GmViewToggleDialog(m_view, DLG_SCORE_CHART, 0), 0u);
+    EXPECT_FALSE(DialogGetFrame(m_view, DLG_SCORE_CHART));
+    EXPECT_EQ(log.Count(L"GmView: dialog 41 (ScoreChart) has no window yet"), 2u);
+    EXPECT_TRUE(PrefWindowIsVisible(81));
 }
 
 // The stored placement is restored on opening; the player's moves are stored.
