@@ -94,10 +94,10 @@ bool GmDollFrameView(GmDoll* d, unsigned preset, GmDollFraming* out) {
                 direction = directions[0];
         }
     }
-    // A body without the view's point nor a marker is framed whole: framed
-    // on the origin a view of a fixed field would look below its feet (a
-    // computed field is sized by the body's bounds and shows it).
-    if (!hasMarker && !hasPoint && row.fov != COMPUTED) {
+    // A body without the view's point nor a marker is framed whole where the
+    // view, framed on the origin, would look below its feet (a computed
+    // field is sized by the body's bounds and shows it).
+    if (!hasMarker && !hasPoint && row.fov != COMPUTED && row.drop < 0) {
         out->target = {0, 0, -WholeHeight(d)};
         out->fov = DOLL_FOV_WHOLE;
         out->face = false;

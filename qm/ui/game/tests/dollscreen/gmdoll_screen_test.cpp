@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 // Before the system's headers, whose drawing function shares a name with the frames' rectangle.
@@ -160,7 +161,7 @@ TEST(GmDollScreen, AViewOnAPointTheBodyLacksFramesTheWholeFigure) {
     ASSERT_TRUE(model);
     WaitUntilShown(dev, model);
     ASSERT_TRUE(ModelIsLoaded(model));
-    for (unsigned preset : {1u, 9u, 10u}) {  // the views on its point 0x8ebf
+    for (unsigned preset : {1u, 10u}) {  // the views on its point 0x8ebf that look below the origin
         GmDollFraming framing = {};
         ASSERT_TRUE(GmDollFrameView(doll, preset, &framing));
         EXPECT_NEAR(framing.target.x, 0, 1e-4f) << preset;
@@ -168,6 +169,12 @@ TEST(GmDollScreen, AViewOnAPointTheBodyLacksFramesTheWholeFigure) {
         EXPECT_NEAR(framing.target.z, -34, 1e-4f) << preset;
         EXPECT_EQ(framing.fov, DOLL_FOV_WHOLE) << preset;
         EXPECT_FALSE(framing.face) << preset;
+    }
+    // The whole figure's view and one at the origin keep their framing.
+    for (const auto& [preset, z] : {std::pair{6u, -34.0f}, std::pair{9u, 0.0f}}) {
+        GmDollFraming framing = {};
+        ASSERT_TRUE(GmDollFrameView(doll, preset, &framing));
+        EXPECT_NEAR(framing.target.z, z, 1e-4f) << preset;
     }
     GmDollDestroy(doll);
     GrDeviceClose(dev);
