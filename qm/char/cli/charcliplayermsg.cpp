@@ -27,7 +27,7 @@ int OnPlayer(const void* msg, uintptr_t) {
     return 1;
 }
 
-int OnPlayerFlags(const void* msg, uintptr_t) {
+int OnPlayerRecordFlags(const void* msg, uintptr_t) {
     CharCliPlayerSetFlags(MsgWord(msg, 1), MsgWord(msg, 2));
     return 1;
 }
@@ -35,7 +35,7 @@ int OnPlayerFlags(const void* msg, uintptr_t) {
 const uint32_t sPlayer[] = {CHAR_S_PLAYER, V, V, NAME};
 const uint32_t sFlags[] = {CHAR_S_PLAYER_RECORD_FLAGS, V, V};
 const MsgRecvDef s_playerRecvs[] = {{sPlayer, (unsigned)std::size(sPlayer), OnPlayer},
-                                    {sFlags, (unsigned)std::size(sFlags), OnPlayerFlags}};
+                                    {sFlags, (unsigned)std::size(sFlags), OnPlayerRecordFlags}};
 
 }  // namespace
 
