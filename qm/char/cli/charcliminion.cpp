@@ -26,7 +26,7 @@ int OnDisplay(const void* msg, uintptr_t) {
 }
 
 const uint32_t sDisplay[] = {CHAR_S_MINION_DISPLAY, V, V};
-const MsgRecvDef s_recvs[] = {{sDisplay, (unsigned)std::size(sDisplay), OnDisplay}};
+const MsgRecvDef s_minionRecvs[] = {{sDisplay, (unsigned)std::size(sDisplay), OnDisplay}};
 
 }  // namespace
 
@@ -61,5 +61,5 @@ void CharCliMinionClear() {
 }
 
 void CharCliMinionChannelRegister() {
-    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, nullptr, 0, s_recvs, (unsigned)std::size(s_recvs));
+    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, nullptr, 0, s_minionRecvs, (unsigned)std::size(s_minionRecvs));
 }

@@ -13,7 +13,7 @@ namespace {
 
 using msgfield::V;
 const uint32_t cCamera[] = {CHAR_C_OBSERVE_CAMERA, V};
-const MsgSendDef s_sends[] = {{cCamera, (unsigned)std::size(cCamera)}};
+const MsgSendDef s_observeSends[] = {{cCamera, (unsigned)std::size(cCamera)}};
 
 // The teams the server last named (game thread only).
 uint32_t s_tokens[CHAR_OBSERVED_TEAMS];
@@ -30,7 +30,7 @@ int OnTeams(const void* msg, uintptr_t) {
 }
 const uint32_t sTeams[] = {CHAR_S_OBSERVED_TEAMS, V, V, V, V, V, V, V, V, V};
 static_assert(std::size(sTeams) == 2 + CHAR_OBSERVED_TEAMS);
-const MsgRecvDef s_recvs[] = {{sTeams, (unsigned)std::size(sTeams), OnTeams}};
+const MsgRecvDef s_observeRecvs[] = {{sTeams, (unsigned)std::size(sTeams), OnTeams}};
 
 }  // namespace
 
@@ -63,6 +63,6 @@ void CharCliObservedTeamsClear() {
 }
 
 void CharCliObserveChannelRegister() {
-    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_sends, (unsigned)std::size(s_sends), s_recvs,
-                       (unsigned)std::size(s_recvs));
+    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_observeSends, (unsigned)std::size(s_observeSends), s_observeRecvs,
+                       (unsigned)std::size(s_observeRecvs));
 }

@@ -40,7 +40,7 @@ int OnSummary(const void* msg, uintptr_t) {
 }
 
 const uint32_t sSummary[] = {CHAR_S_SCORE_SUMMARY, V, TEXT, V, TEXT, V};
-const MsgRecvDef s_recvs[] = {{sSummary, (unsigned)std::size(sSummary), OnSummary}};
+const MsgRecvDef s_scoreRecvs[] = {{sSummary, (unsigned)std::size(sSummary), OnSummary}};
 
 }  // namespace
 
@@ -61,5 +61,5 @@ bool CharCliScoreSummaryArrived(const CharCliScoreSummary& summary) {
 }
 
 void CharCliScoreChannelRegister() {
-    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, nullptr, 0, s_recvs, (unsigned)std::size(s_recvs));
+    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, nullptr, 0, s_scoreRecvs, (unsigned)std::size(s_scoreRecvs));
 }

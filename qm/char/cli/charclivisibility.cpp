@@ -28,8 +28,8 @@ int OnBits(const void* msg, uintptr_t) {
 
 const uint32_t cSet[] = {VISIBILITY_C_SET, V, V};
 const uint32_t sBits[] = {VISIBILITY_S_BITS, V};
-const MsgSendDef s_sends[] = {{cSet, (unsigned)std::size(cSet)}};
-const MsgRecvDef s_recvs[] = {{sBits, (unsigned)std::size(sBits), OnBits}};
+const MsgSendDef s_visibilitySends[] = {{cSet, (unsigned)std::size(cSet)}};
+const MsgRecvDef s_visibilityRecvs[] = {{sBits, (unsigned)std::size(sBits), OnBits}};
 
 }  // namespace
 
@@ -58,6 +58,6 @@ void CharCliRequestSetEquipVisibility(uint32_t bits, uint32_t mask) {
 }
 
 void CharCliVisibilityChannelRegister() {
-    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_sends, (unsigned)std::size(s_sends), s_recvs,
-                       (unsigned)std::size(s_recvs));
+    MsgChannelRegister(NETCLI_PROTOCOL_GAME, 0, s_visibilitySends, (unsigned)std::size(s_visibilitySends), s_visibilityRecvs,
+                       (unsigned)std::size(s_visibilityRecvs));
 }

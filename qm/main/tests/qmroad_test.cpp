@@ -189,8 +189,9 @@ bool NumberOver(const WindowShot& shot) {
     unsigned in = 0, out = 0;
     for (unsigned y = 0; y < shot.height; ++y)
         for (unsigned x = 0; x < shot.width; ++x) {
+            // The HUD's own reds (a skill's unmet requirement) are not the number.
             const uint32_t c = shot.Pixel(x, y);
-            if ((c >> 16 & 255) > 200 && (c >> 8 & 255) < 100 && (c & 255) < 100)
+            if (!QmInHud(x, y) && (c >> 16 & 255) > 200 && (c >> 8 & 255) < 100 && (c & 255) < 100)
                 ++(x >= NUMBER[0] && x < NUMBER[2] && y >= NUMBER[1] && y < NUMBER[3] ? in : out);
         }
     return in > 100 && out == 0;

@@ -75,7 +75,7 @@ const uint32_t sObserver[] = {MISSION_S_OBSERVER, V};
 const uint32_t sTeamParty[] = {MISSION_S_TEAM_PARTY, V, V, V};
 
 #define OBSERVE_RECV(def, handler) {def, (unsigned)std::size(def), handler}
-const MsgRecvDef s_recvs[] = {OBSERVE_RECV(sEntry, OnEntry),       OBSERVE_RECV(sEnd, OnEnd),
+const MsgRecvDef s_observeRecvs[] = {OBSERVE_RECV(sEntry, OnEntry),       OBSERVE_RECV(sEnd, OnEnd),
                               OBSERVE_RECV(sAnswer, OnAnswer),     OBSERVE_RECV(sObserver, OnObserver),
                               OBSERVE_RECV(sTeamParty, OnTeamParty)};
 #undef OBSERVE_RECV
@@ -84,5 +84,5 @@ const MsgRecvDef s_recvs[] = {OBSERVE_RECV(sEntry, OnEntry),       OBSERVE_RECV(
 
 void MissionCliObserveChannelRegister() {
     // The requests are the character channel's.
-    MsgChannelRegister(PROTOCOL_GAME, 0, nullptr, 0, s_recvs, (unsigned)std::size(s_recvs));
+    MsgChannelRegister(PROTOCOL_GAME, 0, nullptr, 0, s_observeRecvs, (unsigned)std::size(s_observeRecvs));
 }

@@ -59,11 +59,11 @@ const uint32_t sProgress[] = {MISSION_S_PROGRESS, V, V, V, V, V, V, Str(MISSION_
                               Str(MISSION_PROGRESS_TIP_ROOM)};
 const uint32_t sRemove[] = {MISSION_S_PROGRESS_REMOVE, V};
 #define PROGRESS_RECV(def, handler) {def, (unsigned)std::size(def), handler}
-const MsgRecvDef s_recvs[] = {PROGRESS_RECV(sProgress, OnProgress), PROGRESS_RECV(sRemove, OnRemove)};
+const MsgRecvDef s_progressRecvs[] = {PROGRESS_RECV(sProgress, OnProgress), PROGRESS_RECV(sRemove, OnRemove)};
 #undef PROGRESS_RECV
 
 }  // namespace
 
 void MissionCliProgressChannelRegister() {
-    MsgChannelRegister(PROTOCOL_GAME, 0, nullptr, 0, s_recvs, (unsigned)std::size(s_recvs));
+    MsgChannelRegister(PROTOCOL_GAME, 0, nullptr, 0, s_progressRecvs, (unsigned)std::size(s_progressRecvs));
 }

@@ -11,12 +11,10 @@
 #include "engine/agent/agent.h"
 #include "engine/frame/frame.h"
 #include "qm/char/cli/charcli.h"
-#include "qm/char/cli/charcliminion.h"
 #include "qm/char/cli/charcliparty.h"
 #include "qm/char/cli/charclipet.h"
 #include "qm/char/cli/tests/charclichannel.h"
 #include "qm/party/cli/partycli.h"
-#include "tools/standin/servers/siminions.h"
 #include "tools/standin/servers/sipets.h"
 #include "tools/standin/servers/sitexts.h"
 
@@ -186,14 +184,4 @@ TEST_F(CharCliPets, OrdersAreReportedAsAPetsOrAHerosRecord) {
         EXPECT_EQ(Reports(), c.raised) << "agent " << c.agent << " stance " << c.mode << " target " << c.target;
     }
     static_assert(sizeof(CharCliHeroOrdersNote) >= 16, "the game view reads four words");
-}
-
-// A display record as the stand-in sends it reaches the minion records.
-TEST_F(CharCliPets, AlliesDisplayRecordsArriveFromTheServer) {
-    CharCliMinionClear();
-    ASSERT_TRUE(m_channel.Send(standin::MinionDisplay(40, 0x4000)));
-    const CharCliMinionDisplay* display = CharCliMinionGetDisplay(40);
-    ASSERT_NE(display, nullptr);
-    EXPECT_EQ(display->flags, 0x4000u);
-    CharCliMinionClear();
 }

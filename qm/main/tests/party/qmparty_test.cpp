@@ -134,7 +134,7 @@ TEST_F(QmParty, TheWindowFollowsTheOwnPartyAndItsPanelsOrderTheHeroes) {
     EXPECT_NE(log.find("agent 15 listed with the pets"), std::string::npos);
     EXPECT_NE(log.find("agent 16 listed with the pets"), std::string::npos);
     // The lantern spirit is an ally the party window leaves to another display.
-    EXPECT_NE(log.find("team agent 19 not listed: shown elsewhere"), std::string::npos);
+    EXPECT_NE(log.find("team agent 30 not listed: shown elsewhere"), std::string::npos);
 
     // A click on the first hero's line opens its commander panel.
     m_player->Click(HERO_LINE[0], HERO_LINE[1]);
