@@ -26,6 +26,9 @@ const wchar_t* CharCliPlayerGetListName2(uint32_t playerId);
 // What the character channel stores when a player joins or leaves the map
 // (a null name forgets the player); a name longer than CHAR_NAME_CHARS - 1 is cut.
 void CharCliPlayerSetName(uint32_t playerId, const wchar_t name[]);
+// The players the client holds at once: the server names players by ids of
+// its own, and one past these is not kept (a log line).
+const unsigned CHAR_PLAYERS_MAX = 1024;
 // Every player is forgotten (the map was left).
 void CharCliPlayerClearAll();
 // A player's agent on the map; 0 while the server has named none.

@@ -1,5 +1,6 @@
 // The players on the map by id, with their character names and agents.
 #include "base/os/win32/core/ederror.h"
+#include "base/rtl/log.h"
 #include "base/rtl/str.h"
 #include "qm/char/cli/charcliint.h"
 
@@ -15,6 +16,10 @@ CharCliPlayer* FindPlayer(uint32_t playerId) {
 CharCliPlayer* FindOrAdd(uint32_t playerId) {
     if (CharCliPlayer* player = FindPlayer(playerId))
         return player;
+    if (ICharCliContext()->players.Count() >= CHAR_PLAYERS_MAX) {
+        LogPrintf(LOG_ERROR, "CharCli: player %u not kept: %u players held", (unsigned)playerId, CHAR_PLAYERS_MAX);
+        return nullptr;
+    }
     CharCliPlayer* player = ICharCliContext()->players.Add();
     *player = {};
     player->id = playerId;
@@ -40,7 +45,8 @@ void CharCliPlayerSetName(uint32_t playerId, const wchar_t name[]) {
             players.RemoveUnordered((unsigned)(player - players.Ptr()));
         return;
     }
-    StrCopy(FindOrAdd(playerId)->name, name, CHAR_NAME_CHARS);
+    if (CharCliPlayer* held = FindOrAdd(playerId))
+        StrCopy(held->name, name, CHAR_NAME_CHARS);
 }
 
 void CharCliPlayerClearAll() {
@@ -53,7 +59,8 @@ uint32_t CharCliPlayerGetAgent(uint32_t playerId) {
 }
 
 void CharCliPlayerSetAgent(uint32_t playerId, uint32_t agent) {
-    FindOrAdd(playerId)->agent = agent;
+    if (CharCliPlayer* held = FindOrAdd(playerId))
+        held->agent = agent;
 }
 
 const CharCliPlayerRecord& CharCliPlayerGetRecord(uint32_t playerId) {
@@ -67,5 +74,6 @@ uint32_t CharCliPlayerGetValue48(uint32_t playerId) {
 }
 
 void CharCliPlayerSetRecord(uint32_t playerId, const CharCliPlayerRecord& record) {
-    FindOrAdd(playerId)->record = record;
+    if (CharCliPlayer* held = FindOrAdd(playerId))
+        held->record = record;
 }

@@ -141,3 +141,18 @@ TEST_F(CharCliAgents, TitleTiersAndPlayerRecords) {
     EXPECT_EQ(CharCliPlayerGetValue48(2), 4u);
     EXPECT_EQ(CharCliPlayerGetRecord(3).words[CHAR_PLAYER_WORD_TITLE_TIER], 0u);
 }
+
+// Players come by the server's ids: past the most held, a new one is not
+// kept, while those held still change.
+TEST_F(CharCliAgents, PlayersPastTheMostAreNotKept) {
+    CharCliPlayerClearAll();
+    for (uint32_t id = 1; id <= CHAR_PLAYERS_MAX; ++id)
+        CharCliPlayerSetAgent(id, 5);
+    CharCliPlayerSetAgent(CHAR_PLAYERS_MAX + 1, 6);
+    CharCliPlayerSetName(CHAR_PLAYERS_MAX + 2, L"Nobody");
+    EXPECT_EQ(CharCliPlayerGetAgent(CHAR_PLAYERS_MAX + 1), 0u);
+    EXPECT_EQ(CharCliPlayerGetName(CHAR_PLAYERS_MAX + 2), nullptr);
+    CharCliPlayerSetAgent(7, 8);
+    EXPECT_EQ(CharCliPlayerGetAgent(7), 8u);
+    CharCliPlayerClearAll();
+}
